@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Sets up a Debian machine for Vell, builds it, then plays or tests.
+#   ./setup.sh play   install what is missing, build, start the game
+#   ./setup.sh test   install what is missing, build, run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+mode=${1:-play}
+build_dir=${VELL_BUILD_DIR:-build}
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-dev qt6-multimedia-dev libgl-dev fonts-liberation)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  if [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e lock -e partial)" ] || ! apt-cache show "${missing[0]}" >/dev/null 2>&1; then
+    $sudo apt-get update
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELL_CMAKE_ARGS:-}
+cmake --build "$build_dir" -j "$jobs"
+
+case "$mode" in
+  play)
+    if [ -x "$build_dir/vell" ]; then
+      exec "$build_dir/vell"
+    fi
+    echo "The desktop window is not built yet: watching a headless computer game instead."
+    exec "$build_dir/vell-tool" play --island 0 --colours 4 --level 3 --mode balanced --seed 1
+    ;;
+  test)
+    export QT_QPA_PLATFORM=offscreen
+    cd "$build_dir"
+    ctest --output-on-failure -j "$jobs" -LE long
+    ;;
+  *)
+    echo "usage: ./setup.sh play|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,99 @@
+// Start-of-turn processing; see Economy.h. No random numbers are drawn here.
+#include "rules/Economy.h"
+
+#include "rules/Board.h"
+
+namespace vell {
+
+namespace {
+
+int CountNeighbours(const Board& board, int i, int16_t content, bool onlyOld) {
+    int count = 0;
+    for (int off : NEIGHBOUR_OFFSETS) {
+        const Hex& n = board[i + off];
+        if (n.content == content && (!onlyOld || n.newTree == 0)) ++count;
+    }
+    return count;
+}
+
+bool HasSeaNeighbour(const Board& board, int i) {
+    for (int off : NEIGHBOUR_OFFSETS)
+        if (board[i + off].content == SEA) return true;
+    return false;
+}
+
+} // namespace
+
+void GrowTrees(Board& board, int colour) {
+    for (int i = INNER_FIRST; i <= INNER_LAST; ++i) {
+        Hex& h = board[i];
+        if (h.colour != colour) continue;
+        if (h.content == GRAVE) {
+            h.content = IsCoastal(board, i) ? TREE_COASTAL : TREE_EVERYWHERE;
+            h.newTree = 1;
+        } else {
+            h.newTree = 0;
+        }
+    }
+    for (int i = INNER_FIRST; i <= INNER_LAST; ++i) {
+        Hex& h = board[i];
+        if (h.content != LAND || h.colour != colour) continue;
+        if (HasSeaNeighbour(board, i) && CountNeighbours(board, i, TREE_COASTAL, true) >= 1) {
+            h.content = TREE_COASTAL;
+            h.newTree = 1;
+        }
+        if (CountNeighbours(board, i, TREE_EVERYWHERE, true) >= 2) {
+            h.content = TREE_EVERYWHERE;
+            h.newTree = 1;
+        }
+    }
+}
+
+int StartTurnEconomy(Board& board, ProvinceTable& provinces, int colour) {
+    for (Hex& h : board)
+        if (h.colour == colour && h.content == CAPITAL) h.startTreasury = h.treasury;
+    for (Hex& h : board)
+        if (h.colour == colour) h.income = h.wages = 0;
+
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        Hex& h = board[i];
+        if (h.colour != colour || !IsProductive(h.content)) continue;
+        h.moved = 0;
+        // Land the table could not number (province 0) counts as a lone hex.
+        const int k = h.province != 0 && provinces[h.province].capital != 0
+                          ? provinces[h.province].capital
+                          : i;
+        Hex& cap = board[k];
+        cap.treasury = static_cast<int16_t>(cap.treasury + INCOME_PER_HEX);
+        cap.income = static_cast<int16_t>(cap.income + INCOME_PER_HEX);
+        if (IsMan(h.content)) {
+            const int wage = WAGE[StrengthOf(h.content)];
+            cap.treasury = static_cast<int16_t>(cap.treasury - wage);
+            cap.wages = static_cast<int16_t>(cap.wages + wage);
+        }
+        if (cap.treasury > TREASURY_CEILING) cap.treasury = TREASURY_CEILING;
+    }
+
+    for (int p = 0; p < PROVINCE_TABLE_SIZE; ++p) {
+        const Province& prov = provinces[p];
+        if (prov.count == 0) continue; // no hexes: nothing to bankrupt
+        if (prov.count <= 1 || board[prov.capital].treasury < 0) {
+            for (Hex& h : board)
+                if (h.province == p && h.colour == colour && IsMan(h.content)) h.content = GRAVE;
+            board[prov.capital].treasury = 0;
+        }
+    }
+    // Men on land without a province number are lone men: they starve too.
+    for (Hex& h : board)
+        if (h.province == 0 && h.colour == colour && IsMan(h.content)) {
+            h.content = GRAVE;
+            h.treasury = 0;
+        }
+
+    int total = 0;
+    for (const Hex& h : board)
+        if (h.colour == colour) total += h.income;
+    return total > 0 ? total : 0;
+}
+
+} // namespace vell
