@@ -1,0 +1,174 @@
+// Benchmarks of the computer player: one ComputerStep (a scoring scan of
+// the board and one province pass), taken over positions spread through a
+// whole six-colour game, with its ratio to the 100 ms tick that paces the
+// steps; and whole six-colour level-3 games from the first turn to the
+// victory, with their ratio to the 50 ms goal for a game.
+#include "ai/Computer.h"
+#include "ai/HeadlessGame.h"
+#include "ai/MoveEvaluation.h"
+#include "rules/Constants.h"
+#include "rules/Game.h"
+#include "rules/GameFlow.h"
+#include "rules/Provinces.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace vell;
+
+// The game tick that paces the computer's steps, and the goal for a whole game, in seconds.
+constexpr double TICK_S = STEP_TICK_MS / 1000.0;
+constexpr double WHOLE_GAME_GOAL_S = 0.05;
+// Positions kept from the sample game: every STEP_SAMPLE_EVERY-th placement step.
+constexpr long STEP_SAMPLE_EVERY = 4;
+
+// Per-iteration time divided by `reference` seconds, shown as a plain number.
+void ReportRatio(benchmark::State& state, const char* name, double reference) {
+    state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * reference,
+                                              benchmark::Counter::kIsRate |
+                                                  benchmark::Counter::kInvert);
+}
+
+HeadlessSettings SixColoursLevel3(int island, int balanced, uint32_t seed) {
+    HeadlessSettings s;
+    s.island = island;
+    s.colours = MAX_COLOURS;
+    for (int& l : s.levels) l = 3;
+    s.balanced = balanced;
+    s.seed = seed;
+    return s;
+}
+
+struct StepPosition {
+    Board board;
+    ProvinceTable provinces;
+    uint32_t randomState;
+    int colour, level;
+};
+
+// Positions before placement steps of one whole game (island 0, quota, seed 1).
+const std::vector<StepPosition>& SamplePositions() {
+    static const std::vector<StepPosition> positions = [] {
+        std::vector<StepPosition> kept;
+        auto game = std::make_unique<Game>();
+        SetUpHeadlessGame(*game, SixColoursLevel3(0, 0, 1), nullptr);
+        long placements = 0;
+        while (GameRunning(*game) && game->rec.iDay < DEFAULT_MAX_DAYS) {
+            const int c = game->rec.iCurrentColour;
+            StepPosition p{game->board, game->provinces, game->random.State(), c,
+                           game->rec.iLevel[c]};
+            if (!HeadlessTick(*game) && ++placements % STEP_SAMPLE_EVERY == 0)
+                kept.push_back(p);
+        }
+        return kept;
+    }();
+    return positions;
+}
+
+void BM_ComputerStep(benchmark::State& state) {
+    const std::vector<StepPosition>& positions = SamplePositions();
+    if (positions.empty()) {
+        state.SkipWithError("no positions");
+        return;
+    }
+    Board board;
+    ProvinceTable provinces;
+    SharedRandom random;
+    size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const StepPosition& p = positions[next];
+        next = (next + 1) % positions.size();
+        board = p.board;
+        provinces = p.provinces;
+        random.Seed(p.randomState);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ComputerStep(board, provinces, random, nullptr, p.colour, p.level));
+        benchmark::ClobberMemory();
+    }
+    ReportRatio(state, "x_tick", TICK_S);
+    state.counters["positions"] = static_cast<double>(positions.size());
+}
+BENCHMARK(BM_ComputerStep)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The scoring scan alone, on the same positions (the first province with a pool).
+void BM_ScoreScan(benchmark::State& state) {
+    const std::vector<StepPosition>& positions = SamplePositions();
+    Board board;
+    ProvinceTable provinces;
+    SharedRandom random;
+    size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const StepPosition& p = positions[next];
+        next = (next + 1) % positions.size();
+        board = p.board;
+        provinces = p.provinces;
+        random.Seed(p.randomState);
+        int province = 0;
+        for (int k = 1; k < PROVINCE_TABLE_SIZE && province == 0; ++k) {
+            const Hex& cap = board[provinces[k].capital];
+            if (provinces[k].count >= 2 && cap.colour == p.colour &&
+                cap.aiPool[0] + cap.aiPool[1] + cap.aiPool[2] + cap.aiPool[3] > 0)
+                province = k;
+        }
+        state.ResumeTiming();
+        if (province) ScoreHexes(board, provinces, random, p.colour, p.level, province, 1);
+        benchmark::ClobberMemory();
+    }
+    ReportRatio(state, "x_tick", TICK_S);
+}
+BENCHMARK(BM_ScoreScan);
+
+// The province pass alone, on the same positions: the other half of a step.
+void BM_ProvincePass(benchmark::State& state) {
+    const std::vector<StepPosition>& positions = SamplePositions();
+    Board board;
+    ProvinceTable provinces;
+    size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const StepPosition& p = positions[next];
+        next = (next + 1) % positions.size();
+        board = p.board;
+        provinces = p.provinces;
+        state.ResumeTiming();
+        FindProvinces(board, provinces, nullptr, 1);
+        benchmark::ClobberMemory();
+    }
+    ReportRatio(state, "x_tick", TICK_S);
+}
+BENCHMARK(BM_ProvincePass);
+
+// A whole game: args island, balanced (1) or quota (0), seed.
+void BM_WholeGame(benchmark::State& state) {
+    auto game = std::make_unique<Game>();
+    const HeadlessSettings s = SixColoursLevel3(static_cast<int>(state.range(0)),
+                                                static_cast<int>(state.range(1)),
+                                                static_cast<uint32_t>(state.range(2)));
+    HeadlessResult r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetUpHeadlessGame(*game, s, nullptr);
+        state.ResumeTiming();
+        r = PlayHeadlessGame(*game, DEFAULT_MAX_DAYS);
+        benchmark::DoNotOptimize(r);
+    }
+    ReportRatio(state, "x_goal_50ms", WHOLE_GAME_GOAL_S);
+    state.counters["days"] = r.day;
+    state.counters["steps"] = static_cast<double>(r.steps);
+    state.counters["winner"] = r.winner;
+}
+BENCHMARK(BM_WholeGame)
+    ->Args({0, 1, 1})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
