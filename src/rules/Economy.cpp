@@ -3,6 +3,8 @@
 
 #include "rules/Board.h"
 
+#include <cstdint>
+
 namespace vell {
 
 namespace {
@@ -20,6 +22,15 @@ bool HasSeaNeighbour(const Board& board, int i) {
     for (int off : NEIGHBOUR_OFFSETS)
         if (board[i + off].content == SEA) return true;
     return false;
+}
+
+// The hex that holds the money of hex i's province: its capital, or i itself
+// for a lone hex, for land the table could not number, and for a table
+// entry that does not point into the board.
+int CapitalOf(const ProvinceTable& provinces, int province, int i) {
+    if (province < 1 || province > MAX_PROVINCE) return i;
+    const int k = provinces[province].capital;
+    return k != 0 && IsValidIndex(k) ? k : i;
 }
 
 } // namespace
@@ -60,27 +71,34 @@ int StartTurnEconomy(Board& board, ProvinceTable& provinces, int colour) {
         if (h.colour != colour || !IsProductive(h.content)) continue;
         h.moved = 0;
         // Land the table could not number (province 0) counts as a lone hex.
-        const int k = h.province != 0 && provinces[h.province].capital != 0
-                          ? provinces[h.province].capital
-                          : i;
+        const int k = CapitalOf(provinces, h.province, i);
         Hex& cap = board[k];
-        cap.treasury = static_cast<int16_t>(cap.treasury + INCOME_PER_HEX);
-        cap.income = static_cast<int16_t>(cap.income + INCOME_PER_HEX);
+        // Worked in full integers, then stored: the ceiling applies as
+        // always, and a treasury deep in debt stops at the lowest 16-bit
+        // value instead of wrapping round to a large positive one.
+        int treasury = cap.treasury + INCOME_PER_HEX;
+        int wages = cap.wages;
+        cap.income =
+            static_cast<int16_t>(cap.income < INT16_MAX ? cap.income + INCOME_PER_HEX : INT16_MAX);
         if (IsMan(h.content)) {
             const int wage = WAGE[StrengthOf(h.content)];
-            cap.treasury = static_cast<int16_t>(cap.treasury - wage);
-            cap.wages = static_cast<int16_t>(cap.wages + wage);
+            treasury -= wage;
+            wages = wages + wage > INT16_MAX ? INT16_MAX : wages + wage;
         }
-        if (cap.treasury > TREASURY_CEILING) cap.treasury = TREASURY_CEILING;
+        if (treasury > TREASURY_CEILING) treasury = TREASURY_CEILING;
+        if (treasury < INT16_MIN) treasury = INT16_MIN;
+        cap.treasury = static_cast<int16_t>(treasury);
+        cap.wages = static_cast<int16_t>(wages);
     }
 
     for (int p = 0; p < PROVINCE_TABLE_SIZE; ++p) {
         const Province& prov = provinces[p];
         if (prov.count == 0) continue; // no hexes: nothing to bankrupt
-        if (prov.count <= 1 || board[prov.capital].treasury < 0) {
+        const int k = IsValidIndex(prov.capital) ? prov.capital : 0;
+        if (prov.count <= 1 || board[k].treasury < 0) {
             for (Hex& h : board)
                 if (h.province == p && h.colour == colour && IsMan(h.content)) h.content = GRAVE;
-            board[prov.capital].treasury = 0;
+            if (k != 0) board[k].treasury = 0;
         }
     }
     // Men on land without a province number are lone men: they starve too.

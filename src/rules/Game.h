@@ -5,6 +5,7 @@
 #pragma once
 
 #include "lang/TextTable.h"
+#include "rules/ColourSchemes.h"
 #include "rules/FrontEnd.h"
 #include "rules/NetworkLink.h"
 #include "rules/Options.h"
@@ -35,6 +36,8 @@ struct Game {
     DayHistory dayStats{};
     HighScoreTable highScores{};
     Options options{};
+    // The ten colour schemes; scheme 0 is rewritten by each theme that loads.
+    SchemeTable schemeTable = BuiltinSchemeTable();
 
     // Undo (one turn).
     std::array<UndoEntry, UNDO_LIMIT> undoStack{};

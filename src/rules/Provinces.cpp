@@ -11,6 +11,8 @@
 #include "rules/Game.h"
 #include "rules/NetworkLink.h"
 
+#include <cstdint>
+
 namespace vell {
 
 namespace {
@@ -19,14 +21,25 @@ void Send(NetworkLink* net, int hex) {
     if (net) net->SendChangeHex(hex);
 }
 
+// a + b held to lo..hi, so that a sum never wraps round a 16-bit word.
+int16_t SaturatedSum(int a, int b, int lo, int hi) {
+    const int sum = a + b;
+    return static_cast<int16_t>(sum < lo ? lo : sum > hi ? hi : sum);
+}
+
 // Moves the money and pool of capital `from` into capital `to`; `from` becomes land.
+// Sums are held to the 16-bit range: two rich provinces joined would
+// otherwise wrap round to a negative treasury and starve every man of the
+// province at its next turn start (which brings the treasury back under the
+// ceiling in any case).
 void MergeCapital(Board& board, int to, int from) {
     Hex& t = board[to];
     Hex& f = board[from];
-    t.treasury = static_cast<int16_t>(t.treasury + f.treasury);
-    t.income = static_cast<int16_t>(t.income + f.income);
-    t.wages = static_cast<int16_t>(t.wages + f.wages);
-    for (int k = 0; k < 4; ++k) t.aiPool[k] = static_cast<int16_t>(t.aiPool[k] + f.aiPool[k]);
+    t.treasury = SaturatedSum(t.treasury, f.treasury, INT16_MIN, INT16_MAX);
+    t.income = SaturatedSum(t.income, f.income, INT16_MIN, INT16_MAX);
+    t.wages = SaturatedSum(t.wages, f.wages, INT16_MIN, INT16_MAX);
+    for (int k = 0; k < 4; ++k)
+        t.aiPool[k] = SaturatedSum(t.aiPool[k], f.aiPool[k], INT16_MIN, INT16_MAX);
     f.content = LAND;
     f.treasury = 0;
 }
