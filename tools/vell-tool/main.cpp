@@ -16,7 +16,7 @@ std::vector<Command>& Commands() {
 
 static void PrintUsage(std::ostream& out) {
     auto commands = Commands();
-    std::sort(commands.begin(), commands.end(),
+    std::stable_sort(commands.begin(), commands.end(),
               [](const Command& a, const Command& b) { return a.order < b.order; });
     out << "usage:\n";
     for (const Command& c : commands) out << c.usage << (c.usage.ends_with('\n') ? "" : "\n");
