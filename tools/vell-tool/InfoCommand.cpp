@@ -17,7 +17,7 @@ namespace vell::tool {
 namespace {
 
 // Place of this command in --help.
-constexpr int ORDER_INFO = 40;
+constexpr int ORDER_INFO = 35;
 // Exit status of a file that is not a valid game.
 constexpr int EXIT_NOT_A_GAME = 1;
 
