@@ -37,3 +37,18 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/src/shell/main.cpp AND TARGET vell_ui)
   endif()
   install(TARGETS vell RUNTIME DESTINATION bin)
 endif()
+
+# Benchmarks of the desktop code, built against vell_ui when Google Benchmark
+# is found (the core benchmarks are built by the top-level CMakeLists.txt).
+if(VELL_BENCH AND TARGET vell_ui AND EXISTS ${CMAKE_SOURCE_DIR}/bench/RenderBench.cpp)
+  find_package(benchmark QUIET)
+  if(benchmark_FOUND)
+    add_executable(RenderBench ${CMAKE_SOURCE_DIR}/bench/RenderBench.cpp)
+    target_link_libraries(RenderBench PRIVATE vell_ui benchmark::benchmark)
+    target_compile_definitions(RenderBench PRIVATE VELL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    add_dependencies(RenderBench vell_data)
+    if(TARGET vell_assets)
+      add_dependencies(RenderBench vell_assets)
+    endif()
+  endif()
+endif()
