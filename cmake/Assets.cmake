@@ -54,3 +54,5 @@ foreach(sound ${VELL_FIXED_SOUNDS})
 endforeach()
 install(DIRECTORY ${VELL_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/vell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The hand-written data: languages, help pages, maps.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${VELL_INSTALL_DATA_DIR})
