@@ -481,8 +481,9 @@ void ShowVictory(Game& game, int w) {
         game.iQuestionOpen = 1;
         game.front->ShowVictoryDialog(w);
         game.iQuestionOpen = was;
+        // The title keeps naming the finished game until something else
+        // (a new game, a language change) rewrites it.
         game.rec.iPlaying = 0;
-        UpdateTitle(game); // back at the start screen: the plain caption
         game.front->DrawStartScreen(game.iChallengeIsland);
         game.front->RefreshGraphs();
     } else if (game.iNetworkStatus == NET_JOINED) {

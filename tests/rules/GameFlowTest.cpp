@@ -433,13 +433,17 @@ TEST_F(FlowTest, WinnerCannotMoveAnyMore) {
     Board b = LinesBoard(2);
     At(b, 4, 4).content = MAN1;
     Begin(b);
+    game.rec.iIsland = 11;
+    front.titles.clear();
     DeclareWinner(game, 0);
     EXPECT_EQ(At(game.board, 4, 4).moved, 1);
     EXPECT_EQ(game.board[LineCapital(game, 0)].moved, 1);
     EXPECT_EQ(game.rec.iGameOver, 1);
     EXPECT_EQ(game.rec.iPlaying, 0);
     EXPECT_EQ(Count(Sound::Victory), 1);
-    EXPECT_EQ(front.titles.back(), "Vell");
+    // The title is written once, before the Victory dialog, and still names
+    // the finished game on the start screen.
+    EXPECT_EQ(front.titles, std::vector<std::string>{"Vell - Island #12 (very Stupid) Day 2"});
     EXPECT_EQ(LiftMan(game, Index(4, 4), 0, 0), 0);
 }
 
