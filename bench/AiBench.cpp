@@ -26,7 +26,8 @@ constexpr double WHOLE_GAME_GOAL_S = 0.05;
 // Positions kept from the sample game: every STEP_SAMPLE_EVERY-th placement step.
 constexpr long STEP_SAMPLE_EVERY = 4;
 
-// Per-iteration time divided by `reference` seconds, shown as a plain number.
+// Per-iteration time divided by `reference` seconds. The library prints an
+// inverted rate with an SI prefix and an "s": "x_tick=203us" is 0.000203.
 void ReportRatio(benchmark::State& state, const char* name, double reference) {
     state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * reference,
                                               benchmark::Counter::kIsRate |

@@ -138,13 +138,14 @@ void ComputerBeginTurn(Board& board, ProvinceTable& provinces, SharedRandom& ran
             lift = random.Next() % PERCENT < LIFT_PERCENT[level];
         else
             lift = level == LEVEL_LIFTS_ALL;
-        // A man outside any province of two or more hexes has no pool to go
-        // to; rather than vanish he stays where he is.
-        const Province& prov = provinces[h.province];
-        const bool hasCapital = h.province != 0 && prov.count >= 2 &&
-                                board[prov.capital].content == CAPITAL;
-        if (lift && hasCapital) {
-            Hex& cap = board[prov.capital];
+        if (lift) {
+            // A lifted man joins the pool at his province's capital. On a
+            // one-hex province that is his own hex, which places nothing: he
+            // is disbanded, as a man alone would starve at the next turn
+            // start anyway. Land beyond the province table (province 0)
+            // counts as a lone hex in the same way.
+            const int pool = h.province != 0 ? provinces[h.province].capital : i;
+            Hex& cap = board[pool];
             const int k = StrengthOf(h.content) - 1;
             ++cap.aiPool[k];
             ++cap.aiCount[k];

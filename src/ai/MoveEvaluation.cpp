@@ -198,9 +198,12 @@ int ScoreOwnHex(const Board& board, Scan& scan, SharedRandom& random, int colour
                 score += COASTAL_TREE_NEXT_TO_COAST;
         }
         break;
-    default: // sea, capital, castle, men and unknown codes: no target
-        return NO_TARGET;
+    default: // capital, castle, men and codes that never occur: no target
+        score = NO_TARGET;
+        break;
     }
+    // Every own hex of the province, a no-target hex too (which then scores
+    // below NO_TARGET and still can never be chosen).
     if (level >= 1 && wanted < scan.Threat(i)) score += OWN_THREATENED;
     return score;
 }
@@ -443,12 +446,12 @@ void PlaceOneMan(Board& board, const ProvinceTable& provinces, SharedRandom& ran
     ScoreHexes(board, provinces, scan, random, colour, level, p, wanted);
     board[0].aiScore = NO_TARGET;
     const auto defenceAt = [&](int i) { return board[i].colour == colour ? 0 : scan.Defence(i); };
-    // Hexes that are no target are passed over: should one of them be
-    // chosen, it would be because nothing else was, and the pool would be
-    // disbanded all the same.
+    // Hexes scoring NO_TARGET or less are passed over without working out
+    // their defence: one of them could only end up the best when nothing
+    // else is, and the pool would be disbanded all the same.
     int best = 0;
     for (int i = INNER_FIRST; i <= INNER_LAST; ++i)
-        if (board[i].aiScore != NO_TARGET && board[i].aiScore >= board[best].aiScore &&
+        if (board[i].aiScore > NO_TARGET && board[i].aiScore >= board[best].aiScore &&
             wanted > defenceAt(i))
             best = i;
     const int bestScore = board[best].aiScore;

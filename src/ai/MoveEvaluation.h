@@ -11,7 +11,9 @@
 
 namespace vell {
 
-// Score of a hex that is no target.
+// Score of a hex that is no target. An own hex of the province that is no
+// target and is threatened scores 300 less; nothing at or below NO_TARGET is
+// ever chosen.
 constexpr int NO_TARGET = -9999;
 
 // One placement for province p whose capital is the hex `capital`: forms

@@ -113,20 +113,40 @@ TEST(ComputerBeginTurn, OnlyTheComputersColourBuys) {
 }
 
 TEST(ComputerTurn, OneHexProvinceNeitherBuysNorPlaces) {
-    Position pos{{10, 10, LAND, OWN}, {14, 10, MAN1, OWN}, {11, 10, LAND, ENEMY}};
-    pos.At(10, 10).treasury = 50; // a stale value; the pass clears it
-    ComputerBeginTurn(pos.board, pos.provinces, pos.random, nullptr, OWN, 3);
-    for (const Hex& h : pos.board) {
-        EXPECT_EQ(PoolTotal(h), 0);
-        EXPECT_EQ(h.aiBought, 0);
+    // A lone land hex with stale money, and a lone man of each strength.
+    Position pos{{10, 10, LAND, OWN}, {11, 10, LAND, ENEMY}, {14, 10, MAN1, OWN},
+                 {14, 14, MAN2, OWN}, {18, 10, MAN3, OWN}, {18, 14, MAN4, OWN}};
+    pos.At(10, 10).treasury = 50; // the pass clears it
+    struct Lone { int column, row, strength; };
+    const Lone men[] = {{14, 10, 1}, {18, 10, 3}, {14, 14, 2}, {18, 14, 4}}; // index order
+    for (int level = 0; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        Position p = pos;
+        p.random.Seed(99);
+        SharedRandom draws = p.random;
+        ComputerBeginTurn(p.board, p.provinces, p.random, nullptr, OWN, level);
+        EXPECT_EQ(p.At(10, 10).treasury, 0);
+        for (const Hex& h : p.board) EXPECT_EQ(h.aiBought, 0);
+        for (const Lone& m : men) {
+            // A lifted man goes to the pool of his province's capital, which
+            // for a lone hex is the hex itself: he leaves the board and
+            // nothing ever places him. A man not lifted stays for the turn.
+            const bool lifted = level == 3 || draws.Next() % 100 < LIFT_PERCENT[level];
+            const Hex& h = p.At(m.column, m.row);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(h.aiPool[k], lifted && k == m.strength - 1 ? 1 : 0);
+                EXPECT_EQ(h.aiCount[k], lifted && k == m.strength - 1 ? 1 : 0);
+            }
+            EXPECT_EQ(h.content, lifted ? LAND : MAN1 + m.strength - 1);
+            EXPECT_EQ(h.moved, lifted ? 0 : 1);
+        }
+        EXPECT_EQ(p.random.State(), draws.State());
+        const Board before = p.board;
+        EXPECT_EQ(ComputerStep(p.board, p.provinces, p.random, nullptr, OWN, level),
+                  TURN_COMPLETE);
+        for (int i = 0; i < BOARD_SIZE; ++i)
+            EXPECT_EQ(p.board[i].content, before[i].content) << i;
     }
-    EXPECT_EQ(pos.At(10, 10).treasury, 0);
-    // The lone man has no capital to gather at: he stays where he is.
-    EXPECT_EQ(pos.At(14, 10).content, MAN1);
-    EXPECT_EQ(pos.At(14, 10).moved, 1);
-    const Board before = pos.board;
-    EXPECT_EQ(ComputerStep(pos.board, pos.provinces, pos.random, nullptr, OWN, 3), TURN_COMPLETE);
-    for (int i = 0; i < BOARD_SIZE; ++i) EXPECT_EQ(pos.board[i].content, before[i].content) << i;
 }
 
 TEST(ComputerTurn, NothingToDoEndsAtTheFirstStep) {
@@ -219,33 +239,42 @@ TEST(FinishComputerTurn, BuildsCastlesAgainUntilNoneIsNeeded) {
 }
 
 TEST(FinishComputerTurn, SavingMarksAtLevelsTwoAndThree) {
-    struct Case { int columns, level, income, wages, treasury, mark; };
+    // A province of `hexes` land hexes: five rows of whole columns from
+    // column 10, and what is left over at the top of the next column.
+    struct Case { int hexes, level, income, wages, treasury, mark; };
     const Case cases[] = {
-        {5, 2, 10, 6, 3, 1},  // 3 x 4 + 3 = 15
-        {5, 2, 9, 6, 5, 0},   // 3 x 3 + 5 = 14, and income not above wages + 3
-        {5, 2, 10, 6, 2, 1},  // 14, but income 10 > 9 with 25 hexes
-        {4, 2, 10, 6, 2, 0},  // the same with 20 hexes
-        {5, 3, 10, 6, 3, 1},
-        {5, 1, 10, 6, 30, 0}, // below level 2 no marks at all
-        {5, 0, 10, 6, 30, 0},
+        {25, 2, 10, 6, 3, 1},  // 3 x 4 + 3 = 15
+        {25, 2, 9, 6, 5, 0},   // 3 x 3 + 5 = 14, and income not above wages + 3
+        {25, 2, 10, 6, 2, 1},  // 14, but income 10 > 9 with 25 hexes
+        {21, 2, 10, 6, 2, 1},  // ... and with 21
+        {20, 2, 10, 6, 2, 0},  // the same with 20 hexes
+        {21, 2, 9, 6, 2, 0},   // 21 hexes but income only wages + 3
+        {5, 2, 10, 11, 18, 1}, // a loss: 3 x -1 + 18 = 15
+        {5, 2, 10, 11, 17, 0},
+        {25, 3, 10, 6, 3, 1},
+        {25, 1, 10, 6, 30, 0}, // below level 2 no marks at all
+        {25, 0, 10, 6, 30, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.columns << " " << c.level << " " << c.treasury);
+        SCOPED_TRACE(testing::Message() << c.hexes << " " << c.level << " " << c.treasury);
         Position pos;
-        FillRect(pos.board, 10, 9 + c.columns, 10, 14, LAND, OWN);
+        const int columns = c.hexes / 5, left = c.hexes % 5;
+        FillRect(pos.board, 10, 9 + columns, 10, 14, LAND, OWN);
+        if (left > 0) FillRect(pos.board, 10 + columns, 10 + columns, 10, 9 + left, LAND, OWN);
         At(pos.board, 10, 10).content = CAPITAL;
         At(pos.board, 20, 10) = Hex{LAND, ENEMY};
         At(pos.board, 21, 10) = Hex{CAPITAL, ENEMY};
         pos.Pass();
+        ASSERT_EQ(pos.provinces[pos.ProvinceAt(10, 10)].count, c.hexes);
         Hex& cap = pos.At(10, 10);
         cap.income = static_cast<int16_t>(c.income);
         cap.wages = static_cast<int16_t>(c.wages);
         cap.treasury = static_cast<int16_t>(c.treasury);
-        pos.At(11, 11).aiSaving = 1; // stale marks of own hexes are cleared
+        pos.At(10, 11).aiSaving = 1; // stale marks of own hexes are cleared
         pos.At(21, 10).aiSaving = 1; // other colours' marks are theirs
         FinishComputerTurn(pos.board, pos.provinces, OWN, c.level);
         EXPECT_EQ(cap.aiSaving, c.mark);
-        EXPECT_EQ(pos.At(11, 11).aiSaving, 0);
+        EXPECT_EQ(pos.At(10, 11).aiSaving, 0);
         EXPECT_EQ(pos.At(21, 10).aiSaving, 1);
         EXPECT_EQ(pos.CountContent(CASTLE, OWN), 0);
     }

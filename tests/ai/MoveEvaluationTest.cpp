@@ -360,3 +360,35 @@ TEST(ScoreHexes, OwnTreesAndTheZeroDraw) {
         EXPECT_EQ(pos.random.State(), copy.State());
     }
 }
+
+TEST(ScoreHexes, ThreatPenaltyFallsOnEveryOwnHexOfTheProvince) {
+    // Own capital, man and castle down column 10 beside an enemy province
+    // with a man of strength 3: each own hex is threatened by the 3 (its own
+    // neighbours protect it with 2 at most). From level 1 on, a wanted
+    // strength below 3 takes 300 off every own hex of the province, no
+    // target or not; such a hex scores below NO_TARGET and is still never
+    // chosen.
+    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, MAN1, OWN},     {10, 12, CASTLE, OWN},
+                 {11, 10, CAPITAL, ENEMY}, {11, 11, MAN3, ENEMY}, {11, 12, LAND, ENEMY}};
+    const int a = pos.ProvinceAt(10, 10);
+    struct Case { int level, wanted, own; };
+    const Case cases[] = {
+        {0, 1, NO_TARGET},       {1, 1, NO_TARGET - 300}, {2, 2, NO_TARGET - 300},
+        {3, 2, NO_TARGET - 300}, {3, 3, NO_TARGET},       {1, 4, NO_TARGET},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " wanted " << c.wanted);
+        for (int row : {10, 11, 12})
+            ASSERT_EQ(ThreatAt(pos.board, pos.provinces, HexIndex(10, row), OWN), 3) << row;
+        ScoreHexes(pos.board, pos.provinces, pos.random, OWN, c.level, a, c.wanted);
+        for (int row : {10, 11, 12}) EXPECT_EQ(pos.At(10, row).aiScore, c.own) << row;
+        EXPECT_EQ(pos.At(9, 10).aiScore, NO_TARGET); // sea is never scored
+    }
+    // A pool of one man: every enemy hex is defended by the 3 and every own
+    // hex is taken, so nothing suits him and he is disbanded.
+    pos.SetPool(10, 10, {1, 0, 0, 0}, {1, 0, 0, 0});
+    const Board before = pos.board;
+    Place(pos, 1, 10, 10);
+    EXPECT_EQ(pos.At(10, 10).aiPool[0], 0); // disbanded
+    for (int i = 0; i < BOARD_SIZE; ++i) EXPECT_EQ(pos.board[i].content, before[i].content) << i;
+}
