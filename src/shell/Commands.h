@@ -46,6 +46,8 @@ enum Command : int {
     CMD_MORE_ISLANDS = 40048,
     CMD_MORE_GAMES = 40029,
     CMD_ABOUT = 40042,
+    // The player's own colour for network games (the colour chooser).
+    CMD_CHOOSE_COLOUR = 40064,
     // Placeholders of the Language and Themes submenus, removed once filled.
     CMD_LANGUAGE_PLACEHOLDER = 40057,
     CMD_THEME_PLACEHOLDER = 40023,

@@ -10,7 +10,13 @@
 #include "rules/GameFlow.h"
 #include "rules/Moves.h"
 #include "rules/Timers.h"
+#include "files/ui/MapEditor.h"
+#include "help/AboutBox.h"
+#include "help/HelpWindow.h"
+#include "help/TutorialDialog.h"
+#include "help/WebPages.h"
 #include "shell/Commands.h"
+#include "view/ColourChooser.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -108,6 +114,9 @@ MainWindow::MainWindow(Game& game) : game_(game), renderer_(game) {
         if (board_) board_->repaint(area);
     };
     front_->showArrow = [this] { board_->setCursor(Qt::ArrowCursor); };
+    front_->refreshGraphs = [this] {
+        if (graphs_) graphs_->Refresh();
+    };
     front_->playSound = [this](Sound sound) {
         if (sounds_) PlayGameSound(game_, theme_, *sounds_, sound);
     };
@@ -309,22 +318,27 @@ void MainWindow::RunCommand(int command) {
     case CMD_NETWORK_SOUNDS: Toggle(game_.options.networkSounds); break;
     case CMD_SHOW_WARNING: Toggle(game_.options.showWarning); break;
     case CMD_SHOW_TIPS: Toggle(game_.options.showTips); break;
-    case CMD_WEBSITE: OpenPage(""); break;
-    case CMD_MORE_GAMES: OpenPage(MORE_GAMES_PAGE); break;
-    case CMD_MORE_THEMES: OpenPage(MORE_THEMES_PAGE); break;
-    case CMD_MORE_ISLANDS: OpenPage(MORE_ISLANDS_PAGE); break;
-    // The map editor, graphs, help, tutorial and About box come with later
-    // parts of the program: their items are there and do nothing yet.
-    case CMD_MAP_EDITOR:
-    case CMD_SHOW_GRAPHS:
-    case CMD_INSTRUCTIONS:
-    case CMD_TUTORIAL:
-    case CMD_ABOUT:
+    case CMD_WEBSITE:
+    case CMD_MORE_GAMES:
+    case CMD_MORE_THEMES:
+    case CMD_MORE_ISLANDS: OpenWebPage(game_, command); break;
+    case CMD_MAP_EDITOR: OpenMapEditor(this, game_, renderer_.Images().spriteSheet); break;
+    case CMD_SHOW_GRAPHS: ToggleGraphs(graphs_, this, game_); break;
+    case CMD_INSTRUCTIONS: OpenHelp(this, game_); break;
+    case CMD_TUTORIAL: OpenTutorial(this, game_, renderer_.Images().spriteSheet); break;
+    case CMD_ABOUT: {
+        SilentSoundPlayer silence;
+        OpenAboutBox(this, game_, sounds_ ? *sounds_ : static_cast<SoundPlayer&>(silence),
+                     renderer_.Images().spriteSheet);
+        break;
+    }
+    case CMD_CHOOSE_COLOUR: ChooseOwnColour(this, game_); break;
     default: break;
     }
 }
 
 void MainWindow::RedrawAfterLookChange(bool newLook) {
+    if (graphs_) graphs_->Refresh();
     if (InProgress(game_)) {
         if (newLook)
             front_->IslandChanged();

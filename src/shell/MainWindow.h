@@ -11,9 +11,11 @@
 #include "shell/QtFrontEnd.h"
 #include "view/BoardRenderer.h"
 #include "view/SoundPlayer.h"
+#include "view/GraphsWindow.h"
 #include "view/Themes.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -96,7 +98,7 @@ class MainWindow : public QMainWindow, public BoardSurface {
     // BoardSurface
     void SetPointerPos(int x, int y) override;
     void RenderView(int flags) override;
-    bool GraphsOpen() const override { return false; }
+    bool GraphsOpen() const override { return !graphs_.isNull(); }
 
     // The mouse on the board (client coordinates).
     void BoardPress(Qt::MouseButton button, int x, int y);
@@ -153,6 +155,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     QTimer clockTimer_, stepTimer_, secondTimer_;
     bool started_ = false;
     bool closing_ = false;
+    // The modeless graphs window while it is open.
+    QPointer<GraphsWindow> graphs_;
 };
 
 } // namespace vell

@@ -136,7 +136,7 @@ std::string QtFrontEnd::AskSaveGameFile(const std::string& suggestedPath) {
 }
 
 void QtFrontEnd::RefreshGraphs() {
-    // The graphs window belongs to a later part of the program; none is open yet.
+    if (refreshGraphs) refreshGraphs();
 }
 
 void QtFrontEnd::ShowNormalCursor() {

@@ -50,6 +50,8 @@ class QtFrontEnd : public FrontEnd {
     std::function<void(Sound)> playSound;
     // Sets the board's pointer shape to the arrow.
     std::function<void()> showArrow;
+    // Redraws the graphs window, if it is open.
+    std::function<void()> refreshGraphs;
 
     // Forces the island picture (with its sea) and the minimap to be
     // rebuilt at the next redraw (a theme or language change).
