@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine for Vell, builds it, then plays or tests.
 #   ./setup.sh play   install what is missing, build, start the game
-#   ./setup.sh test   install what is missing, build, run every test
+#   ./setup.sh test   install what is missing, build, run every test; then the
+#                     core tests again built with AddressSanitizer and
+#                     UndefinedBehaviorSanitizer (build-asan/), and each fuzz
+#                     target for VELL_FUZZ_SECONDS seconds (default 20)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,6 +12,10 @@ mode=${1:-play}
 build_dir=${VELL_BUILD_DIR:-build}
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-multimedia-dev libgl-dev fonts-liberation)
+# The test mode also builds the fuzz targets with clang and libFuzzer.
+if [ "$mode" = test ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -37,8 +44,33 @@ case "$mode" in
     ;;
   test)
     export QT_QPA_PLATFORM=offscreen
-    cd "$build_dir"
-    ctest --output-on-failure -j "$jobs" -LE long
+    asan_dir=${VELL_ASAN_BUILD_DIR:-build-asan}
+    failed=()
+    stage() { echo; echo "== $1 ($(date +%T))"; }
+
+    stage "tests"
+    (cd "$build_dir" && ctest --output-on-failure -j "$jobs" -LE long) || failed+=("tests")
+
+    stage "tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    if cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_UI=OFF \
+         -DVELL_BENCH=OFF -DVELL_SANITIZE=ON -DVELL_WERROR=ON &&
+       cmake --build "$asan_dir" -j "$jobs"; then
+      (cd "$asan_dir" && ctest --output-on-failure -j "$jobs" -LE long) || failed+=("sanitizer tests")
+    else
+      failed+=("sanitizer build")
+    fi
+
+    stage "fuzz targets, ${VELL_FUZZ_SECONDS:-20} s each"
+    fuzz/run.sh all "${VELL_FUZZ_SECONDS:-20}" || failed+=("fuzzing")
+
+    echo
+    if [ ${#failed[@]} -gt 0 ]; then
+      echo "./setup.sh test: FAILED: ${failed[*]}" >&2
+      exit 1
+    fi
+    echo "./setup.sh test: every stage passed"
     ;;
   *)
     echo "usage: ./setup.sh play|test" >&2

@@ -1,0 +1,181 @@
+// Benchmarks of saved games: encoding and decoding the bytes of a game file
+// (with all the checks of reading), and writing and reading the file itself
+// (WriteGameFile replaces the file atomically: temporary file, flush, fsync,
+// rename; ReadGameFile reads and checks it). The game is a real one: six
+// computer colours at level 3 on island 41, played for SAVED_GAME_DAYS days,
+// so the file carries that many day records. Each reports, beside its time,
+// its ratio to a plain copy of one 800 x 580 board picture measured in the
+// same run ("x_picture_copy") and to the 100 ms tick ("x_tick"); the file
+// cases count wall-clock time, since most of a write is waiting for the disk.
+#include "ai/HeadlessGame.h"
+#include "files/GameFile.h"
+#include "rules/Constants.h"
+#include "rules/Game.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace vell;
+
+// The board picture: 800 x 580 pixels of 4 bytes.
+constexpr size_t PICTURE_BYTES = size_t{800} * 580 * 4;
+// Copies timed for the reference; the fastest counts.
+constexpr int REFERENCE_ROUNDS = 50;
+constexpr double TICK_S = STEP_TICK_MS / 1000.0;
+// The game saved: island, days played before it is saved.
+constexpr int SAVED_GAME_ISLAND = 41;
+constexpr int SAVED_GAME_DAYS = 60;
+
+double PictureCopySeconds() {
+    static const double seconds = [] {
+        std::vector<uint8_t> from(PICTURE_BYTES, 7), to(PICTURE_BYTES);
+        double best = 1e9;
+        for (int r = 0; r < REFERENCE_ROUNDS; ++r) {
+            const auto start = std::chrono::steady_clock::now();
+            std::memcpy(to.data(), from.data(), PICTURE_BYTES);
+            benchmark::DoNotOptimize(to.data());
+            benchmark::ClobberMemory();
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count());
+            from[r] = static_cast<uint8_t>(r);
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+void Ratio(benchmark::State& state, const char* name, double reference) {
+    state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * reference,
+                                              benchmark::Counter::kIsRate |
+                                                  benchmark::Counter::kInvert);
+}
+
+void ReportRatios(benchmark::State& state) {
+    Ratio(state, "x_picture_copy", PictureCopySeconds());
+    Ratio(state, "x_tick", TICK_S);
+}
+
+// The game, played once for all benchmarks.
+Game& SavedGame() {
+    static const std::unique_ptr<Game> game = [] {
+        auto g = std::make_unique<Game>();
+        HeadlessSettings s;
+        s.island = SAVED_GAME_ISLAND;
+        s.colours = MAX_COLOURS;
+        s.balanced = 0;
+        s.seed = 1;
+        s.maxDays = SAVED_GAME_DAYS;
+        if (SetUpHeadlessGame(*g, s, nullptr)) PlayHeadlessGame(*g, s.maxDays);
+        return g;
+    }();
+    return *game;
+}
+
+// A private folder for the files, removed at exit.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vell-bench-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data())) path = std::string(buffer.data()) + "/";
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+const std::string& Scratch() {
+    static const ScratchFolder folder;
+    return folder.path;
+}
+
+void BM_EncodeGameFile(benchmark::State& state) {
+    const Game& g = SavedGame();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::vector<uint8_t> file = EncodeGameFile(g.rec, g.board, g.provinces, g.dayStats);
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    ReportRatios(state);
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["day"] = g.rec.iDay;
+}
+BENCHMARK(BM_EncodeGameFile)->Unit(benchmark::kMicrosecond);
+
+void BM_DecodeGameFile(benchmark::State& state) {
+    const Game& g = SavedGame();
+    const std::vector<uint8_t> file = EncodeGameFile(g.rec, g.board, g.provinces, g.dayStats);
+    auto back = std::make_unique<Game>();
+    for (auto _ : state) {
+        if (!DecodeGameFile(file, back->rec, back->board, back->provinces, back->dayStats)) {
+            state.SkipWithError("the saved game does not decode");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    ReportRatios(state);
+}
+BENCHMARK(BM_DecodeGameFile)->Unit(benchmark::kMicrosecond);
+
+void BM_WriteGameFile(benchmark::State& state) {
+    Game& g = SavedGame();
+    const std::string path = Scratch() + "write.vel";
+    for (auto _ : state) {
+        if (Scratch().empty() || !WriteGameFile(g, path)) {
+            state.SkipWithError("the saved game cannot be written");
+            break;
+        }
+    }
+    ReportRatios(state);
+}
+BENCHMARK(BM_WriteGameFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ReadGameFile(benchmark::State& state) {
+    Game& g = SavedGame();
+    const std::string path = Scratch() + "read.vel";
+    if (Scratch().empty() || !WriteGameFile(g, path)) {
+        state.SkipWithError("the saved game cannot be written");
+        return;
+    }
+    auto back = std::make_unique<Game>();
+    for (auto _ : state) {
+        if (!ReadGameFile(*back, path)) {
+            state.SkipWithError("the saved game cannot be read");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+    ReportRatios(state);
+}
+BENCHMARK(BM_ReadGameFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_PictureCopy(benchmark::State& state) {
+    std::vector<uint8_t> from(PICTURE_BYTES, 7), to(PICTURE_BYTES);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), PICTURE_BYTES);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    ReportRatios(state);
+}
+BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,183 @@
+// Benchmarks of the province pass (FindProvinces) on a full board: the
+// largest island (number 9999) shared out among six colours with men,
+// castles and trees about. Three cases: the first pass after the share-out
+// (every capital still to be made), the pass on a board already numbered
+// (what each capture of a game costs), and the pass after a capture that
+// cuts a province in two. Each reports, beside its time, its ratio to a
+// plain copy of one 800 x 580 board picture measured in the same run
+// ("x_picture_copy") and to the 100 ms tick of the computer player
+// ("x_tick"), which runs at least one pass a step.
+#include "islands/IslandGenerator.h"
+#include "islands/ShareOut.h"
+#include "rules/Board.h"
+#include "rules/Constants.h"
+#include "rules/Provinces.h"
+#include "rules/Records.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace vell;
+
+// The board picture: 800 x 580 pixels of 4 bytes.
+constexpr size_t PICTURE_BYTES = size_t{800} * 580 * 4;
+// Copies timed for the reference; the fastest counts.
+constexpr int REFERENCE_ROUNDS = 50;
+// The tick that paces the computer's steps, in seconds.
+constexpr double TICK_S = STEP_TICK_MS / 1000.0;
+// The island with the most land the generator makes.
+constexpr int FULL_ISLAND = ISLAND_COUNT - 1;
+// Every MAN_EVERY-th plain land hex gets a man, every CASTLE_EVERY-th a castle.
+constexpr int MAN_EVERY = 5;
+constexpr int CASTLE_EVERY = 17;
+
+double PictureCopySeconds() {
+    static const double seconds = [] {
+        std::vector<uint8_t> from(PICTURE_BYTES, 7), to(PICTURE_BYTES);
+        double best = 1e9;
+        for (int r = 0; r < REFERENCE_ROUNDS; ++r) {
+            const auto start = std::chrono::steady_clock::now();
+            std::memcpy(to.data(), from.data(), PICTURE_BYTES);
+            benchmark::DoNotOptimize(to.data());
+            benchmark::ClobberMemory();
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count());
+            from[r] = static_cast<uint8_t>(r);
+        }
+        return best;
+    }();
+    return seconds;
+}
+
+// Per-iteration time divided by `reference` seconds, shown as a plain number.
+void Ratio(benchmark::State& state, const char* name, double reference) {
+    state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * reference,
+                                              benchmark::Counter::kIsRate |
+                                                  benchmark::Counter::kInvert);
+}
+
+void ReportRatios(benchmark::State& state) {
+    Ratio(state, "x_picture_copy", PictureCopySeconds());
+    Ratio(state, "x_tick", TICK_S);
+}
+
+// The board right after the share-out, with men and castles placed on it.
+const Board& SharedOutBoard() {
+    static const Board board = [] {
+        Board b{};
+        GenerateIsland(b, FULL_ISLAND);
+        const int32_t kinds[MAX_COLOURS] = {KIND_COMPUTER, KIND_COMPUTER, KIND_COMPUTER,
+                                            KIND_COMPUTER, KIND_COMPUTER, KIND_COMPUTER};
+        ShareOutIsland(0, b, kinds);
+        int placed = 0;
+        for (int i = 0; i < BOARD_SIZE; ++i) {
+            Hex& h = b[i];
+            if (h.content != LAND) continue;
+            if (i % CASTLE_EVERY == 0)
+                h.content = CASTLE;
+            else if (i % MAN_EVERY == 0)
+                h.content = static_cast<int16_t>(MAN1 + placed++ % MAX_STRENGTH);
+        }
+        return b;
+    }();
+    return board;
+}
+
+int LandHexes(const Board& board) {
+    return static_cast<int>(std::count_if(board.begin(), board.end(),
+                                          [](const Hex& h) { return h.content != SEA; }));
+}
+
+void BM_ProvincePassAfterShareOut(benchmark::State& state) {
+    const Board& start = SharedOutBoard();
+    Board board;
+    ProvinceTable provinces;
+    for (auto _ : state) {
+        state.PauseTiming();
+        board = start;
+        provinces = ProvinceTable{};
+        state.ResumeTiming();
+        FindProvinces(board, provinces, nullptr, 1);
+        benchmark::ClobberMemory();
+    }
+    ReportRatios(state);
+    state.counters["land"] = LandHexes(start);
+}
+BENCHMARK(BM_ProvincePassAfterShareOut)->Unit(benchmark::kMicrosecond);
+
+void BM_ProvincePassNumberedBoard(benchmark::State& state) {
+    Board board = SharedOutBoard();
+    ProvinceTable provinces{};
+    FindProvinces(board, provinces, nullptr, 1);
+    for (auto _ : state) {
+        FindProvinces(board, provinces, nullptr, 1);
+        benchmark::ClobberMemory();
+    }
+    ReportRatios(state);
+    int count = 0;
+    for (int p = 1; p < PROVINCE_TABLE_SIZE; ++p) count += provinces[p].count > 0 ? 1 : 0;
+    state.counters["provinces"] = count;
+}
+BENCHMARK(BM_ProvincePassNumberedBoard)->Unit(benchmark::kMicrosecond);
+
+// The hex of the largest province whose capture by another colour leaves
+// the most hexes of that province behind: a cut through the middle.
+int CuttingHex(const Board& board, const ProvinceTable& provinces) {
+    int largest = 1;
+    for (int p = 2; p < PROVINCE_TABLE_SIZE; ++p)
+        if (provinces[p].count > provinces[largest].count) largest = p;
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        const Hex& h = board[i];
+        if (h.province != largest || h.content == CAPITAL) continue;
+        int own = 0;
+        for (int d : NEIGHBOUR_OFFSETS) {
+            const int n = i + d;
+            if (IsValidIndex(n) && board[n].province == largest) ++own;
+        }
+        if (own == 2) return i;
+    }
+    return provinces[largest].capital;
+}
+
+void BM_ProvincePassAfterCapture(benchmark::State& state) {
+    Board numbered = SharedOutBoard();
+    ProvinceTable numberedProvinces{};
+    FindProvinces(numbered, numberedProvinces, nullptr, 1);
+    const int hex = CuttingHex(numbered, numberedProvinces);
+    Board board;
+    ProvinceTable provinces;
+    for (auto _ : state) {
+        state.PauseTiming();
+        board = numbered;
+        provinces = numberedProvinces;
+        board[hex].colour = static_cast<int16_t>((board[hex].colour + 1) % MAX_COLOURS);
+        board[hex].content = MAN2;
+        state.ResumeTiming();
+        FindProvinces(board, provinces, nullptr, 1);
+        benchmark::ClobberMemory();
+    }
+    ReportRatios(state);
+}
+BENCHMARK(BM_ProvincePassAfterCapture)->Unit(benchmark::kMicrosecond);
+
+void BM_PictureCopy(benchmark::State& state) {
+    std::vector<uint8_t> from(PICTURE_BYTES, 7), to(PICTURE_BYTES);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), PICTURE_BYTES);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    ReportRatios(state);
+}
+BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

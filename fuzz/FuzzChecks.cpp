@@ -1,0 +1,390 @@
+// The checks of the core fuzz targets; see FuzzChecks.h.
+#include "FuzzChecks.h"
+
+#include "ai/Computer.h"
+#include "files/GameFile.h"
+#include "files/MapFile.h"
+#include "files/OptionsFile.h"
+#include "islands/ShareOut.h"
+#include "lang/TextTable.h"
+#include "rules/Board.h"
+#include "rules/ByteIO.h"
+#include "rules/ColourSchemes.h"
+#include "rules/Game.h"
+#include "rules/GameFlow.h"
+#include "rules/Moves.h"
+#include "rules/Provinces.h"
+#include "rules/Timers.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace vell::fuzz {
+namespace {
+
+// Bytes of the game record inside a game file: after the version word.
+constexpr size_t RECORD_OFFSET = GAME_FILE_VERSION_BYTES;
+// A map file's version word is not checked, so the comparison of an
+// accepted file with its encoding starts after it.
+constexpr size_t MAP_COMPARED_FROM = 4;
+// Cells of a map before decoding: neither sea nor land, so a change shows.
+constexpr int UNTOUCHED_CELL = 7;
+
+// Every byte of the four tables of a game, all 300 day records included.
+std::vector<uint8_t> TableBytes(const Game& g) {
+    ByteWriter out;
+    out.WriteGameRecord(g.rec);
+    for (const Hex& h : g.board) out.WriteHex(h);
+    for (const Province& p : g.provinces) out.WriteProvince(p);
+    for (const DayStats& d : g.dayStats) out.WriteDayStats(d);
+    return out.Bytes();
+}
+
+// True for an offset of the file that the decoder may mend: the last byte
+// of a text field of the record, which becomes 0.
+bool IsMendedTextEnd(size_t fileOffset) {
+    if (fileOffset < RECORD_OFFSET) return false;
+    const size_t o = fileOffset - RECORD_OFFSET;
+    if (o == offsetof(GameRecord, szFilePath) + PATH_CHARS - 1) return true;
+    if (o == offsetof(GameRecord, szFileTitle) + PATH_CHARS - 1) return true;
+    if (o == offsetof(GameRecord, szMapName) + MAP_NAME_CHARS - 1) return true;
+    for (int c = 0; c < MAX_COLOURS; ++c)
+        if (o == offsetof(GameRecord, szName) + static_cast<size_t>(c) * NAME_CHARS + NAME_CHARS - 1)
+            return true;
+    return false;
+}
+
+// The highest day a game file may hold (GameFile.cpp): far beyond any game.
+constexpr int32_t FILE_DAY_MAX = 1000000;
+
+bool In(int32_t v, int32_t lo, int32_t hi) {
+    return v >= lo && v <= hi;
+}
+
+// The first rule of an accepted game (the list in GameFile.cpp) that the
+// tables break, or "": an oracle of its own, so that a check the decoder
+// lost, or a state the rules made that no file may hold, shows even when
+// nothing crashes.
+std::string BrokenRule(const Game& g) {
+    const GameRecord& r = g.rec;
+    if (!In(r.iColours, MIN_COLOURS, MAX_COLOURS)) return "iColours out of range";
+    for (int c = 0; c < MAX_COLOURS; ++c)
+        if (!In(r.iKind[c], KIND_NONE, KIND_NETWORK) || !In(r.iLevel[c], 0, MAX_LEVEL) ||
+            !In(r.iTakenOver[c], 0, 1))
+            return "kind, level or take-over of colour " + std::to_string(c) + " out of range";
+    for (int32_t flag : {r.iChallenge, r.iGameOver, r.iPlaying, r.iLifted})
+        if (!In(flag, 0, 1)) return "a flag of the record is " + std::to_string(flag);
+    if (!In(r.iDifficulty, 1, MAX_LEVEL + 1)) return "iDifficulty out of range";
+    if (!In(r.iDay, -1, FILE_DAY_MAX)) return "iDay out of range";
+    if (!In(r.iCurrentColour, 0, r.iColours - 1) && !(r.iDay == -1 && r.iCurrentColour == MAX_COLOURS))
+        return "iCurrentColour " + std::to_string(r.iCurrentColour) + " is not in play";
+    if (!In(r.iSelected, 0, MAX_PROVINCE)) return "iSelected out of range";
+    if (!(r.iInHand == 0 || r.iInHand == CASTLE || IsMan(r.iInHand))) return "iInHand is no piece";
+    if (!In(r.iBlink, 0, BLINK_PHASES - 1)) return "iBlink out of range";
+    if (!In(r.iIsland, -1, ISLAND_COUNT - 1)) return "iIsland out of range";
+    for (int32_t v : {r.iViewX, r.iScrollX})
+        if (!In(v, -VIEW_HALF_WIDTH, VIEW_HALF_WIDTH)) return "a horizontal view offset out of range";
+    for (int32_t v : {r.iViewY, r.iScrollY})
+        if (!In(v, -VIEW_HALF_HEIGHT, VIEW_HALF_HEIGHT)) return "a vertical view offset out of range";
+    const auto terminated = [](const char* text, size_t size) {
+        return std::memchr(text, '\0', size) != nullptr;
+    };
+    if (!terminated(r.szFilePath, PATH_CHARS) || !terminated(r.szFileTitle, PATH_CHARS) ||
+        !terminated(r.szMapName, MAP_NAME_CHARS))
+        return "a file or map name lacks its zero";
+    for (const auto& name : r.szName)
+        if (!terminated(name, NAME_CHARS)) return "a player name lacks its zero";
+    if (std::strchr(r.szMapName, '/') || std::strchr(r.szMapName, '\\')) return "the map name names a folder";
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        const Hex& h = g.board[i];
+        const std::string where = "hex " + std::to_string(i) + ": ";
+        if (!IsValidContent(h.content)) return where + "content " + std::to_string(h.content);
+        if (h.content == SEA && h.colour != NO_COLOUR) return where + "sea with a colour";
+        if (h.content != SEA && !In(h.colour, 0, MAX_COLOURS - 1))
+            return where + "land of colour " + std::to_string(h.colour);
+        if (h.content != SEA && !IsLandArea(i)) return where + "land outside the land area";
+        if (!In(h.province, 0, MAX_PROVINCE)) return where + "province out of range";
+    }
+    for (int p = 0; p < PROVINCE_TABLE_SIZE; ++p) {
+        const Province& v = g.provinces[p];
+        if (!In(v.count, 0, BOARD_SIZE) || !IsValidIndex(v.capital) || !In(v.strongest, 0, MAX_STRENGTH))
+            return "province record " + std::to_string(p) + " out of range";
+    }
+    return {};
+}
+
+// An accepted game file: its tables encode back to the bytes it had.
+std::string CheckEncodesBack(const Game& g, const std::vector<uint8_t>& bytes) {
+    const std::vector<uint8_t> again = EncodeGameFile(g.rec, g.board, g.provinces, g.dayStats);
+    const size_t expected = GAME_FILE_FIXED_BYTES +
+                            static_cast<size_t>(StoredDays(g.rec.iDay)) * DAY_STATS_BYTES;
+    if (again.size() != expected) return "accepted game encodes to a file of the wrong length";
+    if (again.size() > bytes.size()) return "accepted a game file shorter than its tables";
+    for (size_t i = 0; i < again.size(); ++i)
+        if (again[i] != bytes[i] && !(IsMendedTextEnd(i) && again[i] == 0))
+            return "accepted game does not encode back to its file at byte " + std::to_string(i);
+    return {};
+}
+
+// Whatever the rules made of a loaded game must save and load again.
+std::string CheckStillSaves(const Game& g, const char* when) {
+    if (std::string e = BrokenRule(g); !e.empty()) return std::string(when) + ", the game breaks a rule: " + e;
+    auto back = std::make_unique<Game>();
+    std::string reason;
+    const std::vector<uint8_t> bytes = EncodeGameFile(g.rec, g.board, g.provinces, g.dayStats);
+    if (!DecodeGameFile(bytes, back->rec, back->board, back->provinces, back->dayStats, &reason))
+        return std::string(when) + ", the game no longer loads: " + reason;
+    return {};
+}
+
+// The timers of a running game: step ticks with a clock tick every CLOCK_EVERY.
+std::string PlayOn(Game& g) {
+    for (int t = 0; t < PLAY_TICKS; ++t) {
+        StepTimerTick(g);
+        if (t % CLOCK_EVERY == 0) ClockTimerTick(g);
+    }
+    return CheckStillSaves(g, "after the timers ran");
+}
+
+// A private folder for "CurrentGame.dat", removed at exit.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vell-fuzz-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data()) == nullptr) {
+            std::perror("vell fuzz: mkdtemp");
+            std::abort();
+        }
+        path_ = std::string(buffer.data()) + "/";
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+const std::string& Scratch() {
+    static const ScratchFolder folder;
+    return folder.Path();
+}
+
+bool WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace
+
+std::string CheckSavedGame(const uint8_t* data, size_t size) {
+    const std::vector<uint8_t> bytes(data, data + size);
+    auto g = std::make_unique<Game>();
+    const std::vector<uint8_t> before = TableBytes(*g);
+    std::string reason;
+    if (!DecodeGameFile(bytes, g->rec, g->board, g->provinces, g->dayStats, &reason)) {
+        if (TableBytes(*g) != before) return "a refused game file changed the tables";
+        if (reason.empty()) return "a game file was refused without a reason";
+        return {};
+    }
+    if (std::string e = BrokenRule(*g); !e.empty()) return "accepted a game file that breaks a rule: " + e;
+    if (std::string e = CheckEncodesBack(*g, bytes); !e.empty()) return e;
+
+    // The Open command: as ReadGameFile, then what OpenGame does with it.
+    for (int32_t& kind : g->rec.iKind)
+        if (kind == KIND_NETWORK) kind = KIND_COMPUTER;
+    FindProvinces(*g, 1);
+    g->rec.iSelected = 0;
+    TakeTurnStartSnapshot(*g);
+    CheckVictory(*g);
+    if (std::string e = CheckStillSaves(*g, "after opening"); !e.empty()) return e;
+    if (GameRunning(*g) && g->IsPersonHere(g->rec.iCurrentColour)) AutoMoveCommand(*g);
+    return PlayOn(*g);
+}
+
+std::string CheckCurrentGame(const uint8_t* data, size_t size) {
+    const std::string& folder = Scratch();
+    if (!WriteBytes(folder + CURRENT_GAME_FILE, data, size)) {
+        std::perror("vell fuzz: writing the current game");
+        std::abort();
+    }
+    auto g = std::make_unique<Game>();
+    g->programFolder = folder;
+    const std::vector<uint8_t> before = TableBytes(*g);
+    if (!ReadCurrentGame(*g)) {
+        if (g->rec.iPlaying != 0 || g->rec.szFilePath[0] != '\0' || g->rec.szFileTitle[0] != '\0')
+            return "a game that is not resumed is left playing or named";
+        // A sound game with a network player is read all the same (a fresh
+        // game has none); any other refusal leaves the fresh tables as they were.
+        bool network = false;
+        for (int32_t kind : g->rec.iKind) network = network || kind == KIND_NETWORK;
+        if (!network && TableBytes(*g) != before) return "a refused current game changed the tables";
+        return {};
+    }
+    for (int32_t kind : g->rec.iKind)
+        if (kind == KIND_NETWORK) return "a current game with a network player was resumed";
+    if (std::string e = BrokenRule(*g); !e.empty()) return "resumed a current game that breaks a rule: " + e;
+    if (g->rec.iPlaying != 1) return {};
+    // Start-up with a resumed game, then the timers.
+    SetColoursFromScheme(*g);
+    ClampView(*g);
+    g->undoDepth = 0;
+    TakeTurnStartSnapshot(*g);
+    return PlayOn(*g);
+}
+
+std::string CheckMapFile(const uint8_t* data, size_t size) {
+    const std::vector<uint8_t> bytes(data, data + size);
+    int cells[BOARD_SIZE];
+    for (int& c : cells) c = UNTOUCHED_CELL;
+    std::string reason;
+    if (!DecodeMapFile(bytes, cells, &reason)) {
+        for (int c : cells)
+            if (c != UNTOUCHED_CELL) return "a refused map file changed the cells";
+        if (reason.empty()) return "a map file was refused without a reason";
+        return {};
+    }
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        if (cells[i] != MAP_SEA && cells[i] != MAP_LAND)
+            return "accepted map has cell " + std::to_string(i) + " = " + std::to_string(cells[i]);
+        if (cells[i] == MAP_LAND && !IsLandArea(i))
+            return "accepted map has land outside the land area at " + std::to_string(i);
+    }
+    const std::vector<uint8_t> again = EncodeMapFile(cells);
+    if (bytes.size() < again.size()) return "accepted a map file shorter than its cells";
+    for (size_t i = MAP_COMPARED_FROM; i < again.size(); ++i)
+        if (again[i] != bytes[i])
+            return "accepted map does not encode back to its file at byte " + std::to_string(i);
+    if (!IsPlayableIsland(cells)) return {};
+
+    // A playable map is shared out as a new game does, in both modes.
+    const int32_t kinds[MAX_COLOURS] = {KIND_PERSON,   KIND_COMPUTER, KIND_COMPUTER,
+                                        KIND_COMPUTER, KIND_COMPUTER, KIND_COMPUTER};
+    for (int balanced = 0; balanced <= 1; ++balanced) {
+        Board board{};
+        int land = 0;
+        for (int i = 0; i < BOARD_SIZE; ++i)
+            if (cells[i] == MAP_LAND) {
+                board[i].content = LAND;
+                board[i].colour = 0;
+                ++land;
+            }
+        if (!ShareOutIsland(balanced, board, kinds)) return "a playable map could not be shared out";
+        ProvinceTable provinces{};
+        FindProvinces(board, provinces, nullptr, 0);
+        int counted = 0;
+        for (int i = 0; i < BOARD_SIZE; ++i) {
+            const Hex& h = board[i];
+            if ((h.content == SEA) != (cells[i] == MAP_SEA))
+                return "the share-out changed land and sea at " + std::to_string(i);
+            if (h.content != SEA && (h.colour < 0 || h.colour >= MAX_COLOURS || !IsValidContent(h.content)))
+                return "the share-out left hex " + std::to_string(i) + " unsound";
+            if (h.content != SEA && (h.province < 0 || h.province > MAX_PROVINCE))
+                return "the province pass numbered hex " + std::to_string(i) + " out of range";
+        }
+        for (int p = 1; p < PROVINCE_TABLE_SIZE; ++p) counted += provinces[p].count;
+        if (counted > land) return "provinces hold more hexes than the map has land";
+    }
+    return {};
+}
+
+std::string CheckOptions(const uint8_t* data, size_t size) {
+    const std::vector<uint8_t> bytes(data, data + size);
+    Options o;
+    SharedRandom random;
+    SetDefaultOptions(o, random);
+    const std::vector<uint8_t> before = EncodeOptions(o);
+    const bool wanted = size >= OPTIONS_FILE_BYTES && ByteReader(bytes).I32() == OPTIONS_FILE_VERSION;
+    if (!DecodeOptions(bytes, o)) {
+        if (wanted) return "a whole options file of this version was refused";
+        if (EncodeOptions(o) != before) return "a refused options file changed the options";
+        return {};
+    }
+    if (!wanted) return "a short or foreign options file was accepted";
+    for (int32_t s : {o.showWarning, o.showTips, o.gameSounds, o.networkSounds})
+        if (s != 0 && s != 1) return "a switch of the options is " + std::to_string(s);
+    if (o.colourScheme < 0 || o.colourScheme > COLOUR_SCHEME_LAST) return "colour scheme out of range";
+    if (o.themeIndex < NONE_CHOSEN || o.languageIndex < NONE_CHOSEN) return "index below -1";
+    for (const char* text : {o.languageName, o.playerName, o.hostAddress})
+        if (std::memchr(text, '\0', OPTION_TEXT_CHARS) == nullptr) return "a text lacks its zero";
+    const std::string language = o.languageName;
+    if (language == "." || language == ".." || language.find_first_of("/\\") != std::string::npos)
+        return "the language name leads out of the Languages folder";
+    const bool rect = int64_t{o.windowRight} > o.windowLeft && int64_t{o.windowBottom} > o.windowTop;
+    if (o.hasWindowRect != rect) return "the window rectangle flag does not match its corners";
+    Options again;
+    if (!DecodeOptions(EncodeOptions(o), again) || EncodeOptions(again) != EncodeOptions(o) ||
+        again.hasWindowRect != o.hasWindowRect)
+        return "sound options do not read back as they were";
+    return {};
+}
+
+std::string CheckHighScores(const uint8_t* data, size_t size) {
+    const std::vector<uint8_t> bytes(data, data + size);
+    HighScoreTable scores;
+    for (HighScore& s : scores) s = {INT32_MIN, INT32_MIN};
+    DecodeHighScores(bytes, scores);
+    const size_t whole = size / HIGH_SCORE_BYTES;
+    for (size_t n = 0; n < scores.size(); ++n) {
+        const HighScore& s = scores[n];
+        if (s.best < SCORE_BEST_MIN || s.best > SCORE_BEST_MAX)
+            return "score " + std::to_string(n) + " has best " + std::to_string(s.best);
+        if (s.day < 0) return "score " + std::to_string(n) + " has day " + std::to_string(s.day);
+        if (n >= whole && !(s.best == 0 && s.day == NO_WIN_DAY))
+            return "score " + std::to_string(n) + " beyond the file is not the default";
+    }
+    HighScoreTable again;
+    DecodeHighScores(EncodeHighScores(scores), again);
+    if (again != scores) return "sound scores do not read back as they were";
+    return {};
+}
+
+std::string CheckLanguageFile(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    TextTable table;
+    LanguageFileReport report;
+    table.LoadFromBytes(bytes, &report);
+    if (table.PoolBytes() > TEXT_POOL_LIMIT) return "the text pool is over its limit";
+    for (size_t k = 0; k < report.numbers.size(); ++k) {
+        const int n = report.numbers[k];
+        if (n < 0 || n >= TEXT_NUMBERS) return "reported text number " + std::to_string(n);
+        if (k > 0 && report.numbers[k - 1] >= n) return "reported text numbers not ascending";
+    }
+    size_t next = 0;
+    for (int n = 0; n < TEXT_NUMBERS; ++n) {
+        const bool listed = next < report.numbers.size() && report.numbers[next] == n;
+        if (listed) ++next;
+        if (table.Has(n) != listed) return "text " + std::to_string(n) + " is stored but not listed, or listed but not stored";
+        const char* text = table.TextOf(n);
+        if (text == nullptr) return "no text at all for " + std::to_string(n);
+        if (!listed && std::strcmp(text, TEXT_MISSING) != 0) return "a missing text is not ???";
+        if (std::strlen(text) > static_cast<size_t>(TEXT_LINE_LIMIT))
+            return "text " + std::to_string(n) + " is longer than a line may be";
+    }
+    for (int n : {-1, TEXT_NUMBERS, INT_MIN, INT_MAX})
+        if (std::strcmp(table.TextOf(n), TEXT_OUT_OF_RANGE) != 0) return "a number out of range is not !!!";
+    // Line numbers of the report lie inside the file.
+    size_t lineEnds = 0;
+    for (char c : bytes) lineEnds += (c == '\n' || c == '\r') ? 1 : 0;
+    const long lastLine = static_cast<long>(lineEnds) + 1;
+    for (const std::vector<int>* lines : {&report.malformedLines, &report.longLines, &report.poolFullLines})
+        for (int line : *lines)
+            if (line < 1 || line > lastLine) return "reported line " + std::to_string(line) + " is not in the file";
+    return {};
+}
+
+} // namespace vell::fuzz

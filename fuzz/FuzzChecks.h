@@ -1,0 +1,42 @@
+// The checks run on every input of the fuzz targets, one per reader of
+// outside bytes of the core: saved games, the current game, map files, the
+// options file, the score file and language files. Each hands the bytes to
+// the reader as the program does, then checks what the reader promises
+// (a refused file changes nothing; an accepted one is sound, encodes back
+// to the same bytes and keeps the rules within their bounds when played
+// on). The same checks replay the committed corpus in the test suite, so a
+// fuzz finding stays fixed.
+//
+// A check returns an empty string when the reader behaved, else one line
+// saying what broke. Faults that the sanitizers see (out-of-bounds access,
+// undefined behaviour) stop the process instead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vell::fuzz {
+
+// Computer ticks played on an accepted game before it must save and load again.
+constexpr int PLAY_TICKS = 48;
+// One 333 ms clock tick for every CLOCK_EVERY of the 100 ms step ticks, as the timers run.
+constexpr int CLOCK_EVERY = 3;
+
+// DecodeGameFile, then the Open command's path (network players become
+// computer players, the province pass, the victory check), Auto move for a
+// person's turn, and the timers for PLAY_TICKS ticks.
+std::string CheckSavedGame(const uint8_t* data, size_t size);
+// "CurrentGame.dat" with these bytes in a private folder, ReadCurrentGame as
+// at start-up, then the timers of the resumed game.
+std::string CheckCurrentGame(const uint8_t* data, size_t size);
+// DecodeMapFile; an accepted, playable map is shared out in both modes.
+std::string CheckMapFile(const uint8_t* data, size_t size);
+// DecodeOptions and the soundness it promises.
+std::string CheckOptions(const uint8_t* data, size_t size);
+// DecodeHighScores and the soundness it promises.
+std::string CheckHighScores(const uint8_t* data, size_t size);
+// TextTable::LoadFromBytes with a report, then every text number looked up.
+std::string CheckLanguageFile(const uint8_t* data, size_t size);
+
+} // namespace vell::fuzz

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Writes the seed corpus of the fuzz targets into fuzz/corpus/<target>/ from
+# files the program itself makes: saved games from `vell-tool play --save`,
+# map, options and score files and a game with a person and a network player
+# from make_seeds (fuzz/SeedWriter.cpp), the shipped language files, and the
+# theme files the build generates. Needs a normal build (VELL_BUILD_DIR,
+# default build/) with the desktop code, for vell-tool and the themes.
+#   fuzz/make-seeds.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${VELL_BUILD_DIR:-build}
+fuzz_dir=${VELL_FUZZ_BUILD_DIR:-build-fuzz}
+corpus=fuzz/corpus
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake --build "$build_dir" -j "$jobs" --target vell-tool
+if cmake --build "$build_dir" --target help | grep -q '^vell_assets:'; then
+  cmake --build "$build_dir" -j "$jobs" --target vell_assets
+fi
+fuzz/run.sh --build-only
+"$fuzz_dir/make_seeds" "$corpus"
+
+tool="$build_dir/vell-tool"
+# name and arguments of each saved game
+games=(
+  "two-colours-level0-won   --island 5 --colours 2 --level 0 --mode balanced --seed 1"
+  "six-colours-level3-day4  --island 41 --colours 6 --level 3 --mode quota --seed 3 --max-days 4"
+  "four-mixed-levels-day12  --island 300 --colours 4 --levels 0,1,2,3 --mode balanced --seed 9 --max-days 12"
+)
+for entry in "${games[@]}"; do
+  read -r name args <<<"$entry"
+  # shellcheck disable=SC2086
+  "$tool" play $args --save "$corpus/saved_game/$name.vel" >/dev/null
+  cp "$corpus/saved_game/$name.vel" "$corpus/current_game/$name.dat"
+done
+
+mkdir -p "$corpus/language" "$corpus/theme"
+cp data/Languages/*.txt "$corpus/language/"
+themes=("$build_dir"/Themes/*.skn)
+if [ -e "${themes[0]}" ]; then
+  cp "${themes[@]}" "$corpus/theme/"
+else
+  echo "make-seeds: no theme files in $build_dir/Themes (built with the desktop code)" >&2
+  exit 1
+fi
+ls -l "$corpus"/*

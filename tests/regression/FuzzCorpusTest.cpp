@@ -1,0 +1,76 @@
+// The fuzz targets' inputs replayed in the test suite: every committed seed
+// (fuzz/corpus/<target>/) and every input of a past finding
+// (fuzz/regressions/<target>/) goes through the same check as under the
+// fuzzer, so a reader fault found once stays fixed in every build, with or
+// without clang. The theme file's inputs are replayed by ThemeCorpusTest.
+#include "FuzzChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vell {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Target {
+    const char* name;
+    std::string (*check)(const uint8_t*, size_t);
+    bool seeded; // the corpus must hold seeds
+};
+
+const Target TARGETS[] = {
+    {"saved_game", fuzz::CheckSavedGame, true},   {"current_game", fuzz::CheckCurrentGame, true},
+    {"map_file", fuzz::CheckMapFile, true},       {"options", fuzz::CheckOptions, true},
+    {"high_scores", fuzz::CheckHighScores, true}, {"language", fuzz::CheckLanguageFile, true},
+};
+
+std::vector<uint8_t> ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The files of a folder, or none when it does not exist.
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.is_regular_file()) files.push_back(e.path());
+    return files;
+}
+
+void PrintTo(const Target& t, std::ostream* os) {
+    *os << t.name;
+}
+
+class FuzzCorpus : public testing::TestWithParam<Target> {};
+
+TEST_P(FuzzCorpus, SeedsAndPastFindingsPassTheCheck) {
+    const Target& t = GetParam();
+    const fs::path root = fs::path(VELL_SOURCE_DIR) / "fuzz";
+    const std::vector<fs::path> seeds = FilesIn(root / "corpus" / t.name);
+    if (t.seeded) {
+        EXPECT_FALSE(seeds.empty()) << "no seeds in fuzz/corpus/" << t.name;
+    }
+    std::vector<fs::path> inputs = seeds;
+    for (const fs::path& p : FilesIn(root / "regressions" / t.name)) inputs.push_back(p);
+    for (const fs::path& p : inputs) {
+        const std::vector<uint8_t> bytes = ReadAll(p);
+        EXPECT_EQ(t.check(bytes.data(), bytes.size()), "") << p.string();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzCorpus, testing::ValuesIn(TARGETS),
+                         [](const testing::TestParamInfo<Target>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace vell
