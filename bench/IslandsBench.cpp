@@ -5,6 +5,8 @@
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 
+#include "BenchReference.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,33 +19,12 @@
 namespace {
 
 using namespace vell;
+using namespace vell::bench;
 
-// The board picture: 800 × 580 pixels of 4 bytes.
-constexpr size_t PICTURE_BYTES = size_t{800} * 580 * 4;
-// Copies timed for the reference; the fastest counts.
-constexpr int REFERENCE_ROUNDS = 50;
 // Generating every island number should take less than this, in seconds.
 constexpr double ALL_ISLANDS_GOAL_S = 0.1;
 constexpr double MICROSECONDS_PER_SECOND = 1e6;
 
-// Seconds for one plain copy of the board picture.
-double PictureCopySeconds() {
-    static const double seconds = [] {
-        std::vector<uint8_t> from(PICTURE_BYTES, 7), to(PICTURE_BYTES);
-        double best = std::numeric_limits<double>::max();
-        for (int r = 0; r < REFERENCE_ROUNDS; ++r) {
-            const auto start = std::chrono::steady_clock::now();
-            std::memcpy(to.data(), from.data(), PICTURE_BYTES);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count());
-            from[r] = static_cast<uint8_t>(r);
-        }
-        return best;
-    }();
-    return seconds;
-}
 
 // Wall time of the timed loop, measured beside the library's own figures so
 // that the ratios below are plain numbers.

@@ -14,6 +14,8 @@
 #include "rules/Provinces.h"
 #include "rules/Records.h"
 
+#include "BenchReference.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,48 +27,14 @@
 namespace {
 
 using namespace vell;
+using namespace vell::bench;
 
-// The board picture: 800 x 580 pixels of 4 bytes.
-constexpr size_t PICTURE_BYTES = size_t{800} * 580 * 4;
-// Copies timed for the reference; the fastest counts.
-constexpr int REFERENCE_ROUNDS = 50;
-// The tick that paces the computer's steps, in seconds.
-constexpr double TICK_S = STEP_TICK_MS / 1000.0;
 // The island with the most land the generator makes.
 constexpr int FULL_ISLAND = ISLAND_COUNT - 1;
 // Every MAN_EVERY-th plain land hex gets a man, every CASTLE_EVERY-th a castle.
 constexpr int MAN_EVERY = 5;
 constexpr int CASTLE_EVERY = 17;
 
-double PictureCopySeconds() {
-    static const double seconds = [] {
-        std::vector<uint8_t> from(PICTURE_BYTES, 7), to(PICTURE_BYTES);
-        double best = 1e9;
-        for (int r = 0; r < REFERENCE_ROUNDS; ++r) {
-            const auto start = std::chrono::steady_clock::now();
-            std::memcpy(to.data(), from.data(), PICTURE_BYTES);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count());
-            from[r] = static_cast<uint8_t>(r);
-        }
-        return best;
-    }();
-    return seconds;
-}
-
-// Per-iteration time divided by `reference` seconds, shown as a plain number.
-void Ratio(benchmark::State& state, const char* name, double reference) {
-    state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * reference,
-                                              benchmark::Counter::kIsRate |
-                                                  benchmark::Counter::kInvert);
-}
-
-void ReportRatios(benchmark::State& state) {
-    Ratio(state, "x_picture_copy", PictureCopySeconds());
-    Ratio(state, "x_tick", TICK_S);
-}
 
 // The board right after the share-out, with men and castles placed on it.
 const Board& SharedOutBoard() {
