@@ -46,10 +46,29 @@ case "$mode" in
     export QT_QPA_PLATFORM=offscreen
     asan_dir=${VELL_ASAN_BUILD_DIR:-build-asan}
     failed=()
+    passed_total=0 failed_total=0
+    test_start=$SECONDS
     stage() { echo; echo "== $1 ($(date +%T))"; }
+    # Runs ctest in a build folder and adds its counts to the totals.
+    run_ctest() {
+      local log rc
+      log=$(mktemp)
+      (cd "$1" && ctest --output-on-failure -j "$jobs" -LE long) 2>&1 | tee "$log"
+      rc=${PIPESTATUS[0]}
+      local line total bad
+      line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+      if [ -n "$line" ]; then
+        bad=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+        total=$(sed -E 's/.* tests failed out of ([0-9]+).*/\1/' <<<"$line")
+        passed_total=$((passed_total + total - bad))
+        failed_total=$((failed_total + bad))
+      fi
+      rm -f "$log"
+      return "$rc"
+    }
 
     stage "tests"
-    (cd "$build_dir" && ctest --output-on-failure -j "$jobs" -LE long) || failed+=("tests")
+    run_ctest "$build_dir" || failed+=("tests")
 
     stage "tests with AddressSanitizer and UndefinedBehaviorSanitizer"
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -57,7 +76,7 @@ case "$mode" in
     if cmake -S . -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_UI=OFF \
          -DVELL_BENCH=OFF -DVELL_SANITIZE=ON -DVELL_WERROR=ON &&
        cmake --build "$asan_dir" -j "$jobs"; then
-      (cd "$asan_dir" && ctest --output-on-failure -j "$jobs" -LE long) || failed+=("sanitizer tests")
+      run_ctest "$asan_dir" || failed+=("sanitizer tests")
     else
       failed+=("sanitizer build")
     fi
@@ -67,10 +86,12 @@ case "$mode" in
 
     echo
     if [ ${#failed[@]} -gt 0 ]; then
-      echo "./setup.sh test: FAILED: ${failed[*]}" >&2
+      echo "./setup.sh test: FAILED: ${failed[*]} (after $((SECONDS - test_start)) s)" >&2
+      echo "$passed_total passed, $failed_total failed"
       exit 1
     fi
-    echo "./setup.sh test: every stage passed"
+    echo "./setup.sh test: every stage passed in $((SECONDS - test_start)) s"
+    echo "$passed_total passed, $failed_total failed"
     ;;
   *)
     echo "usage: ./setup.sh play|test" >&2
