@@ -74,6 +74,8 @@ TutorialDialog::TutorialDialog(const Game& game, const QImage& spriteSheet, QWid
     text_ = new QTextEdit(this);
     text_->setReadOnly(true);
     text_->setAcceptRichText(false);
+    text_->setLineWrapMode(QTextEdit::WidgetWidth);
+    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     baseFont_ = text_->font();
     text_->setGeometry((TUTORIAL_WIDTH - TUTORIAL_TEXT_WIDTH) / 2, TEXT_TOP, TUTORIAL_TEXT_WIDTH,
                        TUTORIAL_TEXT_HEIGHT);
@@ -104,8 +106,7 @@ QPoint TutorialDialog::PictureTopLeft() const {
 
 void TutorialDialog::ShowPage() {
     setWindowTitle(TutorialCaption(game_, page_));
-    text_->setPlainText(TutorialBody(game_, page_));
-    FitText();
+    FitText(TutorialBody(game_, page_));
     back_->setEnabled(page_ != 0);
     next_->setEnabled(page_ != TUTORIAL_PAGES - 1);
     // Enter goes on to Finish on the last page.
@@ -113,19 +114,32 @@ void TutorialDialog::ShowPage() {
     update();
 }
 
-void TutorialDialog::FitText() {
-    // The document's size includes its margins; the field's frame is outside it.
+void TutorialDialog::FitText(const QString& body) {
+    // The largest font (down to the smallest allowed) at which the page fits
+    // the field without a scroll bar. It is measured on a copy of the text so
+    // that the field itself keeps wrapping at its own width: a page that does
+    // not fit even then gets a vertical scroll bar and rewraps beside it
+    // rather than running off to the right.
+    const int frame = 2 * text_->frameWidth();
+    QTextDocument measure;
+    measure.setDocumentMargin(text_->document()->documentMargin());
+    measure.setPlainText(body);
+    measure.setTextWidth(TUTORIAL_TEXT_WIDTH - frame);
     QFont font = baseFont_;
     qreal points = font.pointSizeF();
-    QTextDocument* document = text_->document();
-    const int frame = 2 * text_->frameWidth();
+    bool fits = false;
     for (;;) {
-        text_->setFont(font);
-        document->setTextWidth(TUTORIAL_TEXT_WIDTH - frame);
-        if (document->size().height() <= TUTORIAL_TEXT_HEIGHT - frame || points <= TUTORIAL_SMALLEST_POINTS) break;
+        measure.setDefaultFont(font);
+        fits = measure.size().height() <= TUTORIAL_TEXT_HEIGHT - frame;
+        if (fits || points <= TUTORIAL_SMALLEST_POINTS) break;
         points -= TUTORIAL_POINT_STEP;
         font.setPointSizeF(points);
     }
+    // A scroll bar left over from the page before would narrow the field
+    // and make a page that fits wrap onto one line too many.
+    text_->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    text_->setFont(font);
+    text_->setPlainText(body);
 }
 
 void TutorialDialog::Next() {

@@ -68,7 +68,7 @@ class TutorialDialog : public QDialog {
   private:
     void ShowPage();
     // A smaller font for a page whose text would not fit the field.
-    void FitText();
+    void FitText(const QString& body);
 
     const Game& game_;
     int page_ = 0;

@@ -13,12 +13,14 @@
 namespace vell {
 
 int HitTestHex(int x, int y, int viewX, int viewY, int cw, int ch) {
-    const int bx = x + (BOARD_PICTURE_WIDTH - cw) / 2 + viewX;
+    // Same mapping as the drawing (board point = window point + 400 - cw / 2),
+    // so that odd client sizes hit the hex that is shown under the pointer.
+    const int bx = x + BOARD_PICTURE_WIDTH / 2 - cw / 2 + viewX;
     // The product is taken in extended precision with the single-precision factor.
     const long double product =
         (static_cast<long double>(bx) + HIT_COLUMN_OFFSET) * static_cast<long double>(HIT_COLUMN_FACTOR);
     const int column = static_cast<int>(product);
-    const int by = y + (BOARD_PICTURE_HEIGHT - ch) / 2 + viewY + HIT_ROW_OFFSET;
+    const int by = y + BOARD_PICTURE_HEIGHT / 2 - ch / 2 + viewY + HIT_ROW_OFFSET;
     int index;
     if (column % 2 == 0)
         index = ((by + HIT_HALF_ROW) / HIT_ROW_HEIGHT) * BOARD_COLUMNS + column / 2;
@@ -136,10 +138,10 @@ bool OnTutorialButton(int x, int y, int cw) {
 }
 
 int BoardPositionX(const Game& game, int x, int cw) {
-    return x + (BOARD_PICTURE_WIDTH - cw) / 2 + game.rec.iViewX;
+    return x + BOARD_PICTURE_WIDTH / 2 - cw / 2 + game.rec.iViewX;
 }
 int BoardPositionY(const Game& game, int y, int ch) {
-    return y + (BOARD_PICTURE_HEIGHT - ch) / 2 + game.rec.iViewY;
+    return y + BOARD_PICTURE_HEIGHT / 2 - ch / 2 + game.rec.iViewY;
 }
 
 // ---- The mouse rules ----

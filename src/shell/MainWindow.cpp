@@ -34,6 +34,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace vell {
@@ -273,10 +274,6 @@ void MainWindow::PostCommand(int command) {
 
 void MainWindow::Toggle(int32_t& option) { option = option ? 0 : 1; }
 
-void MainWindow::OpenPage(const char* page) {
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(WEBSITE_ADDRESS) + QString::fromUtf8(page)));
-}
-
 void MainWindow::StartChallengeOn(int island) { NewGame(game_, 0, island + 1); }
 
 void MainWindow::RunCommand(int command) {
@@ -363,6 +360,7 @@ void MainWindow::SelectLanguage(int k) {
     const std::string name = languages_.LanguageName(k);
     game_.options.languageIndex = static_cast<int16_t>(k);
     game_.texts.LoadLanguageFile(game_.programFolder, name);
+    InstallQtTranslation(name);
     std::memset(game_.options.languageName, 0, sizeof game_.options.languageName);
     std::strncpy(game_.options.languageName, name.c_str(), sizeof game_.options.languageName - 1);
     TranslateMenus(menuBar(), game_.texts, game_.Networked());
@@ -421,6 +419,13 @@ void MainWindow::ApplySizeLimits() {
     setMaximumSize(BOARD_PICTURE_WIDTH, BOARD_PICTURE_HEIGHT + menuH);
 }
 
+// The extent between two stored window edges, worked out in 64 bits (the
+// options file may hold any 32-bit corners) and held to 1..limit.
+static int StoredSpan(int32_t from, int32_t to, int limit) {
+    const int64_t span = static_cast<int64_t>(to) - static_cast<int64_t>(from);
+    return static_cast<int>(std::clamp<int64_t>(span, 1, limit));
+}
+
 void MainWindow::PlaceWindow() {
     const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, FALLBACK_WORK_WIDTH, FALLBACK_WORK_HEIGHT);
     const int menuH = menuBar()->sizeHint().height();
@@ -428,8 +433,8 @@ void MainWindow::PlaceWindow() {
     if (o.hasWindowRect && o.windowRight > o.windowLeft && o.windowBottom > o.windowTop) {
         // The stored rectangle is the outer frame; the frame is added back once shown.
         move(std::max(0, o.windowLeft), std::max(0, o.windowTop));
-        resize(std::min(o.windowRight - o.windowLeft, BOARD_PICTURE_WIDTH),
-               std::min(o.windowBottom - o.windowTop, BOARD_PICTURE_HEIGHT + menuH));
+        resize(StoredSpan(o.windowLeft, o.windowRight, BOARD_PICTURE_WIDTH),
+               StoredSpan(o.windowTop, o.windowBottom, BOARD_PICTURE_HEIGHT + menuH));
     } else {
         const int outerW = BOARD_PICTURE_WIDTH, outerH = BOARD_PICTURE_HEIGHT + menuH;
         resize(outerW, outerH);
@@ -521,6 +526,7 @@ bool MainWindow::StartUp() {
         std::memset(game_.options.languageName, 0, sizeof game_.options.languageName);
         std::strncpy(game_.options.languageName, name.c_str(), sizeof game_.options.languageName - 1);
         game_.texts.LoadLanguageFile(game_.programFolder, name);
+        InstallQtTranslation(name);
     }
     // Theme.
     if (!ApplyStartTheme()) return false;
@@ -558,8 +564,11 @@ bool MainWindow::StartUp() {
             const int frameW = frameGeometry().width() - geometry().width();
             const int frameH = frameGeometry().height() - geometry().height();
             if (frameW <= 0 && frameH <= 0) return;
-            resize(stored.windowRight - stored.windowLeft - frameW,
-                   stored.windowBottom - stored.windowTop - frameH);
+            const int menuH = menuBar()->sizeHint().height();
+            resize(std::max(1, StoredSpan(stored.windowLeft, stored.windowRight,
+                                          BOARD_PICTURE_WIDTH + frameW) - frameW),
+                   std::max(1, StoredSpan(stored.windowTop, stored.windowBottom,
+                                          BOARD_PICTURE_HEIGHT + menuH + frameH) - frameH));
             move(std::max(0, stored.windowLeft), std::max(0, stored.windowTop));
         });
     }

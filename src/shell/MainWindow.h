@@ -133,7 +133,6 @@ class MainWindow : public QMainWindow, public BoardSurface {
 
     void SelectScheme(int scheme);
     void Toggle(int32_t& option);
-    void OpenPage(const char* page);
     void StartChallengeOn(int island);
 
     Game& game_;

@@ -5,11 +5,11 @@
 #include "files/ui/VictoryDialog.h"
 #include "rules/Game.h"
 #include "view/BoardRenderer.h"
+#include "view/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace vell {
 
@@ -61,23 +61,7 @@ void QtFrontEnd::PlaySound(Sound sound) {
 
 Answer QtFrontEnd::Ask(const std::string& text, const std::string& caption, Buttons buttons) {
     const QString title = QString::fromUtf8(caption.empty() ? PROGRAM_CAPTION : caption.c_str());
-    const QString body = QString::fromUtf8(text.c_str());
-    switch (buttons) {
-    case Buttons::Ok:
-        QMessageBox::information(window_, title, body);
-        return Answer::Ok;
-    case Buttons::YesNo:
-        return QMessageBox::question(window_, title, body, QMessageBox::Yes | QMessageBox::No) ==
-                       QMessageBox::Yes
-                   ? Answer::Yes
-                   : Answer::No;
-    case Buttons::YesNoCancel: {
-        const auto b = QMessageBox::question(
-            window_, title, body, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        return b == QMessageBox::Yes ? Answer::Yes : b == QMessageBox::No ? Answer::No : Answer::Cancel;
-    }
-    }
-    return Answer::Cancel;
+    return AskWithTexts(window_, game_.texts, QString::fromUtf8(text.c_str()), title, buttons);
 }
 
 void QtFrontEnd::ShowVictoryDialog(int colour) {

@@ -7,6 +7,7 @@
 #include "view/BoardRenderer.h"
 #include "view/BuiltinPictures.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -65,6 +66,10 @@ constexpr int LEGEND_TEXT_DY = 6;
 // End-turn caption and timer.
 constexpr int END_TURN_TEXT = 1004;
 constexpr int CAPTION_NORMAL_RIGHT = 45, CAPTION_NORMAL_BOTTOM = 23;
+// Room kept free between the caption and each side of the button.
+constexpr int CAPTION_MARGIN = 4;
+constexpr int CAPTION_SMALLEST_PX = 7;
+constexpr int CAPTION_BEVEL = 3;
 constexpr int CAPTION_DOWN_RIGHT = 44, CAPTION_DOWN_BOTTOM = 22;
 constexpr QRgb DISABLED_TEXT_RGB = 0xff808080;
 constexpr int64_t MS_PER_MINUTE = 60000;
@@ -440,8 +445,16 @@ void SidePanel::DrawEndTurnAndTimer(QImage& target, int W, int H) {
              QRect(0, stateY, BUTTON_WIDTH, BUTTON_HEIGHT));
     {
         QPainter p(&target);
-        p.setFont(fonts_.fontSmall);
         const QString caption = Text(game_, END_TURN_TEXT);
+        // A caption too wide for the button (a long translation) is set
+        // smaller so that it stays clear of the button's bevel.
+        QFont font = fonts_.fontSmall;
+        while (font.pixelSize() > CAPTION_SMALLEST_PX &&
+               QFontMetrics(font).horizontalAdvance(caption) > BUTTON_WIDTH - 2 * CAPTION_MARGIN)
+            font.setPixelSize(font.pixelSize() - 1);
+        p.setFont(font);
+        // One that is too wide even then is cut at the bevel.
+        p.setClipRect(button.adjusted(CAPTION_BEVEL, 0, -CAPTION_BEVEL, 0));
         if (state == EndTurnState::Normal) {
             p.setPen(QColor::fromRgb(BLACK_RGB));
             DrawTextTop(p, W - CAPTION_NORMAL_RIGHT, H - CAPTION_NORMAL_BOTTOM, caption, TextAlign::Centre);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QPushButton>
 
@@ -67,6 +69,28 @@ TEST(Tutorial, PagesShowTheirTextsInTheLanguageInUse) {
         for (int p = 0; p < TUTORIAL_PAGES; ++p) {
             EXPECT_FALSE(TutorialBody(g, p).contains(QStringLiteral("???"))) << language << " page " << p;
             EXPECT_FALSE(TutorialCaption(g, p).contains(QStringLiteral("???"))) << language << " page " << p;
+        }
+    }
+}
+
+TEST(Tutorial, PageTextsWrapInsideTheirField) {
+    // Walking through the pages (a long page leaves its scroll bar behind
+    // for the next one) never makes a text run past the field's right edge.
+    for (const char* language : {"English", "German"}) {
+        TextGame text(language);
+        QImage sheet;
+        TutorialDialog dialog(text.game, sheet);
+        dialog.show();
+        for (int p = 0; p < TUTORIAL_PAGES; ++p) {
+            if (p > 0) dialog.Next();
+            QApplication::processEvents();
+            QTextEdit* field = dialog.TextField();
+            EXPECT_LE(field->document()->size().width(), field->viewport()->width() + 1)
+                << language << " page " << p + 1;
+            EXPECT_EQ(field->horizontalScrollBar()->maximum(), 0) << language << " page " << p + 1;
+            // Every shipped page fits the field at a readable size.
+            EXPECT_EQ(field->verticalScrollBar()->maximum(), 0) << language << " page " << p + 1;
+            EXPECT_GT(field->viewport()->height(), 0);
         }
     }
 }

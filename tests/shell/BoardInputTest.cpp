@@ -3,6 +3,8 @@
 // start screen's island cells against the centres the score list is drawn at.
 #include "rules/Board.h"
 #include "shell/BoardInput.h"
+#include "rules/Game.h"
+#include "view/BoardRenderer.h"
 #include "view/SidePanel.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,31 @@ TEST(HitTestHex, SmallerScrolledWindowShowsTheSameBoardPoint) {
     // A 600 x 400 client area shifts the board by (100, 90); the view by (-30, 20).
     const int x = 21 * 10, y = 24 * 7 - 4;
     EXPECT_EQ(HitTestHex(x - 100 + 30, y - 90 - 20, -30, 20, 600, 400), HexIndex(10, 7));
+}
+
+TEST(HitTestHex, HitsTheHexDrawnUnderThePointerForOddClientSizes) {
+    // The renderer puts board point (bx, by) at (bx - 400 + W / 2 - viewX, ...);
+    // a press on the drawn centre of a hex must pick that hex, also when W or H
+    // is odd and the two halves of the margin differ by a pixel.
+    struct Case { int w, h, viewX, viewY; };
+    const Case cases[] = {{800, 580, 0, 0}, {799, 579, 0, 0}, {601, 457, 0, 0},
+                          {601, 457, -99, 61}, {457, 456, 171, -62}, {600, 400, -30, 20}};
+    for (const Case& c : cases) {
+        Game game;
+        game.iClientWidth = c.w;
+        game.iClientHeight = c.h;
+        game.rec.iViewX = static_cast<decltype(game.rec.iViewX)>(c.viewX);
+        game.rec.iViewY = static_cast<decltype(game.rec.iViewY)>(c.viewY);
+        for (int hex : {HexIndex(10, 7), HexIndex(11, 7), HexIndex(19, 12), HexIndex(20, 3)}) {
+            // The hexes are 21 pixels apart: a point 9 to the left or right of
+            // the centre still lies inside it, one 11 away does not.
+            const QPoint p = BoardToWindow(game, HexPixelX(hex), HexPixelY(hex));
+            for (int dx : {-9, 0, 9})
+                EXPECT_EQ(HitTestHex(p.x() + dx, p.y(), c.viewX, c.viewY, c.w, c.h), hex)
+                    << c.w << " x " << c.h << " dx " << dx;
+            EXPECT_NE(HitTestHex(p.x() + 11, p.y(), c.viewX, c.viewY, c.w, c.h), hex) << c.w << " x " << c.h;
+        }
+    }
 }
 
 TEST(HitTestHex, PointsBelowTheLastRowGiveHexZero) {

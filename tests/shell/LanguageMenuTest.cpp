@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,6 +42,52 @@ TEST(LanguageMenu, TableRunsFromTheLargestNameAndTheMenuAscends) {
     EXPECT_EQ(items[1]->data().toInt(), 9501);
     EXPECT_EQ(items[2]->text(), "German");
     EXPECT_EQ(items[2]->data().toInt(), 9500);
+}
+
+TEST(LanguageMenu, MissingLanguagesPageFollowsTheSiteSetting) {
+    struct Case {
+        const char* setting; // nullptr: no setting file
+        std::string expected;
+    };
+    const Case cases[] = {
+        {nullptr, std::string(WEBSITE_ADDRESS) + LANGUAGES_PAGE},
+        {"https://games.example.net/vell\n", std::string("https://games.example.net/vell/") + LANGUAGES_PAGE},
+        {"not an address\n", std::string(WEBSITE_ADDRESS) + LANGUAGES_PAGE},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.path() + "/";
+        if (c.setting) {
+            QFile f(folder + "WebSite.txt");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.setting);
+        }
+        EXPECT_EQ(NoLanguageAddress(folder, LANGUAGES_PAGE).toStdString(), c.expected)
+            << (c.setting ? c.setting : "(none)");
+    }
+}
+
+TEST(LanguageMenu, QtsOwnTextsFollowTheLanguage) {
+    struct Case {
+        const char* name;
+        const char* code;
+    };
+    for (const Case& c : {Case{"German", "de"}, Case{"german", "de"}, Case{"French", "fr"},
+                          Case{"English", ""}, Case{"Klingon", ""}, Case{"", ""}})
+        EXPECT_EQ(QtTranslationCode(c.name).toStdString(), c.code) << c.name;
+
+    const QString english = QCoreApplication::translate("QFileDialog", "Look in:");
+    EXPECT_FALSE(InstallQtTranslation("English"));
+    EXPECT_FALSE(InstallQtTranslation("Klingon"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), english);
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+        GTEST_SKIP() << "Qt's German translation is not installed here";
+    ASSERT_TRUE(InstallQtTranslation("German"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), english);
+    // Switching back to English takes Qt's translation away again.
+    EXPECT_FALSE(InstallQtTranslation("English"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), english);
 }
 
 TEST(LanguageMenu, ChoiceOfTheLanguageToLoad) {

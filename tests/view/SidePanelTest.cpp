@@ -104,6 +104,28 @@ TEST(EndTurnButton, StateFollowsWhoIsToMoveAndThePress) {
     }
 }
 
+TEST(EndTurnButton, LongCaptionsStayInsideTheBevel) {
+    // Translations of "End turn" can be longer than the 81-pixel button; the
+    // caption must not spill over its left and right edges.
+    for (const char* caption : {"End turn", "Zug beenden", "Terminer le tour maintenant"}) {
+        RenderFixture f;
+        f.game.texts.LoadFromBytes(std::string("1004:") + caption + "\n");
+        f.game.rec.iKind[0] = KIND_PERSON;
+        f.Draw();
+        const QImage& button = f.renderer->Images().endTurnButton;
+        const QRect at = EndTurnButtonRect(800, 580);
+        int changed = 0, inside = 0;
+        for (int y = 0; y < BUTTON_HEIGHT; ++y)
+            for (int x = 0; x < BUTTON_WIDTH; ++x) {
+                const bool differs = f.Screen(at.x() + x, at.y() + y) != button.pixel(x, y);
+                if (x < 3 || x >= BUTTON_WIDTH - 3) changed += differs;
+                else inside += differs;
+            }
+        EXPECT_EQ(changed, 0) << caption;
+        EXPECT_GT(inside, 0) << caption; // the caption is drawn at all
+    }
+}
+
 TEST(MiniMap, BlockGeometryInSinglePrecisionConstants) {
     struct Case {
         int column, row, x, y;

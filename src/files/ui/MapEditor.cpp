@@ -8,6 +8,7 @@
 #include "rules/GameFlow.h"
 #include "shell/BoardInput.h"
 #include "view/ImageSet.h"
+#include "view/MessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -74,29 +75,6 @@ class CanvasWidget : public QWidget {
     MapEditorDialog& editor_;
 };
 
-// The texts of the message box buttons: OK, Yes, No, Cancel.
-constexpr std::pair<QMessageBox::StandardButton, int> BUTTON_TEXTS[] = {
-    {QMessageBox::Ok, 1000}, {QMessageBox::Yes, 1005}, {QMessageBox::No, 1006}, {QMessageBox::Cancel, 1007}};
-
-QMessageBox::StandardButtons ButtonsOf(Buttons b) {
-    switch (b) {
-    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case Buttons::Ok: break;
-    }
-    return QMessageBox::Ok;
-}
-
-Answer AnswerOf(int button) {
-    switch (button) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Cancel: return Answer::Cancel;
-    default: break;
-    }
-    return Answer::Ok;
-}
-
 } // namespace
 
 int EditorHexAt(int x, int y) {
@@ -110,12 +88,7 @@ MapEditorDialog::MapEditorDialog(Game& game, const QImage& spriteSheet, QWidget*
     setModal(true);
     heading_ = MakeFont(HEADING_CELL_HEIGHT, HEADING_WEIGHT);
     ask = [this](const QString& text, const QString& caption, Buttons buttons) {
-        QMessageBox box(buttons == Buttons::Ok ? QMessageBox::Warning : QMessageBox::Question, caption,
-                        text, ButtonsOf(buttons), this);
-        // The buttons speak the language of the game.
-        for (const auto& [button, number] : BUTTON_TEXTS)
-            if (QAbstractButton* b = box.button(button); b && game_.texts.Has(number)) b->setText(Text(number));
-        return AnswerOf(box.exec());
+        return AskWithTexts(this, game_.texts, text, caption, buttons, QMessageBox::Warning);
     };
     chooseSavePath = [this] {
         QDir().mkpath(MapsFolder());

@@ -3,15 +3,21 @@
 #include "lang/ui/LanguageMenu.h"
 
 #include "lang/TextTable.h"
+#include "help/WebPages.h"
 #include "shell/Commands.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QDesktopServices>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QUrl>
+
+#include <utility>
 
 namespace vell {
 
@@ -75,12 +81,55 @@ QString NoLanguageQuestion(const QString& address) {
            address + QStringLiteral("\n\nto download a language file?");
 }
 
+namespace {
+// Language names of the language files and the codes of Qt's translations.
+constexpr std::pair<const char*, const char*> QT_LANGUAGE_CODES[] = {
+    {"Arabic", "ar"},     {"Bulgarian", "bg"}, {"Catalan", "ca"},    {"Czech", "cs"},
+    {"Danish", "da"},     {"Dutch", "nl"},     {"Finnish", "fi"},    {"French", "fr"},
+    {"Georgian", "ka"},   {"German", "de"},    {"Greek", "el"},      {"Hebrew", "he"},
+    {"Hungarian", "hu"},  {"Italian", "it"},   {"Japanese", "ja"},   {"Korean", "ko"},
+    {"Latvian", "lv"},    {"Norwegian", "nn"}, {"Polish", "pl"},     {"Portuguese", "pt_PT"},
+    {"Russian", "ru"},    {"Slovak", "sk"},    {"Slovenian", "sl"},  {"Spanish", "es"},
+    {"Swedish", "sv"},    {"Turkish", "tr"},   {"Ukrainian", "uk"},  {"Chinese", "zh_CN"},
+};
+} // namespace
+
+QString QtTranslationCode(const std::string& languageName) {
+    const QString name = QString::fromStdString(languageName);
+    for (const auto& [language, code] : QT_LANGUAGE_CODES)
+        if (name.compare(QLatin1String(language), Qt::CaseInsensitive) == 0) return QLatin1String(code);
+    return {};
+}
+
+bool InstallQtTranslation(const std::string& languageName) {
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    const QString code = QtTranslationCode(languageName);
+    if (code.isEmpty()) return false;
+    auto* translator = new QTranslator;
+    if (!translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
+}
+
+QString NoLanguageAddress(const QString& programFolder, const char* pageName) {
+    return QString::fromStdString(SiteAddress(programFolder.toStdString())) + QLatin1String(pageName);
+}
+
 int BuildLanguageMenu(QWidget* window, QMenu* menu, LanguageTable& table,
                       const QString& programFolder, const std::string& wanted,
                       const char* pageName, int placeholder) {
     const std::vector<std::string> files = FindLanguageFiles(programFolder);
     if (files.empty()) {
-        const QString address = QLatin1String(WEBSITE_ADDRESS) + QLatin1String(pageName);
+        const QString address = NoLanguageAddress(programFolder, pageName);
         const QString pattern =
             programFolder + QLatin1String(LANGUAGES_FOLDER) + QLatin1String(LANGUAGE_PATTERN);
         if (QMessageBox::question(window, pattern, NoLanguageQuestion(address),

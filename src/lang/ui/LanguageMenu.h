@@ -57,8 +57,21 @@ std::vector<std::string> FindLanguageFiles(const QString& programFolder);
 int BuildLanguageMenu(QWidget* window, QMenu* menu, LanguageTable& table,
                       const QString& programFolder, const std::string& wanted,
                       const char* pageName, int placeholder);
+// The page offered when no language file exists: the site address of the
+// program folder's setting followed by the page name.
+QString NoLanguageAddress(const QString& programFolder, const char* pageName);
 // The text of the question asked when no language file exists.
 QString NoLanguageQuestion(const QString& address);
+
+// The code of Qt's own translations ("de" for German) for a language name,
+// compared without regard to case; empty for English and for names Qt has
+// no translation for.
+QString QtTranslationCode(const std::string& languageName);
+// Puts Qt's own translation of the language in place of the one before, so
+// that the texts Qt supplies itself (file dialogs, their questions) follow
+// the game's language. English, or a machine without Qt's translation
+// files, leaves Qt's English. Returns true when a translation was loaded.
+bool InstallQtTranslation(const std::string& languageName);
 
 // Gives every item of the menu bar its text from the table (text numbers of
 // Commands.h); an item whose number has no text keeps its English default.
