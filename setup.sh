@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 mode=${1:-play}
 build_dir=${VELL_BUILD_DIR:-build}
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-multimedia-dev libgl-dev fonts-liberation)
+          qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev fonts-liberation)
 # The test mode also builds the fuzz targets with clang and libFuzzer.
 if [ "$mode" = test ]; then
   packages+=(clang libclang-rt-dev)
