@@ -57,4 +57,15 @@ inline void ReportRatios(benchmark::State& state) {
     Ratio(state, "x_tick", TICK_S);
 }
 
+// The reference itself as a benchmark of its own: one plain picture copy.
+inline void BM_PictureCopy(benchmark::State& state) {
+    std::vector<uint8_t> from(PICTURE_BYTES, 7), to(PICTURE_BYTES);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), PICTURE_BYTES);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    ReportRatios(state);
+}
+
 } // namespace vell::bench

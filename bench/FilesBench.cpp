@@ -135,15 +135,6 @@ void BM_ReadGameFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGameFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_PictureCopy(benchmark::State& state) {
-    std::vector<uint8_t> from(PICTURE_BYTES, 7), to(PICTURE_BYTES);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), PICTURE_BYTES);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    ReportRatios(state);
-}
 BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMicrosecond);
 
 } // namespace

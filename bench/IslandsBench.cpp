@@ -45,14 +45,6 @@ void ReportRatio(benchmark::State& state, double secondsPerIteration) {
     state.counters["x_picture_copy"] = secondsPerIteration / PictureCopySeconds();
 }
 
-void BM_PictureCopy(benchmark::State& state) {
-    std::vector<uint8_t> from(PICTURE_BYTES, 7), to(PICTURE_BYTES);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), PICTURE_BYTES);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-}
 BENCHMARK(BM_PictureCopy);
 
 void BM_GenerateAllIslands(benchmark::State& state) {
