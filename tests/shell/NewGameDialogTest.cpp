@@ -119,6 +119,41 @@ TEST(NewGameDialog, PersonsAreDrawnAmongTheColoursInPlay) {
         }
 }
 
+// The persons are the colours the shared generator names: state * 214013 +
+// 2531011, bits 16..30, mod 6, skipping colours not of the computer; the
+// generator is left just after the last of those draws.
+TEST(NewGameDialog, PersonsFollowTheSharedGenerator) {
+    struct Case {
+        uint32_t seed;
+        int colours, humans;
+    } cases[] = {{1, 6, 2}, {1, 2, 2}, {99, 4, 3}, {4242, 6, 6}, {0xfffffff0u, 3, 1}};
+    for (const Case& c : cases) {
+        uint32_t state = c.seed;
+        int kind[MAX_COLOURS] = {};
+        for (int k = 0; k < c.colours; ++k) kind[k] = KIND_COMPUTER;
+        for (int h = 0; h < c.humans; ++h) {
+            int colour;
+            do {
+                state = state * 214013u + 2531011u;
+                colour = static_cast<int>((state >> 16) & 0x7fff) % 6;
+            } while (kind[colour] != KIND_COMPUTER);
+            kind[colour] = KIND_PERSON;
+        }
+        Game game;
+        game.random.Seed(c.seed);
+        GameRecord rec{};
+        ApplyPlayerChoices(game, rec, NEW_GAME_FRIENDLY, c.colours - 2, c.humans - 1, 0);
+        for (int k = 0; k < MAX_COLOURS; ++k) EXPECT_EQ(rec.iKind[k], kind[k]) << c.seed << " colour " << k;
+        EXPECT_EQ(game.random.State(), state) << c.seed;
+    }
+    // A challenge game draws nothing: colour 0 is the person.
+    Game game;
+    game.random.Seed(5);
+    GameRecord rec{};
+    ApplyPlayerChoices(game, rec, NEW_GAME_CHALLENGE, 4, 3, 0);
+    EXPECT_EQ(game.random.State(), 5u);
+}
+
 TEST(NewGameDialog, LevelButtonsSetEveryLevelAndTheDifficulty) {
     for (int k = 0; k < 4; ++k) {
         Game game;

@@ -10,13 +10,25 @@ namespace vell {
 namespace {
 
 TEST(VictoryDialog, CaptionShowsTheDayFromOne) {
-    Game game;
-    game.texts.LoadFromBytes("5900:Won in\n5901:day(s)\n");
-    game.rec.iDay = 0;
-    EXPECT_EQ(VictoryCaption(game), "Won in 1 day(s)");
-    game.rec.iDay = 11;
-    VictoryDialog dialog(game, 2, QImage());
-    EXPECT_EQ(dialog.windowTitle(), "Won in 12 day(s)");
+    struct Case {
+        const char* texts;
+        int day;
+        const char* caption;
+    } cases[] = {
+        {"5900:Won in\n5901:day(s)\n", 0, "Won in 1 day(s)"},
+        {"5900:Won in\n5901:day(s)\n", 11, "Won in 12 day(s)"},
+        // Texts are put in as they are, "%" and all.
+        {"5900:Won %2 in\n5901:%1 days\n", 4, "Won %2 in 5 %1 days"},
+        {"5900:100% won in\n5901:day(s)\n", 2147483647, "100% won in 2147483648 day(s)"},
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.texts.LoadFromBytes(c.texts);
+        game.rec.iDay = c.day;
+        EXPECT_EQ(VictoryCaption(game), c.caption);
+        VictoryDialog dialog(game, 2, QImage());
+        EXPECT_EQ(dialog.windowTitle(), c.caption);
+    }
 }
 
 TEST(VictoryDialog, FramesStepAndCarryOverToTheNextVictory) {

@@ -25,10 +25,11 @@ int VictoryFrame() { return frameCounter; }
 void SetVictoryFrame(int frame) { frameCounter = ((frame % VICTORY_FRAMES) + VICTORY_FRAMES) % VICTORY_FRAMES; }
 
 QString VictoryCaption(const Game& game) {
+    // One pass over the pattern: a "%" inside a translated text stays as it is.
     return QStringLiteral("%1 %2 %3")
-        .arg(QString::fromUtf8(game.TextOf(TEXT_VICTORY_WON_IN)))
-        .arg(static_cast<long long>(game.rec.iDay) + 1)
-        .arg(QString::fromUtf8(game.TextOf(TEXT_VICTORY_DAYS)));
+        .arg(QString::fromUtf8(game.TextOf(TEXT_VICTORY_WON_IN)),
+             QString::number(static_cast<long long>(game.rec.iDay) + 1),
+             QString::fromUtf8(game.TextOf(TEXT_VICTORY_DAYS)));
 }
 
 QImage VictoryFigure(const QImage& spriteSheet, int frame) {
