@@ -99,6 +99,12 @@ bool CurrentIsKindPerson(const Game& game) {
     return c >= 0 && game.rec.iKind[c] == KIND_PERSON;
 }
 
+// The mouse plays for the colour to move only while a person here plays it:
+// once the computer has taken a person's colour over (a surrender, a time-out)
+// the colour is the computer's, and presses, releases and right clicks must
+// not lift, buy or put down pieces under its feet.
+bool MousePlaysCurrent(const Game& game) { return game.IsPersonHere(Current(game)); }
+
 // The treasury of the selected province's capital, or -1 without one.
 int SelectedTreasury(const Game& game) {
     const int p = game.rec.iSelected;
@@ -232,7 +238,7 @@ InputResult LeftButtonDown(Game& game, BoardSurface& surface, BoardPointer& poin
         ClampView(game);
     } else if (area == ScreenArea::PlayersBox) {
         if (!surface.GraphsOpen()) r.openGraphs = true;
-    } else if (CurrentIsKindPerson(game) && !game.rec.iGameOver) {
+    } else if (MousePlaysCurrent(game) && !game.rec.iGameOver) {
         const bool onStack = area == ScreenArea::SoldierStack || area == ScreenArea::CastleStack;
         if (area == ScreenArea::EndTurnButton) {
             game.iEndTurnPressed = 1;
@@ -243,11 +249,16 @@ InputResult LeftButtonDown(Game& game, BoardSurface& surface, BoardPointer& poin
                 BuyCastle(game, bx, by);
         } else if (game.rec.iInHand == 0) {
             const int h = HitTestHex(x, y, game.rec.iViewX, game.rec.iViewY, cw, ch);
+            // Whether tips are off is taken before the press: a tip answered
+            // with "stop showing tips" was a modal question that swallowed the
+            // release, and a view drag begun after it would follow the pointer
+            // with the button already up.
+            const bool tipsOff = game.options.showTips == 0;
             switch (PressOnHex(game, h, bx, by)) {
             case PressResult::Lifted: break;
             case PressResult::MovedMan:
                 game.iButtonDown = 0;
-                if (!game.options.showTips) game.iDraggingView = 1;
+                if (tipsOff) game.iDraggingView = 1;
                 break;
             case PressResult::OtherDay0: game.iButtonDown = 0; break;
             case PressResult::OwnLand:
@@ -272,7 +283,7 @@ InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int x
     game.iButtonDown = 0;
     r.releaseMouse = true;
     game.iDraggingView = 0;
-    if (!InGame(game) || !CurrentIsKindPerson(game) || game.rec.iGameOver ||
+    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver ||
         game.net->WaitingDialogOpen())
         return r;
     const int h = HitTestHex(x, y, game.rec.iViewX, game.rec.iViewY, cw, ch);
@@ -299,7 +310,7 @@ InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int x
 
 InputResult RightButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int x, int y) {
     InputResult r;
-    if (!InGame(game) || !CurrentIsKindPerson(game) || game.rec.iGameOver ||
+    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver ||
         game.net->WaitingDialogOpen()) {
         r.defaultHandling = true;
         return r;

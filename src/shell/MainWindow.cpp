@@ -484,6 +484,19 @@ void MainWindow::BoardRelease(Qt::MouseButton button, int x, int y) {
 
 void MainWindow::BoardMove(int x, int y) { Apply(MouseMove(game_, *this, pointer_, x, y)); }
 
+bool MainWindow::event(QEvent* event) {
+    // A modal window that opens while the left button is held (the New Game
+    // dialog after a click on the start screen, a question) takes the release
+    // with it: the board never hears of it. The press ends here instead, so
+    // that a held button does not go on refusing right-click purchases or
+    // dragging the view.
+    if (event->type() == QEvent::WindowBlocked) {
+        game_.iButtonDown = 0;
+        game_.iDraggingView = 0;
+    }
+    return QMainWindow::event(event);
+}
+
 // ---- Start-up and close ----
 
 bool MainWindow::StartUp() {

@@ -107,6 +107,7 @@ class MainWindow : public QMainWindow, public BoardSurface {
     void BoardResized(int width, int height);
 
   protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,9 +1,15 @@
 // The board's hit tests: window points to hexes on the full-size grid and
 // with a smaller, scrolled client area; points below the last row; the
-// start screen's island cells against the centres the score list is drawn at.
+// start screen's island cells against the centres the score list is drawn at;
+// and the press rules: who may act with the mouse, and when a press on a man
+// who has moved starts a view drag.
 #include "rules/Board.h"
 #include "shell/BoardInput.h"
 #include "rules/Game.h"
+#include "rules/FrontEnd.h"
+#include "rules/Moves.h"
+#include "rules/Provinces.h"
+#include "support/BoardPicture.h"
 #include "view/BoardRenderer.h"
 #include "view/SidePanel.h"
 
@@ -119,6 +125,109 @@ TEST(ScreenAreas, TutorialButton) {
     EXPECT_FALSE(OnTutorialButton(690, 30, 800));
     EXPECT_FALSE(OnTutorialButton(700, 26, 800));
     EXPECT_FALSE(OnTutorialButton(700, 49, 800));
+}
+
+// The press and release rules on a small island: colour 0 holds a man1 on
+// (11, 10) and a province whose capital has 30; colour 1 lies beside it.
+class QuietSurface : public BoardSurface {
+  public:
+    void SetPointerPos(int, int) override {}
+    void RenderView(int) override {}
+    bool GraphsOpen() const override { return false; }
+};
+
+struct MouseFixture {
+    Game game;
+    QuietSurface surface;
+    BoardPointer pointer;
+    int man = HexIndex(11, 10), capital = 0;
+
+    MouseFixture() {
+        game.options.showTips = 0;
+        game.board = test::MakeBoard({});
+        test::FillRect(game.board, 10, 12, 10, 11, LAND, 0);
+        test::FillRect(game.board, 13, 15, 10, 11, LAND, 1);
+        game.board[man].content = MAN1;
+        game.rec.iColours = 2;
+        game.rec.iKind[0] = KIND_PERSON;
+        game.rec.iKind[1] = KIND_COMPUTER;
+        game.rec.iPlaying = 1;
+        game.rec.iCurrentColour = 0;
+        game.rec.iDay = 1;
+        game.iClientWidth = 800;
+        game.iClientHeight = 580;
+        FindProvinces(game, 0);
+        capital = game.provinces[game.board[man].province].capital;
+        game.board[capital].treasury = 30;
+        game.rec.iSelected = game.board[man].province;
+        TakeTurnStartSnapshot(game);
+    }
+    // The window point of a hex's centre on the full-size, unscrolled board.
+    static int X(int hex) { return 21 * HexColumn(hex); }
+    static int Y(int hex) { return 24 * HexRow(hex) - 4 + (HexColumn(hex) % 2 ? 12 : 0); }
+};
+
+TEST(BoardMouse, OnlyAPersonHereActsWithTheMouse) {
+    struct Case {
+        const char* who;
+        int kind, takenOver;
+        bool acts;
+    } cases[] = {
+        {"a person here", KIND_PERSON, 0, true},
+        {"a person's colour the computer took over", KIND_PERSON, 1, false},
+        {"the computer", KIND_COMPUTER, 0, false},
+    };
+    for (const Case& c : cases) {
+        // A press on the man lifts him only for a person who still plays.
+        MouseFixture f;
+        f.game.rec.iKind[0] = c.kind;
+        f.game.rec.iTakenOver[0] = c.takenOver;
+        const int x = MouseFixture::X(f.man), y = MouseFixture::Y(f.man);
+        ASSERT_EQ(HitTestHex(x, y, 0, 0, 800, 580), f.man);
+        LeftButtonDown(f.game, f.surface, f.pointer, x, y);
+        EXPECT_EQ(f.game.rec.iInHand != 0, c.acts) << c.who;
+        EXPECT_EQ(f.game.iDraggingView == 1, !c.acts) << c.who;
+        LeftButtonUp(f.game, f.surface, f.pointer, x, y);
+
+        // A right click buys a man only for him, too.
+        MouseFixture r;
+        r.game.rec.iKind[0] = c.kind;
+        r.game.rec.iTakenOver[0] = c.takenOver;
+        const InputResult result = RightButtonUp(r.game, r.surface, r.pointer, 300, 300);
+        EXPECT_EQ(r.game.rec.iInHand == MAN1, c.acts) << c.who;
+        EXPECT_EQ(r.game.board[r.capital].treasury, c.acts ? 20 : 30) << c.who;
+        EXPECT_EQ(result.defaultHandling, !c.acts) << c.who;
+    }
+}
+
+TEST(BoardMouse, APressOnAManWhoHasMovedDragsTheViewOnlyWithTipsOff) {
+    struct Case {
+        const char* what;
+        int showTips;
+        Answer answer; // to "keep showing tips?"
+        bool asked, drags;
+    } cases[] = {
+        {"tips off", 0, Answer::Yes, false, true},
+        {"tip shown, tips kept", 1, Answer::Yes, true, false},
+        // The question took the release with it: no drag may start after it.
+        {"tip shown, tips turned off", 1, Answer::No, true, false},
+    };
+    for (const Case& c : cases) {
+        MouseFixture f;
+        RecordingFrontEnd front;
+        front.answers = {c.answer};
+        f.game.front = &front;
+        f.game.rec.iDay = 0; // the tip comes at once on day 0
+        f.game.options.showTips = c.showTips;
+        f.game.board[f.man].moved = 1;
+        f.game.rec.iSelected = 0;
+        LeftButtonDown(f.game, f.surface, f.pointer, MouseFixture::X(f.man), MouseFixture::Y(f.man));
+        EXPECT_EQ(f.game.rec.iInHand, 0) << c.what;
+        EXPECT_EQ(f.game.rec.iSelected, f.game.board[f.man].province) << c.what;
+        EXPECT_EQ(!front.questions.empty(), c.asked) << c.what;
+        EXPECT_EQ(f.game.iButtonDown, 0) << c.what;
+        EXPECT_EQ(f.game.iDraggingView == 1, c.drags) << c.what;
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -238,6 +239,29 @@ TEST(MainWindowMouse, EndTurnButtonActsOnReleaseOverIt) {
     f.Release(button);
     QApplication::processEvents();
     EXPECT_EQ(f.game.rec.iCurrentColour, 1); // the computer's turn
+}
+
+TEST(MainWindowMouse, AModalWindowOpenedDuringAPressEndsIt) {
+    // The modal window takes the release: the press must not outlive it.
+    WindowFixture f;
+    f.StartGame();
+    f.game.rec.iSelected = f.game.board[f.man].province;
+    f.window->show();
+    f.Press(QPoint(300, 300)); // sea: a view drag with the button held
+    ASSERT_EQ(f.game.iButtonDown, 1);
+    ASSERT_EQ(f.game.iDraggingView, 1);
+    {
+        QDialog modal(f.window.get());
+        modal.setModal(true);
+        modal.show();
+        QApplication::processEvents();
+        EXPECT_EQ(f.game.iButtonDown, 0);
+        EXPECT_EQ(f.game.iDraggingView, 0);
+    }
+    QApplication::processEvents();
+    // The first right click after it buys a man.
+    f.Release(QPoint(300, 300), Qt::RightButton);
+    EXPECT_EQ(f.game.rec.iInHand, MAN1);
 }
 
 TEST(MainWindowMouse, DraggingTheViewStopsAtTheClamp) {
