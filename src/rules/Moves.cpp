@@ -115,10 +115,13 @@ bool InProvince(const Game& game, int hex, int c, int p) {
 
 } // namespace
 
+// A colour the computer has taken over (after a surrender or a time-out) is
+// no longer the person's to play, although its kind still says person: its
+// men, money and undo stack are the computer's from then on.
 bool MovesAllowed(const Game& game) {
     const int c = Current(game);
     return game.rec.iPlaying == 1 && game.rec.iGameOver == 0 && c >= 0 &&
-           game.rec.iKind[c] == KIND_PERSON && !game.net->WaitingDialogOpen();
+           game.IsPersonHere(c) && !game.net->WaitingDialogOpen();
 }
 
 // ---- Undo ----

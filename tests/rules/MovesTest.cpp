@@ -348,6 +348,20 @@ TEST_F(MovesTest, UndoReturnsTheMoneyOfAPurchase) {
     EXPECT_EQ(game.rec.iInHand, 0);
 }
 
+TEST_F(MovesTest, AColourTakenOverByTheComputerIsNoLongerPlayedByHand) {
+    ASSERT_EQ(BuyMan(game, 1, 0, 0), 1); // bought while still the person's
+    const int treasury = Treasury();
+    game.rec.iTakenOver[game.rec.iCurrentColour] = 1;
+    EXPECT_EQ(BuyMan(game, 1, 0, 0), 0);
+    EXPECT_EQ(PutDown(game, Index(8, 6)), DROP_NOTHING);
+    UndoCommand(game);
+    EXPECT_EQ(Treasury(), treasury); // the computer's money and stack stay as they are
+    EXPECT_EQ(game.rec.iInHand, MAN1);
+    game.rec.iTakenOver[game.rec.iCurrentColour] = 0;
+    UndoCommand(game);
+    EXPECT_EQ(game.rec.iInHand, 0);
+}
+
 TEST_F(MovesTest, TipsNeedARunOfRefusalsAfterTheFirstDay) {
     // (code, shown?) in sequence, on day 1.
     const std::pair<int, bool> steps[] = {
