@@ -11,6 +11,8 @@
 #include "rules/GameFlow.h"
 #include "rules/Provinces.h"
 
+#include "BenchReference.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,20 +21,12 @@
 namespace {
 
 using namespace vell;
+using namespace vell::bench;
 
-// The game tick that paces the computer's steps, and the goal for a whole game, in seconds.
-constexpr double TICK_S = STEP_TICK_MS / 1000.0;
+// The goal for a whole game, in seconds.
 constexpr double WHOLE_GAME_GOAL_S = 0.05;
 // Positions kept from the sample game: every STEP_SAMPLE_EVERY-th placement step.
 constexpr long STEP_SAMPLE_EVERY = 4;
-
-// Per-iteration time divided by `reference` seconds. The library prints an
-// inverted rate with an SI prefix and an "s": "x_tick=203us" is 0.000203.
-void ReportRatio(benchmark::State& state, const char* name, double reference) {
-    state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * reference,
-                                              benchmark::Counter::kIsRate |
-                                                  benchmark::Counter::kInvert);
-}
 
 HeadlessSettings SixColoursLevel3(int island, int balanced, uint32_t seed) {
     HeadlessSettings s;
@@ -70,6 +64,16 @@ const std::vector<StepPosition>& SamplePositions() {
     return positions;
 }
 
+// Copies the next sample position into the working tables (round robin).
+const StepPosition& NextPosition(const std::vector<StepPosition>& positions, size_t& next,
+                                 Board& board, ProvinceTable& provinces) {
+    const StepPosition& p = positions[next];
+    next = (next + 1) % positions.size();
+    board = p.board;
+    provinces = p.provinces;
+    return p;
+}
+
 void BM_ComputerStep(benchmark::State& state) {
     const std::vector<StepPosition>& positions = SamplePositions();
     if (positions.empty()) {
@@ -82,16 +86,13 @@ void BM_ComputerStep(benchmark::State& state) {
     size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const StepPosition& p = positions[next];
-        next = (next + 1) % positions.size();
-        board = p.board;
-        provinces = p.provinces;
+        const StepPosition& p = NextPosition(positions, next, board, provinces);
         random.Seed(p.randomState);
         state.ResumeTiming();
         benchmark::DoNotOptimize(ComputerStep(board, provinces, random, nullptr, p.colour, p.level));
         benchmark::ClobberMemory();
     }
-    ReportRatio(state, "x_tick", TICK_S);
+    Ratio(state, "x_tick", TICK_S);
     state.counters["positions"] = static_cast<double>(positions.size());
 }
 BENCHMARK(BM_ComputerStep)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -105,10 +106,7 @@ void BM_ScoreScan(benchmark::State& state) {
     size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const StepPosition& p = positions[next];
-        next = (next + 1) % positions.size();
-        board = p.board;
-        provinces = p.provinces;
+        const StepPosition& p = NextPosition(positions, next, board, provinces);
         random.Seed(p.randomState);
         int province = 0;
         for (int k = 1; k < PROVINCE_TABLE_SIZE && province == 0; ++k) {
@@ -121,7 +119,7 @@ void BM_ScoreScan(benchmark::State& state) {
         if (province) ScoreHexes(board, provinces, random, p.colour, p.level, province, 1);
         benchmark::ClobberMemory();
     }
-    ReportRatio(state, "x_tick", TICK_S);
+    Ratio(state, "x_tick", TICK_S);
 }
 BENCHMARK(BM_ScoreScan);
 
@@ -133,15 +131,12 @@ void BM_ProvincePass(benchmark::State& state) {
     size_t next = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const StepPosition& p = positions[next];
-        next = (next + 1) % positions.size();
-        board = p.board;
-        provinces = p.provinces;
+        NextPosition(positions, next, board, provinces);
         state.ResumeTiming();
         FindProvinces(board, provinces, nullptr, 1);
         benchmark::ClobberMemory();
     }
-    ReportRatio(state, "x_tick", TICK_S);
+    Ratio(state, "x_tick", TICK_S);
 }
 BENCHMARK(BM_ProvincePass);
 
@@ -159,7 +154,7 @@ void BM_WholeGame(benchmark::State& state) {
         r = PlayHeadlessGame(*game, DEFAULT_MAX_DAYS);
         benchmark::DoNotOptimize(r);
     }
-    ReportRatio(state, "x_goal_50ms", WHOLE_GAME_GOAL_S);
+    Ratio(state, "x_goal_50ms", WHOLE_GAME_GOAL_S);
     state.counters["days"] = r.day;
     state.counters["steps"] = static_cast<double>(r.steps);
     state.counters["winner"] = r.winner;

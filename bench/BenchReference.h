@@ -44,7 +44,8 @@ inline double PictureCopySeconds() {
     return seconds;
 }
 
-// Per-iteration time divided by `reference` seconds, shown as a plain number.
+// Per-iteration time divided by `reference` seconds. The library prints the
+// inverted rate with an SI prefix and an "s": "x_tick=203us" is 0.000203.
 inline void Ratio(benchmark::State& state, const char* name, double reference) {
     state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * reference,
                                               benchmark::Counter::kIsRate |
