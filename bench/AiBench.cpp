@@ -4,12 +4,12 @@
 // steps; and whole six-colour level-3 games from the first turn to the
 // victory, with their ratio to the 50 ms goal for a game.
 #include "ai/Computer.h"
-#include "ai/HeadlessGame.h"
+#include "flow/HeadlessGame.h"
 #include "ai/MoveEvaluation.h"
-#include "rules/Constants.h"
-#include "rules/Game.h"
-#include "rules/GameFlow.h"
-#include "rules/Provinces.h"
+#include "model/Constants.h"
+#include "model/Game.h"
+#include "flow/GameFlow.h"
+#include "model/Provinces.h"
 
 #include "BenchReference.h"
 

@@ -4,7 +4,7 @@
 // includes it once.
 #pragma once
 
-#include "rules/Constants.h"
+#include "model/Constants.h"
 
 #include <benchmark/benchmark.h>
 

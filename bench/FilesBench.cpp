@@ -7,10 +7,10 @@
 // its ratio to a plain copy of one 800 x 580 board picture measured in the
 // same run ("x_picture_copy") and to the 100 ms tick ("x_tick"); the file
 // cases count wall-clock time, since most of a write is waiting for the disk.
-#include "ai/HeadlessGame.h"
-#include "files/GameFile.h"
-#include "rules/Constants.h"
-#include "rules/Game.h"
+#include "flow/HeadlessGame.h"
+#include "formats/GameFile.h"
+#include "model/Constants.h"
+#include "model/Game.h"
 
 #include "BenchReference.h"
 

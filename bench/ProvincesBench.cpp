@@ -9,10 +9,10 @@
 // ("x_tick"), which runs at least one pass a step.
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
-#include "rules/Board.h"
-#include "rules/Constants.h"
-#include "rules/Provinces.h"
-#include "rules/Records.h"
+#include "model/Board.h"
+#include "model/Constants.h"
+#include "model/Provinces.h"
+#include "model/Records.h"
 
 #include "BenchReference.h"
 

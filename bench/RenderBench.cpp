@@ -8,9 +8,9 @@
 // 0.05). Built only with the desktop code (cmake/Ui.cmake).
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
-#include "rules/Game.h"
-#include "rules/Provinces.h"
-#include "view/BoardRenderer.h"
+#include "model/Game.h"
+#include "model/Provinces.h"
+#include "ui/render/BoardRenderer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,12 @@
 # The generated artwork and sounds: the vell-assets generator (tools/assets,
-# Qt Gui only, sharing the built-in picture code of src/view) runs at build
+# Qt Gui only, sharing the built-in picture code of src/ui/render) runs at build
 # time and writes the themes and the fixed wave files into the program
 # folder of the build tree, and the icons beside it. The vell_assets target
 # stands for all of it; the install rules ship it with the program.
 # Included from Ui.cmake once Qt 6 has been found.
 
 file(GLOB VELL_ASSETS_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/*.cpp)
-add_executable(vell-assets ${VELL_ASSETS_SOURCES} ${CMAKE_SOURCE_DIR}/src/view/BuiltinPictures.cpp)
+add_executable(vell-assets ${VELL_ASSETS_SOURCES} ${CMAKE_SOURCE_DIR}/src/ui/render/BuiltinPictures.cpp)
 target_link_libraries(vell-assets PRIVATE Qt6::Gui)
 target_include_directories(vell-assets PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools/assets)
 # Not part of the program: the generator needs no moc.

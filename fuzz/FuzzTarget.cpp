@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 #ifdef VELL_FUZZ_GAME_WORDS
-#include "files/GameFile.h"
-#include "rules/ByteIO.h"
+#include "formats/GameFile.h"
+#include "model/ByteIO.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 

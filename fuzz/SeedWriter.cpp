@@ -3,14 +3,14 @@
 // score files, and a saved game with a person and a network player, which
 // `vell-tool play --save` cannot make). Usage: make_seeds CORPUS_FOLDER;
 // files go to CORPUS_FOLDER/<target>/. fuzz/make-seeds.sh runs it.
-#include "ai/HeadlessGame.h"
-#include "files/GameFile.h"
-#include "files/MapFile.h"
-#include "files/OptionsFile.h"
+#include "flow/HeadlessGame.h"
+#include "formats/GameFile.h"
+#include "formats/MapFile.h"
+#include "formats/OptionsFile.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
-#include "rules/Game.h"
-#include "rules/GameFlow.h"
+#include "model/Game.h"
+#include "flow/GameFlow.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The theme-file check; see ThemeCheck.h.
 #include "ThemeCheck.h"
 
-#include "view/Themes.h"
+#include "ui/render/Themes.h"
 
 #include <algorithm>
 #include <cstring>

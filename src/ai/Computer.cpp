@@ -4,10 +4,10 @@
 #include "ai/Computer.h"
 
 #include "ai/MoveEvaluation.h"
-#include "rules/Board.h"
-#include "rules/Constants.h"
-#include "rules/Game.h"
-#include "rules/Provinces.h"
+#include "model/Board.h"
+#include "model/Constants.h"
+#include "model/Game.h"
+#include "model/Provinces.h"
 
 #include <array>
 #include <cstdint>

@@ -5,8 +5,8 @@
 // rules, and repairs provinces with the province pass after each change.
 #pragma once
 
-#include "rules/Random.h"
-#include "rules/Records.h"
+#include "model/Random.h"
+#include "model/Records.h"
 
 namespace vell {
 

@@ -3,7 +3,7 @@
 // computer game, saved replays of start positions included.
 #include "ai/MoveEvaluation.h"
 
-#include "rules/Board.h"
+#include "model/Board.h"
 
 #include <algorithm>
 #include <array>

@@ -6,8 +6,8 @@
 // every placement.
 #pragma once
 
-#include "rules/Random.h"
-#include "rules/Records.h"
+#include "model/Random.h"
+#include "model/Records.h"
 
 namespace vell {
 

@@ -4,9 +4,9 @@
 // first share-out (ShareOut.h) and the game start.
 #pragma once
 
-#include "rules/Board.h"
-#include "rules/Random.h"
-#include "rules/Records.h"
+#include "model/Board.h"
+#include "model/Random.h"
+#include "model/Records.h"
 
 namespace vell {
 

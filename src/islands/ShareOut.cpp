@@ -8,8 +8,8 @@
 #include "islands/ShareOut.h"
 
 #include "islands/IslandGenerator.h"
-#include "rules/Board.h"
-#include "rules/Random.h"
+#include "model/Board.h"
+#include "model/Random.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 // start runs the province pass on the result.
 #pragma once
 
-#include "rules/Records.h"
+#include "model/Records.h"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 // hexes by column and row.
 #pragma once
 
-#include "rules/Board.h"
-#include "rules/Provinces.h"
-#include "rules/Random.h"
-#include "rules/Records.h"
+#include "model/Board.h"
+#include "model/Provinces.h"
+#include "model/Random.h"
+#include "model/Records.h"
 #include "support/BoardPicture.h"
 
 #include <initializer_list>

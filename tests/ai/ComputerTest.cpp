@@ -4,7 +4,7 @@
 #include "ai/Computer.h"
 
 #include "AiFixture.h"
-#include "rules/Constants.h"
+#include "model/Constants.h"
 
 #include <gtest/gtest.h>
 

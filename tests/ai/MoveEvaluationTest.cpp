@@ -5,7 +5,7 @@
 #include "ai/MoveEvaluation.h"
 
 #include "AiFixture.h"
-#include "rules/Constants.h"
+#include "model/Constants.h"
 
 #include <gtest/gtest.h>
 

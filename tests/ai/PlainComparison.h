@@ -6,10 +6,10 @@
 #include "PlainComputer.h"
 
 #include "ai/Computer.h"
-#include "ai/HeadlessGame.h"
+#include "flow/HeadlessGame.h"
 #include "ai/MoveEvaluation.h"
-#include "rules/Game.h"
-#include "rules/GameFlow.h"
+#include "model/Game.h"
+#include "flow/GameFlow.h"
 
 #include <cstdint>
 #include <initializer_list>

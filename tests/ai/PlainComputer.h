@@ -6,11 +6,11 @@
 // purpose; nothing outside the tests uses it.
 #pragma once
 
-#include "rules/Board.h"
-#include "rules/Constants.h"
-#include "rules/Provinces.h"
-#include "rules/Random.h"
-#include "rules/Records.h"
+#include "model/Board.h"
+#include "model/Constants.h"
+#include "model/Provinces.h"
+#include "model/Random.h"
+#include "model/Records.h"
 
 #include <algorithm>
 

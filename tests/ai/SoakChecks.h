@@ -4,9 +4,9 @@
 // not checked any more, so one fault does not flood the output).
 #pragma once
 
-#include "ai/HeadlessGame.h"
-#include "rules/Board.h"
-#include "rules/Game.h"
+#include "flow/HeadlessGame.h"
+#include "model/Board.h"
+#include "model/Game.h"
 
 #include <array>
 #include <string>

@@ -2,7 +2,7 @@
 // the shape of every island, determinism and what the generator leaves alone.
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
-#include "rules/Board.h"
+#include "model/Board.h"
 
 #include <gtest/gtest.h>
 

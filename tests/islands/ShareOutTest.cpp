@@ -2,7 +2,7 @@
 // restart) and of the playable-island check.
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
-#include "rules/Board.h"
+#include "model/Board.h"
 #include "support/BoardPicture.h"
 
 #include <gtest/gtest.h>

@@ -8,11 +8,11 @@
 // At some of those moments the reloaded copy, given the run-time state a
 // file does not carry, plays on to the end by itself and must finish
 // exactly as the original: the file holds everything the rules read.
-#include "ai/HeadlessGame.h"
-#include "files/GameFile.h"
-#include "rules/Constants.h"
-#include "rules/Game.h"
-#include "rules/GameFlow.h"
+#include "flow/HeadlessGame.h"
+#include "formats/GameFile.h"
+#include "model/Constants.h"
+#include "model/Game.h"
+#include "flow/GameFlow.h"
 
 #include <gtest/gtest.h>
 

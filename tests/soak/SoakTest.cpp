@@ -3,8 +3,8 @@
 // levels and both share-out modes, with the province invariants and the
 // hex word ranges checked after every step, and every game required to end.
 #include "ai/SoakChecks.h"
-#include "rules/Constants.h"
-#include "rules/Game.h"
+#include "model/Constants.h"
+#include "model/Game.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // Everything else is sea. Helpers for the common pieces keep fixtures short.
 #pragma once
 
-#include "rules/Board.h"
-#include "rules/Records.h"
+#include "model/Board.h"
+#include "model/Records.h"
 
 #include <initializer_list>
 

@@ -11,7 +11,7 @@
 #include "SpriteSheet.h"
 #include "Synth.h"
 
-#include "view/BuiltinPictures.h"
+#include "ui/render/BuiltinPictures.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -4,9 +4,9 @@
 // file only prints.
 #include "Command.h"
 
-#include "files/AtomicFile.h"
-#include "files/GameFile.h"
-#include "rules/Records.h"
+#include "formats/AtomicFile.h"
+#include "formats/GameFile.h"
+#include "model/Records.h"
 
 #include <iostream>
 #include <memory>

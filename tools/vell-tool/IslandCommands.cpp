@@ -6,7 +6,7 @@
 
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
-#include "rules/Board.h"
+#include "model/Board.h"
 
 #include <iostream>
 #include <string>

@@ -5,7 +5,7 @@
 // compares and prints.
 #include "Command.h"
 
-#include "lang/TextTable.h"
+#include "model/TextTable.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -5,10 +5,10 @@
 #include "Command.h"
 
 #include "ai/Computer.h"
-#include "ai/HeadlessGame.h"
-#include "files/GameFile.h"
-#include "rules/Constants.h"
-#include "rules/Game.h"
+#include "flow/HeadlessGame.h"
+#include "formats/GameFile.h"
+#include "model/Constants.h"
+#include "model/Game.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,27 @@
+cmake_minimum_required(VERSION 3.25)
+# Run by vell_layer (cmake/Layers.cmake) as a build step: every
+# #include "<folder>/..." in src/FOLDER must name FOLDER itself or one of
+# the folders it depends on (ALLOWED, comma-separated). Anything else is an
+# include against the layers, and the build stops with the file and line.
+string(REPLACE "," ";" allowed "${ALLOWED}")
+file(GLOB_RECURSE sources ${SRC}/${FOLDER}/*.cpp ${SRC}/${FOLDER}/*.h)
+file(GLOB layer_dirs LIST_DIRECTORIES true RELATIVE ${SRC} ${SRC}/*)
+set(errors "")
+foreach(source ${sources})
+  file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS ${source} all_lines)
+  foreach(line ${lines})
+    if(line MATCHES "#[ \t]*include[ \t]*\"([^\"/]+)/")
+      set(target ${CMAKE_MATCH_1})
+      if(IS_DIRECTORY ${SRC}/${target} AND NOT target IN_LIST allowed)
+        list(FIND all_lines "${line}" index)
+        math(EXPR number "${index} + 1")
+        file(RELATIVE_PATH shown ${SRC}/.. ${source})
+        string(APPEND errors "${shown}:${number}: includes src/${target}, but src/${FOLDER} may use only: ${allowed}\n")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+if(errors)
+  message(FATAL_ERROR "Include against the layers:\n${errors}")
+endif()

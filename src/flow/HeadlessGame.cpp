@@ -1,0 +1,113 @@
+// Headless computer games; see HeadlessGame.h.
+#include "flow/HeadlessGame.h"
+
+#include "ai/Computer.h"
+#include "islands/IslandGenerator.h"
+#include "islands/ShareOut.h"
+#include "model/Board.h"
+#include "model/ColourSchemes.h"
+#include "model/Constants.h"
+#include "model/Game.h"
+#include "flow/GameFlow.h"
+#include "flow/Timers.h"
+
+namespace vell {
+
+namespace {
+
+// The colour owning every land hex, or -1.
+int OwnerOfIsland(const Game& game) {
+    int owner = -1;
+    for (const Hex& h : game.board) {
+        if (h.content == SEA) continue;
+        if (owner < 0) owner = h.colour;
+        if (h.colour != owner) return -1;
+    }
+    return owner >= 0 && owner < MAX_COLOURS ? owner : -1;
+}
+
+} // namespace
+
+int SetUpHeadlessGame(Game& game, const HeadlessSettings& s, std::string* error) {
+    const auto fail = [error](const std::string& why) {
+        if (error) *error = why;
+        return 0;
+    };
+    if (s.island < 0 || s.island >= ISLAND_COUNT) return fail("island number out of range");
+    if (s.colours < MIN_COLOURS || s.colours > MAX_COLOURS)
+        return fail("number of colours out of range");
+    int highest = 0;
+    for (int c = 0; c < s.colours; ++c) {
+        if (s.levels[c] < 0 || s.levels[c] > MAX_LEVEL) return fail("level out of range");
+        if (s.levels[c] > highest) highest = s.levels[c];
+    }
+
+    Board island{};
+    GenerateIsland(island, s.island);
+    Board land{};
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        if (island[i].content != SEA && IsLandArea(i)) land[i].content = LAND;
+    int32_t kinds[MAX_COLOURS] = {};
+    for (int c = 0; c < s.colours; ++c) kinds[c] = KIND_COMPUTER;
+    if (!ShareOutIsland(s.balanced ? 1 : 0, land, kinds))
+        return fail("island " + std::to_string(s.island) + " cannot be shared out");
+
+    GameRecord& rec = game.rec;
+    rec = GameRecord{};
+    for (int c = 0; c < MAX_COLOURS; ++c) {
+        rec.iKind[c] = kinds[c];
+        rec.iLevel[c] = c < s.colours ? s.levels[c] : 0;
+    }
+    rec.iColours = s.colours;
+    rec.iHumans = 0;
+    rec.iIsland = s.island;
+    rec.iDifficulty = highest + 1;
+    rec.iTimeLimit = 0;
+    game.iNetworkStatus = NET_NONE;
+    game.iComputerMoving = 0;
+    game.board = land;
+    SetColoursFromScheme(game);
+
+    // The seed is set right after the share-out, and nothing else seeds the
+    // generator during the game.
+    game.random.Seed(s.seed);
+    StartGame(game, s.balanced ? 1 : 0);
+    return 1;
+}
+
+int HeadlessTick(Game& game) {
+    // The desktop program's own 100 ms tick; a turn has ended when the
+    // colour to move, the day or the state of the game has changed.
+    const int colour = game.rec.iCurrentColour, day = game.rec.iDay, over = game.rec.iGameOver;
+    StepTimerTick(game);
+    return game.rec.iCurrentColour != colour || game.rec.iDay != day ||
+                   game.rec.iGameOver != over
+               ? 1
+               : 0;
+}
+
+HeadlessResult PlayHeadlessGame(Game& game, int maxDays, HeadlessObserver* observer) {
+    HeadlessResult result;
+    int reported = -1;
+    const auto report = [&] {
+        for (int day = reported + 1; day <= game.rec.iDay && day < DAY_HISTORY; ++day)
+            if (observer && day >= 0) observer->DayWritten(game, day);
+        if (game.rec.iDay > reported) reported = game.rec.iDay;
+    };
+    report();
+    if (observer) observer->AfterStep(game);
+    while (GameRunning(game) && game.rec.iDay < maxDays) {
+        const int c = game.rec.iCurrentColour;
+        // Nobody would play it, or the timer would not tick: stop rather than spin.
+        if ((!game.IsComputerPlayed(c) && game.iComputerMoving == 0) || TimersPaused(game)) break;
+        HeadlessTick(game);
+        ++result.steps;
+        if (observer) observer->AfterStep(game);
+        report();
+    }
+    result.winner = game.rec.iGameOver == 1 ? OwnerOfIsland(game) : -1;
+    result.day = game.rec.iDay;
+    return result;
+}
+
+} // namespace vell

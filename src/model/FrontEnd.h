@@ -1,0 +1,148 @@
+// The front-end seam: everything the rules need from a screen. The desktop
+// program implements it with Qt; tests and vell-tool use the silent or the
+// recording front end below. Calls are direct and run to completion.
+#pragma once
+
+#include "model/Records.h"
+
+#include <string>
+#include <vector>
+
+namespace vell {
+
+struct Game;
+
+// Render flags of the view.
+constexpr int RENDER_BOARD = 1;
+constexpr int RENDER_MINIMAP = 2;
+constexpr int RENDER_PROVINCE = 4;
+constexpr int RENDER_PLAYERS = 8;
+constexpr int RENDER_LEGEND = 16;
+constexpr int RENDER_POINTER = 64;
+constexpr int RENDER_ALL = 255;
+
+// Every sound event of the game. Move sounds come from the theme; the rest
+// are fixed wave files. The front end maps each to its file and applies the
+// Game sounds / Network sounds options.
+enum class Sound {
+    PickUp,
+    PutDown,
+    Add,
+    Capture,
+    Oi,
+    KillMan1,
+    KillMan2,
+    KillMan3,
+    KillMan4,
+    KillTreeCoastal,
+    KillTreeEverywhere,
+    KillCastle,
+    KillCapital,
+    Tick,       // "Tick.wav", game option
+    TimeOut,    // "TimeOut.wav", game option
+    Victory,    // "Victory.wav", game option
+    YourTurn,   // "YourTurn.wav", network option
+    Connect,    // "Connect.wav", network option
+    Disconnect, // "Disconnect.wav", network option
+    NewGame,    // "NewGame.wav", network option
+    Surrender,  // "Surrender.wav", network option, waited for
+};
+
+enum class Buttons { Ok, YesNo, YesNoCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+class FrontEnd {
+  public:
+    virtual ~FrontEnd() = default;
+
+    // RenderView with the RENDER_* flags (does nothing while no game runs).
+    virtual void Redraw(int flags) = 0;
+    // The challenge score list, marking one island (-1 for none).
+    virtual void DrawStartScreen(int markIsland) = 0;
+    virtual void PlaySound(Sound sound) = 0;
+    // A modal question or message box; returns the button pressed.
+    virtual Answer Ask(const std::string& text, const std::string& caption, Buttons buttons) = 0;
+    // The Victory dialog for colour w (modal).
+    virtual void ShowVictoryDialog(int colour) = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+    // Flash the main window unless one of the program's own windows is in front.
+    virtual void FlashIfInactive() = 0;
+    // The New Game dialog: edits a copy of the record; returns true when confirmed.
+    virtual bool RunNewGameDialog(int mode, int proposedIsland, GameRecord& record) = 0;
+    // File dialogs; an empty result means cancelled.
+    virtual std::string AskOpenGameFile() = 0;
+    virtual std::string AskSaveGameFile(const std::string& suggestedPath) = 0;
+    // The graphs window, if open, shows the new history.
+    virtual void RefreshGraphs() = 0;
+    // The plain arrow pointer (at a person's turn start).
+    virtual void ShowNormalCursor() = 0;
+    // Side colours changed: remake pens and brushes.
+    virtual void ColoursChanged() = 0;
+};
+
+// Says nothing, shows nothing, answers every question with its default:
+// Yes for Yes/No questions, Ok for messages. Dialogs are cancelled.
+class SilentFrontEnd : public FrontEnd {
+  public:
+    void Redraw(int) override {}
+    void DrawStartScreen(int) override {}
+    void PlaySound(Sound) override {}
+    Answer Ask(const std::string&, const std::string&, Buttons b) override {
+        return b == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    }
+    void ShowVictoryDialog(int) override {}
+    void SetTitle(const std::string&) override {}
+    void FlashIfInactive() override {}
+    bool RunNewGameDialog(int, int, GameRecord&) override { return false; }
+    std::string AskOpenGameFile() override { return {}; }
+    std::string AskSaveGameFile(const std::string&) override { return {}; }
+    void RefreshGraphs() override {}
+    void ShowNormalCursor() override {}
+    void ColoursChanged() override {}
+};
+
+// Records what the rules asked of it, and answers questions from a script
+// (then the defaults of SilentFrontEnd), for tests.
+class RecordingFrontEnd : public SilentFrontEnd {
+  public:
+    struct Question {
+        std::string text, caption;
+        Buttons buttons;
+    };
+
+    void Redraw(int flags) override { redraws.push_back(flags); }
+    void DrawStartScreen(int mark) override { startScreens.push_back(mark); }
+    void PlaySound(Sound s) override { sounds.push_back(s); }
+    Answer Ask(const std::string& text, const std::string& caption, Buttons b) override {
+        questions.push_back({text, caption, b});
+        if (!answers.empty()) {
+            const Answer a = answers.front();
+            answers.erase(answers.begin());
+            return a;
+        }
+        return SilentFrontEnd::Ask(text, caption, b);
+    }
+    void ShowVictoryDialog(int colour) override { victories.push_back(colour); }
+    void SetTitle(const std::string& t) override { titles.push_back(t); }
+    void FlashIfInactive() override { ++flashes; }
+    bool RunNewGameDialog(int mode, int proposed, GameRecord& record) override {
+        newGameDialogs.push_back({mode, proposed});
+        if (!newGameRecord) return false;
+        record = *newGameRecord;
+        return true;
+    }
+    std::string AskOpenGameFile() override { return openPath; }
+    std::string AskSaveGameFile(const std::string&) override { return savePath; }
+
+    std::vector<int> redraws, startScreens, victories;
+    std::vector<Sound> sounds;
+    std::vector<Question> questions;
+    std::vector<Answer> answers; // scripted answers, used first to last
+    std::vector<std::string> titles;
+    std::vector<std::pair<int, int>> newGameDialogs;
+    const GameRecord* newGameRecord = nullptr; // what the New Game dialog returns, if set
+    std::string openPath, savePath;
+    int flashes = 0;
+};
+
+} // namespace vell

@@ -1,0 +1,100 @@
+// The Game object: all state of one running program that the rules, the
+// computer player and the files work on. The desktop program owns one; tests
+// make as many as they like. It holds the seams (front end, network link)
+// by pointer; both default to silent implementations.
+#pragma once
+
+#include "model/TextTable.h"
+#include "model/ColourSchemes.h"
+#include "model/FrontEnd.h"
+#include "model/NetworkLink.h"
+#include "model/Options.h"
+#include "model/Random.h"
+#include "model/Records.h"
+
+#include <array>
+#include <string>
+
+namespace vell {
+
+struct UndoEntry {
+    Board board;
+    ProvinceTable provinces;
+    int32_t iSelected = 0;
+    int32_t iInHand = 0;
+};
+
+struct Game {
+    Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Board and records.
+    Board board{};
+    ProvinceTable provinces{};
+    GameRecord rec{};
+    DayHistory dayStats{};
+    HighScoreTable highScores{};
+    Options options{};
+    // The ten colour schemes; scheme 0 is rewritten by each theme that loads.
+    SchemeTable schemeTable = BuiltinSchemeTable();
+
+    // Undo (one turn).
+    std::array<UndoEntry, UNDO_LIMIT> undoStack{};
+    int undoDepth = 0;
+    UndoEntry turnStartSnapshot{};
+    int iNothingToUndo = 1;
+    int iNoMoveYet = 1;
+
+    // Run-time values, never saved.
+    int iNetworkStatus = NET_NONE;
+    int iComputerMoving = 0;
+    int iTurnClock = 0;
+    int iHighlightHex = 0;
+    int iQuestionOpen = 0;
+    int iEndTurnPressed = 0;
+    int iDragMoved = 0;
+    int iButtonDown = 0;
+    int iDraggingView = 0;
+    int iChallengeIsland = -1;
+    // Pointer position (board pixels) where the piece in hand was taken.
+    int iTakeX = 0, iTakeY = 0;
+    // Pointer position (board pixels) now, sent with the piece in hand.
+    int iPointerX = 0, iPointerY = 0;
+    // Tips: the last refused code and how often it came in a row.
+    int iTipCode = 0, iTipRun = 0;
+    // Seconds left of a person's time limit when last looked at (for the tick sound).
+    int iSecondsLeft = -1;
+    // Re-entry guards of the two timers.
+    int iInStepTick = 0, iInClockTick = 0;
+    // Client size of the window, for ClampView.
+    int iClientWidth = 800, iClientHeight = 580;
+
+    SharedRandom random;
+    IslandRandom islandRandom;
+    TextTable texts;
+    std::string programFolder; // ends with '/', or empty for the current folder
+
+    FrontEnd* front = &silentFront;
+    NetworkLink* net = &nullLink;
+
+    const char* TextOf(int n) const { return texts.TextOf(n); }
+
+    // True for a colour played by a person at this computer.
+    bool IsPersonHere(int c) const {
+        return c >= 0 && c < MAX_COLOURS && rec.iKind[c] == KIND_PERSON && rec.iTakenOver[c] == 0;
+    }
+    // True for a colour played by the computer (its own or taken over).
+    bool IsComputerPlayed(int c) const {
+        return c >= 0 && c < MAX_COLOURS &&
+               (rec.iKind[c] == KIND_COMPUTER || rec.iTakenOver[c] == 1);
+    }
+    bool Networked() const { return iNetworkStatus != NET_NONE; }
+    bool Hosting() const { return iNetworkStatus == NET_HOST || iNetworkStatus == NET_PERMANENT; }
+
+  private:
+    SilentFrontEnd silentFront;
+    NullLink nullLink;
+};
+
+} // namespace vell

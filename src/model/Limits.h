@@ -1,0 +1,28 @@
+// Limits of the game record and the program's fixed names that every layer
+// may need: the readers check files and messages against them, the flow and
+// the dialogs keep values inside them. Plain values only.
+#pragma once
+
+namespace vell {
+
+// The caption of the window and of every message box.
+constexpr const char* PROGRAM_CAPTION = "Vell";
+// Difficulties 1..4 and computer levels 0..3.
+constexpr int DIFFICULTY_MIN = 1, DIFFICULTY_MAX = 4;
+constexpr int LEVEL_MIN = 0, LEVEL_MAX = 3;
+constexpr int MS_PER_SECOND = 1000;
+constexpr int SECONDS_PER_MINUTE = 60;
+constexpr int MS_PER_MINUTE = 60000;
+// The New Game dialog stores at most this many minutes a turn.
+constexpr int TIME_LIMIT_MAX = 9999;
+// Half the board picture (800 x 580): the view offset of a client area of
+// width w is held to w / 2 - 400 .. 400 - w / 2, and the same for heights.
+constexpr int VIEW_HALF_WIDTH = 400;
+constexpr int VIEW_HALF_HEIGHT = 290;
+// Phases of the blink animation.
+constexpr int BLINK_PHASES = 4;
+// The web pages of the Help menu (settings of ours). The language-file page
+// is the site address followed by its page name.
+inline constexpr const char* WEBSITE_ADDRESS = "https://vell.example.org/";
+
+} // namespace vell

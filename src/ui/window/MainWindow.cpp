@@ -1,0 +1,660 @@
+// The main window of the desktop program.
+#include "ui/window/MainWindow.h"
+
+#include "formats/GameFile.h"
+#include "formats/OptionsFile.h"
+#include "flow/SaveAndOpen.h"
+#include "model/TextTable.h"
+#include "model/ColourSchemes.h"
+#include "model/Game.h"
+#include "flow/GameFlow.h"
+#include "flow/Moves.h"
+#include "flow/Timers.h"
+#include "ui/dialogs/MapEditor.h"
+#include "ui/help/AboutBox.h"
+#include "ui/help/HelpWindow.h"
+#include "ui/help/TutorialDialog.h"
+#include "ui/help/WebPages.h"
+#include "ui/window/Commands.h"
+#include "ui/dialogs/ColourChooser.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace vell {
+
+namespace {
+// Messages of start-up when pictures cannot be made.
+constexpr const char* NO_MEMORY_FOR_BITMAPS =
+    "There wasn't enough memory to create all the offscreen bitmaps!\nYou may notice problems "
+    "playing the game...";
+constexpr const char* NO_MEMORY_FOR_ISLAND = "There wasn't enough memory to create the bitmaps!";
+constexpr const char* NO_MEMORY_CAPTION = "Oh dear...";
+// A new friendly game proposes one of the first ten islands at random.
+constexpr int FRIENDLY_PROPOSALS = 10;
+// The work area assumed when the window is on no screen (a headless run).
+constexpr int FALLBACK_WORK_WIDTH = 1024;
+constexpr int FALLBACK_WORK_HEIGHT = 768;
+
+uint32_t TickCount() { return static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch()); }
+
+int Current(const Game& game) {
+    const int c = game.rec.iCurrentColour;
+    return c >= 0 && c < MAX_COLOURS ? c : -1;
+}
+
+bool InProgress(const Game& game) { return game.rec.iPlaying == 1; }
+
+// It is my move: a game in progress, the colour to move a person here, the
+// game not over and no waiting dialog open.
+bool MyMove(const Game& game) {
+    return InProgress(game) && game.IsPersonHere(Current(game)) && game.rec.iGameOver == 0 &&
+           !game.net->WaitingDialogOpen();
+}
+} // namespace
+
+// ---- The board widget ----
+
+BoardWidget::BoardWidget(MainWindow& window) : QWidget(&window), window_(window) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMaximumSize(BOARD_PICTURE_WIDTH, BOARD_PICTURE_HEIGHT);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void BoardWidget::paintEvent(QPaintEvent* event) {
+    // Painting only copies out of the finished picture.
+    QPainter p(this);
+    const QRect r = event->rect();
+    p.drawImage(r.topLeft(), window_.Renderer().Screen(), r);
+}
+
+void BoardWidget::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    window_.BoardPress(event->button(), p.x(), p.y());
+}
+
+void BoardWidget::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    window_.BoardRelease(event->button(), p.x(), p.y());
+}
+
+void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    window_.BoardMove(p.x(), p.y());
+}
+
+void BoardWidget::resizeEvent(QResizeEvent*) { window_.BoardResized(width(), height()); }
+
+// ---- The window ----
+
+MainWindow::MainWindow(Game& game) : game_(game), renderer_(game) {
+    setWindowTitle(QString::fromUtf8(PROGRAM_CAPTION));
+    front_ = std::make_unique<QtFrontEnd>(game_, renderer_, this);
+    previousFront_ = game_.front;
+    game_.front = front_.get();
+    board_ = new BoardWidget(*this);
+    setCentralWidget(board_);
+    renderer_.invalidate = [this](const QRect& area) {
+        if (board_) board_->repaint(area);
+    };
+    front_->showArrow = [this] { board_->setCursor(Qt::ArrowCursor); };
+    front_->refreshGraphs = [this] {
+        if (graphs_) graphs_->Refresh();
+    };
+    front_->playSound = [this](Sound sound) {
+        if (sounds_) PlayGameSound(game_, theme_, *sounds_, sound);
+    };
+    BuildMenus();
+    // The window's create message: the frame and panel pictures.
+    if (!renderer_.CreateWindowImages())
+        QMessageBox::information(this, QString::fromUtf8(PROGRAM_CAPTION),
+                                 QString::fromUtf8(NO_MEMORY_FOR_BITMAPS));
+    for (const Accelerator& a : Accelerators()) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(a.key)), this);
+        const int command = a.command;
+        connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
+    }
+    clockTimer_.setInterval(CLOCK_TIMER_MS);
+    stepTimer_.setInterval(STEP_TIMER_MS);
+    secondTimer_.setInterval(SECOND_TIMER_MS);
+    connect(&clockTimer_, &QTimer::timeout, this, [this] { ClockTimerTick(game_); });
+    connect(&stepTimer_, &QTimer::timeout, this, [this] { StepTimerTick(game_); });
+}
+
+MainWindow::~MainWindow() {
+    clockTimer_.stop();
+    stepTimer_.stop();
+    secondTimer_.stop();
+    renderer_.invalidate = nullptr;
+    if (game_.front == front_.get()) game_.front = previousFront_;
+    renderer_.DeleteDrawingTools();
+    renderer_.DeleteFonts();
+    renderer_.Images().FreeAll();
+}
+
+QAction* MainWindow::Action(int command) const {
+    const auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::AddEntry(QMenu* menu, const MenuEntry& entry) {
+    switch (entry.kind) {
+    case MenuEntry::Separator: menu->addSeparator(); return;
+    case MenuEntry::LanguageMenu:
+        languageMenu_ = menu->addMenu(QString::fromUtf8(entry.text));
+        {
+            QAction* none = languageMenu_->addAction(QStringLiteral("none"));
+            none->setData(CMD_LANGUAGE_PLACEHOLDER);
+        }
+        connect(languageMenu_, &QMenu::triggered, this,
+                [this](QAction* a) { RunCommand(a->data().toInt()); });
+        return;
+    case MenuEntry::ThemesMenu:
+        themesMenu_ = menu->addMenu(QString::fromUtf8(entry.text));
+        {
+            QAction* none = themesMenu_->addAction(QStringLiteral("none"));
+            none->setData(CMD_THEME_PLACEHOLDER);
+        }
+        connect(themesMenu_, &QMenu::triggered, this,
+                [this](QAction* a) { RunCommand(a->data().toInt()); });
+        return;
+    case MenuEntry::ColoursMenu:
+        coloursMenu_ = menu->addMenu(QString::fromUtf8(entry.text));
+        for (const MenuEntry& e : ColoursMenu()) AddEntry(coloursMenu_, e);
+        return;
+    case MenuEntry::Item: break;
+    }
+    QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+    action->setData(entry.command);
+    action->setCheckable(entry.checkable);
+    const int command = entry.command;
+    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    actions_[command] = action;
+}
+
+QMenu* MainWindow::BuildMenu(const MenuDescription& description) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(description.title));
+    for (const MenuEntry& e : description.entries) AddEntry(menu, e);
+    return menu;
+}
+
+void MainWindow::BuildMenus() {
+    const std::vector<MenuDescription>& menus = MainMenus();
+    for (size_t k = 0; k < menus.size() && k < 4; ++k) {
+        menus_[k] = BuildMenu(menus[k]);
+        const int position = static_cast<int>(k);
+        connect(menus_[k], &QMenu::aboutToShow, this, [this, position] { UpdateMenu(position); });
+    }
+    // The network game arrives with network play; until then the item stays grey.
+    if (QAction* a = Action(CMD_NEW_NETWORK)) a->setEnabled(false);
+}
+
+bool MainWindow::CommandEnabled(int command) const {
+    const bool net = game_.Networked();
+    const bool running = InProgress(game_) && game_.rec.iGameOver == 0;
+    const bool mine = MyMove(game_);
+    switch (command) {
+    case CMD_NEW_NETWORK: return false; // network play is not part of this program yet
+    case CMD_NEW_CHALLENGE:
+    case CMD_NEW_FRIENDLY:
+    case CMD_OPEN:
+    case CMD_MAP_EDITOR: return !net;
+    case CMD_SAVE:
+    case CMD_SAVE_AS:
+    case CMD_RESTART: return !net && running;
+    case CMD_UNDO: return mine && game_.undoDepth > 0;
+    case CMD_UNDO_ALL: return mine && game_.iNothingToUndo == 0;
+    case CMD_AUTO_MOVE:
+    case CMD_END_TURN:
+    case CMD_SURRENDER: return mine;
+    default: break;
+    }
+    if (SchemeOfCommand(command) >= 0) return !net;
+    return true;
+}
+
+void MainWindow::UpdateMenu(int position) {
+    auto enable = [this](int command) {
+        if (QAction* a = Action(command)) a->setEnabled(CommandEnabled(command));
+    };
+    auto tick = [this](int command, bool on) {
+        if (QAction* a = Action(command)) a->setChecked(on);
+    };
+    if (position == MENU_FILE) {
+        for (int c : {CMD_NEW_CHALLENGE, CMD_NEW_FRIENDLY, CMD_NEW_NETWORK, CMD_OPEN, CMD_SAVE,
+                      CMD_SAVE_AS, CMD_RESTART, CMD_MAP_EDITOR})
+            enable(c);
+        if (QAction* a = Action(CMD_NEW_NETWORK)) {
+            const int number = game_.Networked() ? TEXT_LEAVE_NETWORK : TEXT_START_NETWORK;
+            a->setText(game_.texts.Has(number) ? QString::fromUtf8(game_.TextOf(number))
+                                               : QString::fromUtf8(DefaultTextOfCommand(CMD_NEW_NETWORK)));
+        }
+    } else if (position == MENU_MOVE) {
+        for (int c : {CMD_UNDO, CMD_UNDO_ALL, CMD_AUTO_MOVE, CMD_END_TURN, CMD_SURRENDER}) enable(c);
+    } else if (position == MENU_OPTIONS) {
+        tick(CMD_GAME_SOUNDS, game_.options.gameSounds != 0);
+        tick(CMD_NETWORK_SOUNDS, game_.options.networkSounds != 0);
+        tick(CMD_SHOW_WARNING, game_.options.showWarning != 0);
+        tick(CMD_SHOW_TIPS, game_.options.showTips != 0);
+        tick(CMD_SHOW_GRAPHS, GraphsOpen());
+        for (int s = 0; s < SCHEME_COUNT; ++s) {
+            const int command = SchemeCommand(s);
+            tick(command, s == ValidScheme(game_.options.colourScheme));
+            enable(command);
+        }
+        if (themesMenu_)
+            for (QAction* a : themesMenu_->actions())
+                a->setChecked(a->data().toInt() == CMD_THEME_FIRST + game_.options.themeIndex);
+        if (languageMenu_)
+            for (QAction* a : languageMenu_->actions())
+                a->setChecked(a->data().toInt() == CMD_LANGUAGE_FIRST + game_.options.languageIndex);
+    }
+}
+
+void MainWindow::PostCommand(int command) {
+    QTimer::singleShot(0, this, [this, command] { RunCommand(command); });
+}
+
+void MainWindow::Toggle(int32_t& option) { option = option ? 0 : 1; }
+
+void MainWindow::StartChallengeOn(int island) { NewGame(game_, 0, island + 1); }
+
+void MainWindow::RunCommand(int command) {
+    if (!CommandEnabled(command)) return;
+    if (IsLanguageCommand(command)) {
+        SelectLanguage(command - CMD_LANGUAGE_FIRST);
+        return;
+    }
+    if (IsThemeCommand(command)) {
+        SelectTheme(command - CMD_THEME_FIRST);
+        return;
+    }
+    const int scheme = SchemeOfCommand(command);
+    if (scheme >= 0) {
+        SelectScheme(scheme);
+        return;
+    }
+    switch (command) {
+    case CMD_NEW_CHALLENGE:
+        game_.random.Seed(TickCount());
+        game_.random.Next();
+        NewGame(game_, 0, 1);
+        break;
+    case CMD_NEW_FRIENDLY:
+        game_.random.Seed(TickCount());
+        NewGame(game_, 1, 1 + game_.random.Next() % FRIENDLY_PROPOSALS);
+        break;
+    case CMD_OPEN: OpenCommand(game_); break;
+    case CMD_SAVE: SaveGame(game_); break;
+    case CMD_SAVE_AS: SaveAsCommand(game_); break;
+    case CMD_RESTART: RestartGame(game_); break;
+    case CMD_EXIT: close(); break;
+    case CMD_UNDO: UndoCommand(game_); break;
+    case CMD_UNDO_ALL: UndoAllMovesCommand(game_); break;
+    case CMD_AUTO_MOVE: AutoMoveCommand(game_); break;
+    case CMD_END_TURN: EndTurnCommand(game_); break;
+    case CMD_SURRENDER: SurrenderCommand(game_); break;
+    case CMD_GAME_SOUNDS: Toggle(game_.options.gameSounds); break;
+    case CMD_NETWORK_SOUNDS: Toggle(game_.options.networkSounds); break;
+    case CMD_SHOW_WARNING: Toggle(game_.options.showWarning); break;
+    case CMD_SHOW_TIPS: Toggle(game_.options.showTips); break;
+    case CMD_WEBSITE:
+    case CMD_MORE_GAMES:
+    case CMD_MORE_THEMES:
+    case CMD_MORE_ISLANDS: OpenWebPage(game_, command); break;
+    case CMD_MAP_EDITOR: OpenMapEditor(this, game_, renderer_.Images().spriteSheet); break;
+    case CMD_SHOW_GRAPHS: ToggleGraphs(graphs_, this, game_); break;
+    case CMD_INSTRUCTIONS: OpenHelp(this, game_); break;
+    case CMD_TUTORIAL: OpenTutorial(this, game_, renderer_.Images().spriteSheet); break;
+    case CMD_ABOUT: {
+        SilentSoundPlayer silence;
+        OpenAboutBox(this, game_, sounds_ ? *sounds_ : static_cast<SoundPlayer&>(silence),
+                     renderer_.Images().spriteSheet);
+        break;
+    }
+    case CMD_CHOOSE_COLOUR: ChooseOwnColour(this, game_); break;
+    default: break;
+    }
+}
+
+void MainWindow::RedrawAfterLookChange(bool newLook) {
+    if (graphs_) graphs_->Refresh();
+    if (InProgress(game_)) {
+        if (newLook)
+            front_->IslandChanged();
+        else
+            front_->PaletteChanged();
+        front_->Redraw(RENDER_ALL);
+    } else {
+        renderer_.DrawStartScreen(game_.iChallengeIsland);
+    }
+}
+
+void MainWindow::SelectScheme(int scheme) {
+    ApplyScheme(game_, scheme);
+    WriteOptions(game_);
+    renderer_.DeleteDrawingTools();
+    renderer_.CreateDrawingTools();
+    RedrawAfterLookChange(false);
+}
+
+void MainWindow::SelectLanguage(int k) {
+    if (k < 0 || k >= languages_.Count()) return;
+    const std::string name = languages_.LanguageName(k);
+    game_.options.languageIndex = static_cast<int16_t>(k);
+    game_.texts.LoadLanguageFile(game_.programFolder, name);
+    InstallQtTranslation(name);
+    std::memset(game_.options.languageName, 0, sizeof game_.options.languageName);
+    std::strncpy(game_.options.languageName, name.c_str(), sizeof game_.options.languageName - 1);
+    TranslateMenus(menuBar(), game_.texts, game_.Networked());
+    UpdateTitle(game_);
+    RedrawAfterLookChange(true);
+}
+
+// ---- Timers, painting and sizing ----
+
+void MainWindow::SetPointerPos(int x, int y) { renderer_.SetPointerPos(x, y); }
+
+void MainWindow::RenderView(int flags) { front_->Redraw(flags); }
+
+void MainWindow::BoardResized(int width, int height) {
+    game_.iClientWidth = std::clamp(width, 1, BOARD_PICTURE_WIDTH);
+    game_.iClientHeight = std::clamp(height, 1, BOARD_PICTURE_HEIGHT);
+    ClampView(game_);
+    if (!started_) return;
+    if (InProgress(game_))
+        front_->Redraw(RENDER_ALL);
+    else
+        renderer_.DrawStartScreen(game_.iChallengeIsland);
+}
+
+void MainWindow::RememberWindowRect() {
+    if (isMinimized() || !started_) return;
+    const QRect r = frameGeometry();
+    game_.options.windowLeft = r.left();
+    game_.options.windowTop = r.top();
+    game_.options.windowRight = r.left() + r.width();
+    game_.options.windowBottom = r.top() + r.height();
+    game_.options.hasWindowRect = true;
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    RememberWindowRect();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    RememberWindowRect();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    ApplySizeLimits();
+}
+
+void MainWindow::ApplySizeLimits() {
+    // Frame sizes are known only once the window manager has framed us.
+    const int frameW = std::max(0, frameGeometry().width() - geometry().width());
+    const int frameH = std::max(0, frameGeometry().height() - geometry().height());
+    const int menuH = menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0;
+    setMinimumSize(std::max(1, MIN_OUTER_WIDTH - frameW), std::max(1, MIN_OUTER_HEIGHT - frameH));
+    setMaximumSize(BOARD_PICTURE_WIDTH, BOARD_PICTURE_HEIGHT + menuH);
+}
+
+// The extent between two stored window edges, worked out in 64 bits (the
+// options file may hold any 32-bit corners) and held to 1..limit.
+static int StoredSpan(int32_t from, int32_t to, int limit) {
+    const int64_t span = static_cast<int64_t>(to) - static_cast<int64_t>(from);
+    return static_cast<int>(std::clamp<int64_t>(span, 1, limit));
+}
+
+void MainWindow::PlaceWindow() {
+    const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, FALLBACK_WORK_WIDTH, FALLBACK_WORK_HEIGHT);
+    const int menuH = menuBar()->sizeHint().height();
+    const Options& o = game_.options;
+    if (o.hasWindowRect && o.windowRight > o.windowLeft && o.windowBottom > o.windowTop) {
+        // The stored rectangle is the outer frame; the frame is added back once shown.
+        move(std::max(0, o.windowLeft), std::max(0, o.windowTop));
+        resize(StoredSpan(o.windowLeft, o.windowRight, BOARD_PICTURE_WIDTH),
+               StoredSpan(o.windowTop, o.windowBottom, BOARD_PICTURE_HEIGHT + menuH));
+    } else {
+        const int outerW = BOARD_PICTURE_WIDTH, outerH = BOARD_PICTURE_HEIGHT + menuH;
+        resize(outerW, outerH);
+        move(work.left() + (work.width() - std::min(work.width(), outerW)) / 2,
+             work.top() + (work.height() - std::min(work.height(), outerH)) / 2);
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Backspace) {
+        RunCommand(CMD_UNDO);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// ---- The mouse ----
+
+void MainWindow::Apply(const InputResult& r) {
+    if (r.setCursor) {
+        switch (r.cursor) {
+        case CursorShape::Arrow: board_->setCursor(Qt::ArrowCursor); break;
+        case CursorShape::Wait: board_->setCursor(Qt::WaitCursor); break;
+        case CursorShape::PointingHand: board_->setCursor(Qt::PointingHandCursor); break;
+        case CursorShape::SizeAll: board_->setCursor(Qt::SizeAllCursor); break;
+        }
+    }
+    if (r.postCommand) PostCommand(r.postCommand);
+    if (r.startChallengeIsland >= 0) {
+        const int island = r.startChallengeIsland;
+        QTimer::singleShot(0, this, [this, island] { StartChallengeOn(island); });
+    }
+    if (r.openGraphs) RunCommand(CMD_SHOW_GRAPHS);
+}
+
+void MainWindow::BoardPress(Qt::MouseButton button, int x, int y) {
+    // The mouse stays with the board while the button is down (Qt's implicit grab).
+    if (button == Qt::LeftButton) Apply(LeftButtonDown(game_, *this, pointer_, x, y));
+}
+
+void MainWindow::BoardRelease(Qt::MouseButton button, int x, int y) {
+    if (button == Qt::LeftButton)
+        Apply(LeftButtonUp(game_, *this, pointer_, x, y));
+    else if (button == Qt::RightButton)
+        Apply(RightButtonUp(game_, *this, pointer_, x, y));
+}
+
+void MainWindow::BoardMove(int x, int y) { Apply(MouseMove(game_, *this, pointer_, x, y)); }
+
+bool MainWindow::event(QEvent* event) {
+    // A modal window that opens while the left button is held (the New Game
+    // dialog after a click on the start screen, a question) takes the release
+    // with it: the board never hears of it. The press ends here instead, so
+    // that a held button does not go on refusing right-click purchases or
+    // dragging the view.
+    if (event->type() == QEvent::WindowBlocked) {
+        game_.iButtonDown = 0;
+        game_.iDraggingView = 0;
+    }
+    return QMainWindow::event(event);
+}
+
+// ---- Start-up and close ----
+
+bool MainWindow::StartUp() {
+    // Initial state.
+    game_.iNetworkStatus = NET_NONE;
+    game_.random.Seed(TickCount());
+    game_.iNothingToUndo = 1;
+    game_.iNoMoveYet = 1;
+    sounds_ = MakeSoundPlayer();
+    // Options.
+    if (!ReadOptions(game_.programFolder, game_.options)) SetDefaultOptions(game_.options, game_.random);
+    PlaceWindow();
+    // Themes.
+    if (!ListThemesIntoMenu()) return false;
+    // The island picture and the built-in pictures.
+    if (!renderer_.CreateIslandImage())
+        QMessageBox::warning(this, QString::fromUtf8(NO_MEMORY_CAPTION), QString::fromUtf8(NO_MEMORY_FOR_ISLAND));
+    renderer_.LoadBuiltinPictures();
+    // Run-time values.
+    game_.iHighlightHex = 0;
+    game_.iChallengeIsland = -1;
+    game_.rec.iViewX = game_.rec.iViewY = 0;
+    game_.rec.iGraph = 0;
+    game_.rec.iDifficulty = 1;
+    game_.rec.iTimeLimit = 4;
+    game_.iEndTurnPressed = 0;
+    game_.iQuestionOpen = 0;
+    game_.iTurnClock = 0;
+    // Language.
+    std::string wanted(game_.options.languageName,
+                       strnlen(game_.options.languageName, sizeof game_.options.languageName));
+    if (game_.options.languageIndex < 0 || wanted.empty()) wanted = SystemLanguageName();
+    const int language = BuildLanguageMenu(this, languageMenu_, languages_,
+                                           QString::fromStdString(game_.programFolder), wanted,
+                                           LANGUAGES_PAGE, CMD_LANGUAGE_PLACEHOLDER);
+    if (language < 0) return false;
+    {
+        const std::string name = languages_.LanguageName(language);
+        game_.options.languageIndex = static_cast<int16_t>(language);
+        std::memset(game_.options.languageName, 0, sizeof game_.options.languageName);
+        std::strncpy(game_.options.languageName, name.c_str(), sizeof game_.options.languageName - 1);
+        game_.texts.LoadLanguageFile(game_.programFolder, name);
+        InstallQtTranslation(name);
+    }
+    // Theme.
+    if (!ApplyStartTheme()) return false;
+    // Timers.
+    clockTimer_.start();
+    stepTimer_.start();
+    secondTimer_.start();
+    // Scores, drawing tools and fonts.
+    ReadHighScores(game_.programFolder, game_.highScores);
+    renderer_.CreateDrawingTools();
+    renderer_.CreateFonts();
+    started_ = true;
+    // Resume the game of the last run.
+    if (ReadCurrentGame(game_) == 1 && game_.rec.iPlaying == 1) {
+        SetColoursFromScheme(game_);
+        renderer_.CreateDrawingTools();
+        front_->IslandChanged();
+        ClampView(game_);
+        front_->Redraw(RENDER_ALL);
+        UpdateTitle(game_);
+    } else {
+        renderer_.DrawStartScreen(game_.iChallengeIsland);
+    }
+    game_.undoDepth = 0;
+    TakeTurnStartSnapshot(game_);
+    TranslateMenus(menuBar(), game_.texts, game_.Networked());
+    UpdateTitle(game_);
+    show();
+    ApplySizeLimits();
+    // The stored rectangle is the outer frame: once the window manager has
+    // framed the window, its frame is taken off the size again.
+    if (game_.options.hasWindowRect) {
+        const Options stored = game_.options;
+        QTimer::singleShot(0, this, [this, stored] {
+            const int frameW = frameGeometry().width() - geometry().width();
+            const int frameH = frameGeometry().height() - geometry().height();
+            if (frameW <= 0 && frameH <= 0) return;
+            const int menuH = menuBar()->sizeHint().height();
+            resize(std::max(1, StoredSpan(stored.windowLeft, stored.windowRight,
+                                          BOARD_PICTURE_WIDTH + frameW) - frameW),
+                   std::max(1, StoredSpan(stored.windowTop, stored.windowBottom,
+                                          BOARD_PICTURE_HEIGHT + menuH + frameH) - frameH));
+            move(std::max(0, stored.windowLeft), std::max(0, stored.windowTop));
+        });
+    }
+    PostCommand(CMD_ABOUT);
+    return true;
+}
+
+void MainWindow::WriteFilesAtClose() {
+    WriteHighScores(game_);
+    WriteCurrentGame(game_);
+    WriteOptions(game_);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    // The questions before leaving a network game come with network play.
+    RememberWindowRect();
+    WriteFilesAtClose();
+    clockTimer_.stop();
+    stepTimer_.stop();
+    secondTimer_.stop();
+    closing_ = true;
+    event->accept();
+}
+
+} // namespace vell
+
+// ---- Themes ----
+
+namespace vell {
+
+bool MainWindow::ListThemesIntoMenu() {
+    if (!ListThemes(game_, themes_, MessageBoxWarning(this))) return false;
+    const QList<QAction*> placeholders = themesMenu_->actions();
+    for (int n : ThemeMenuOrder(themes_.themeCount())) {
+        QAction* a = themesMenu_->addAction(QString::fromStdString(themes_.entries[static_cast<size_t>(n)]));
+        a->setData(CMD_THEME_FIRST + n);
+        a->setCheckable(true);
+    }
+    for (QAction* a : placeholders)
+        if (a->data().toInt() == CMD_THEME_PLACEHOLDER) {
+            themesMenu_->removeAction(a);
+            delete a;
+        }
+    return true;
+}
+
+bool MainWindow::UseTheme(int n) {
+    if (!LoadTheme(game_, themes_, n, theme_, MessageBoxWarning(this))) return false;
+    renderer_.SetSpriteSheet(theme_.spriteSheet);
+    renderer_.DeleteDrawingTools();
+    renderer_.CreateDrawingTools();
+    return true;
+}
+
+bool MainWindow::ApplyStartTheme() {
+    const int n = StartThemeIndex(themes_, game_.options.themeIndex);
+    game_.options.themeIndex = static_cast<int16_t>(n);
+    if (UseTheme(n)) return true;
+    // The stored theme cannot be used (its file or picture is gone): the
+    // first other theme that loads stands in.
+    for (int k = 0; k < themes_.themeCount(); ++k)
+        if (k != n && UseTheme(k)) return true;
+    return true; // the board is drawn without pieces rather than not at all
+}
+
+void MainWindow::SelectTheme(int k) {
+    if (k < 0 || k >= themes_.themeCount()) return;
+    if (!UseTheme(k)) return;
+    RedrawAfterLookChange(true);
+}
+
+} // namespace vell

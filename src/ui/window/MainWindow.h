@@ -1,0 +1,162 @@
+// The main window: start-up in its described order, the menu bar with its
+// commands, accelerators and enabling rules, the three timers, painting from
+// the renderer's finished picture, sizing, keys, the board's mouse events
+// and the close sequence that writes the three files. The rules it calls
+// live in src/rules, the drawing in src/view.
+#pragma once
+
+#include "ui/window/LanguageMenu.h"
+#include "ui/window/BoardInput.h"
+#include "ui/window/Commands.h"
+#include "ui/window/QtFrontEnd.h"
+#include "ui/render/BoardRenderer.h"
+#include "ui/render/SoundPlayer.h"
+#include "ui/dialogs/GraphsWindow.h"
+#include "ui/render/Themes.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace vell {
+
+struct Game;
+class MainWindow;
+
+// The three timers of the main window.
+constexpr int CLOCK_TIMER_MS = 333;  // turn clock, time limit, blinking
+constexpr int STEP_TIMER_MS = 100;   // computer steps, view glide
+constexpr int SECOND_TIMER_MS = 1000; // no work of its own
+// The window's outer size is never below this.
+constexpr int MIN_OUTER_WIDTH = 456;
+constexpr int MIN_OUTER_HEIGHT = 456;
+// Menu positions of the menu bar and of the Options menu's submenus.
+constexpr int MENU_FILE = 0, MENU_MOVE = 1, MENU_OPTIONS = 2, MENU_HELP = 3;
+
+// The board area of the window: paints the dirty rectangle of the finished
+// picture and passes the mouse to BoardInput.
+class BoardWidget : public QWidget {
+  public:
+    explicit BoardWidget(MainWindow& window);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    MainWindow& window_;
+};
+
+class MainWindow : public QMainWindow, public BoardSurface {
+    Q_OBJECT
+  public:
+    // game.programFolder must be set.
+    explicit MainWindow(Game& game);
+    ~MainWindow() override;
+
+    // Start-up from reading the options to showing the window. False when
+    // the program cannot run (no theme or language file): it should end.
+    bool StartUp();
+
+    // A command of the menu, an accelerator or the program. RunCommand
+    // carries it out when its menu item would be enabled now.
+    void RunCommand(int command);
+    void PostCommand(int command);
+    bool CommandEnabled(int command) const;
+    // The enabling and ticking rules of one menu (0 File, 1 Move, 2 Options),
+    // applied when it opens.
+    void UpdateMenu(int position);
+    QAction* Action(int command) const;
+    QMenu* LanguageMenu() const { return languageMenu_; }
+    QMenu* ThemesMenu() const { return themesMenu_; }
+    const LanguageTable& Languages() const { return languages_; }
+    const ThemeList& Themes() const { return themes_; }
+    const Theme& ThemeInUse() const { return theme_; }
+    // The player the sounds go to (the machine's audio, or silence); tests
+    // put a recording one in.
+    void SetSoundPlayer(std::unique_ptr<SoundPlayer> player) { sounds_ = std::move(player); }
+
+
+    // The close sequence's writing of the three files.
+    void WriteFilesAtClose();
+
+    BoardRenderer& Renderer() { return renderer_; }
+    QtFrontEnd& Front() { return *front_; }
+    BoardWidget* Board() const { return board_; }
+    Game& GameState() { return game_; }
+
+    // BoardSurface
+    void SetPointerPos(int x, int y) override;
+    void RenderView(int flags) override;
+    bool GraphsOpen() const override { return !graphs_.isNull(); }
+
+    // The mouse on the board (client coordinates).
+    void BoardPress(Qt::MouseButton button, int x, int y);
+    void BoardRelease(Qt::MouseButton button, int x, int y);
+    void BoardMove(int x, int y);
+    void BoardResized(int width, int height);
+
+  protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void BuildMenus();
+    QMenu* BuildMenu(const MenuDescription& description);
+    void AddEntry(QMenu* menu, const MenuEntry& entry);
+    void Apply(const InputResult& result);
+    void RememberWindowRect();
+    void ApplySizeLimits();
+    void PlaceWindow();
+    void RedrawAfterLookChange(bool newLook);
+    void SelectLanguage(int k);
+    void SelectTheme(int k);
+    // The Themes submenu from the Themes folder; false when there is no theme.
+    bool ListThemesIntoMenu();
+    // The theme of the options (or 0), applied at start; false when none loads.
+    bool ApplyStartTheme();
+    // Loads theme n and hands its picture to the renderer; false when it fails.
+    bool UseTheme(int n);
+
+    void SelectScheme(int scheme);
+    void Toggle(int32_t& option);
+    void StartChallengeOn(int island);
+
+    Game& game_;
+    BoardRenderer renderer_;
+    std::unique_ptr<QtFrontEnd> front_;
+    FrontEnd* previousFront_ = nullptr; // given back when the window goes
+    BoardWidget* board_ = nullptr;
+    BoardPointer pointer_;
+    LanguageTable languages_;
+    ThemeList themes_;
+    Theme theme_;
+    std::unique_ptr<SoundPlayer> sounds_;
+
+    std::map<int, QAction*> actions_;
+    QMenu* menus_[4] = {};
+    QMenu* languageMenu_ = nullptr;
+    QMenu* coloursMenu_ = nullptr;
+    QMenu* themesMenu_ = nullptr;
+    QTimer clockTimer_, stepTimer_, secondTimer_;
+    bool started_ = false;
+    bool closing_ = false;
+    // The modeless graphs window while it is open.
+    QPointer<GraphsWindow> graphs_;
+};
+
+} // namespace vell

@@ -1,0 +1,184 @@
+// Headless computer games: a short soak over islands, colour counts, levels
+// and modes with the invariants checked after every step; the set-up's
+// refusals; and `vell-tool play` giving the same output for the same
+// arguments.
+#include "flow/HeadlessGame.h"
+
+#include "ai/SoakChecks.h"
+#include "model/Constants.h"
+#include "model/Game.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+using namespace vell;
+using namespace vell::test;
+
+namespace {
+
+HeadlessSettings Settings(int island, int colours, std::initializer_list<int> levels,
+                          int balanced, uint32_t seed, int maxDays = DEFAULT_MAX_DAYS) {
+    HeadlessSettings s;
+    s.island = island;
+    s.colours = colours;
+    int c = 0;
+    for (int l : levels) s.levels[c++] = l;
+    for (; c < MAX_COLOURS; ++c) s.levels[c] = s.levels[c - 1];
+    s.balanced = balanced;
+    s.seed = seed;
+    s.maxDays = maxDays;
+    return s;
+}
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+} // namespace
+
+TEST(HeadlessGame, ShortSoakKeepsEveryInvariantAndEnds) {
+    const HeadlessSettings cases[] = {
+        Settings(0, 6, {3}, 1, 1),
+        Settings(0, 6, {3}, 0, 2),
+        Settings(17, 2, {0, 3}, 1, 3),
+        Settings(123, 3, {1, 2, 3}, 0, 4),
+        Settings(467, 4, {2}, 1, 5),
+        Settings(999, 5, {0, 1, 2, 3, 3}, 0, 6),
+        Settings(5000, 2, {0}, 0, 7, 200),
+        Settings(9999, 6, {1}, 1, 8),
+        Settings(42, 3, {0}, 1, 0xFFFFFFFFu),
+        Settings(321, 4, {3, 0, 3, 0}, 0, 10, 12),
+    };
+    for (const HeadlessSettings& s : cases) {
+        SCOPED_TRACE(testing::Message() << "island " << s.island << " colours " << s.colours
+                                        << " seed " << s.seed);
+        auto game = std::make_unique<Game>();
+        const SoakOutcome out = RunSoakGame(*game, s);
+        ASSERT_TRUE(out.setUp) << out.setUpError;
+        EXPECT_EQ(out.fault, "");
+        EXPECT_GT(out.checks, 0);
+        const HeadlessResult& r = out.result;
+        EXPECT_TRUE(r.winner >= 0 || r.day >= s.maxDays || game->rec.iGameOver == 1)
+            << "ended on day " << r.day << " without a reason";
+        if (r.winner >= 0) {
+            EXPECT_LT(r.winner, s.colours);
+            EXPECT_EQ(game->rec.iGameOver, 1);
+            for (const Hex& h : game->board) {
+                if (h.content != SEA) {
+                    EXPECT_EQ(h.colour, r.winner);
+                }
+            }
+        }
+    }
+}
+
+TEST(HeadlessGame, ReferenceGameOnIslandZero) {
+    // Six colours at level 3, balanced share-out, seed 1: won on day 48.
+    auto game = std::make_unique<Game>();
+    ASSERT_EQ(SetUpHeadlessGame(*game, Settings(0, 6, {3}, 1, 1), nullptr), 1);
+    const HeadlessResult r = PlayHeadlessGame(*game, DEFAULT_MAX_DAYS);
+    EXPECT_EQ(r.day, 48);
+    EXPECT_GE(r.winner, 0);
+}
+
+TEST(HeadlessGame, SetUpRefusesSettingsOutOfRange) {
+    const HeadlessSettings cases[] = {
+        Settings(-1, 2, {3}, 1, 1), Settings(ISLAND_COUNT, 2, {3}, 1, 1),
+        Settings(0, 1, {3}, 1, 1),  Settings(0, 7, {3}, 1, 1),
+        Settings(0, 2, {4}, 1, 1),  Settings(0, 3, {3, 3, -1}, 1, 1),
+    };
+    for (const HeadlessSettings& s : cases) {
+        auto game = std::make_unique<Game>();
+        const Board before = game->board;
+        std::string why;
+        EXPECT_EQ(SetUpHeadlessGame(*game, s, &why), 0) << s.island << " " << s.colours;
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(game->board, before);
+        EXPECT_EQ(game->rec.iPlaying, 0);
+    }
+}
+
+TEST(HeadlessGame, SetUpFillsTheRecordAndSeedsAfterTheShareOut) {
+    auto game = std::make_unique<Game>();
+    ASSERT_EQ(SetUpHeadlessGame(*game, Settings(7, 3, {0, 2, 1}, 0, 99, 1), nullptr), 1);
+    const GameRecord& r = game->rec;
+    EXPECT_EQ(r.iColours, 3);
+    EXPECT_EQ(r.iKind[0], KIND_COMPUTER);
+    EXPECT_EQ(r.iKind[2], KIND_COMPUTER);
+    EXPECT_EQ(r.iKind[3], KIND_NONE);
+    EXPECT_EQ(r.iLevel[1], 2);
+    EXPECT_EQ(r.iDifficulty, 3);
+    EXPECT_EQ(r.iChallenge, 0);
+    EXPECT_EQ(r.iTimeLimit, 0);
+    EXPECT_EQ(r.iIsland, 7);
+    EXPECT_EQ(r.iDay, 0);
+    // Two games with the same seed stay in step; another seed parts at some point.
+    auto again = std::make_unique<Game>();
+    auto other = std::make_unique<Game>();
+    SetUpHeadlessGame(*again, Settings(7, 3, {0, 2, 1}, 0, 99, 1), nullptr);
+    SetUpHeadlessGame(*other, Settings(7, 3, {0, 2, 1}, 0, 100, 1), nullptr);
+    EXPECT_EQ(game->board, again->board);
+    EXPECT_EQ(game->random.State(), again->random.State());
+    const HeadlessResult a = PlayHeadlessGame(*game, 30);
+    const HeadlessResult b = PlayHeadlessGame(*again, 30);
+    const HeadlessResult c = PlayHeadlessGame(*other, 30);
+    EXPECT_EQ(a.steps, b.steps);
+    EXPECT_EQ(game->board, again->board);
+    EXPECT_FALSE(a.steps == c.steps && game->board == other->board);
+}
+
+TEST(PlayCommand, SameArgumentsGiveTheSameOutput) {
+    const std::string tool = std::string(VELL_BINARY_DIR) + "/vell-tool";
+    const std::string one = tool + " play --island 12 --colours 4 --levels 3,2,1,0 --mode quota"
+                                   " --seed 77 --max-days 60 < /dev/null";
+    const std::string first = RunCommand(one), second = RunCommand(one);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.rfind("day 0 hexes ", 0), 0u);
+    const size_t last = first.rfind('\n', first.size() - 2);
+    const std::string end = first.substr(last + 1);
+    EXPECT_TRUE(end.rfind("winner ", 0) == 0 || end.rfind("no winner day ", 0) == 0) << end;
+
+    const std::string games = tool + " play --island 12 --colours 3 --level 2 --mode balanced"
+                                     " --seed 5 --games 3 < /dev/null";
+    const std::string g1 = RunCommand(games), g2 = RunCommand(games);
+    EXPECT_EQ(g1, g2);
+    EXPECT_EQ(g1.rfind("game 5 ", 0), 0u);
+    EXPECT_NE(g1.find("\ngame 7 "), std::string::npos);
+    EXPECT_NE(g1.find("\ngames 3 mean days "), std::string::npos);
+}
+
+TEST(PlayCommand, RefusesBadArguments) {
+    const std::string tool = std::string(VELL_BINARY_DIR) + "/vell-tool play";
+    const std::string base = " --island 1 --colours 3 --mode quota --seed 1";
+    const std::string cases[] = {
+        base,                               // no level
+        base + " --level 2 --levels 1,2,3", // both
+        base + " --levels 1,2",             // too few
+        base + " --levels 1,2,3,",          // an empty one
+        base + " --level 4",
+        base + " --level 2 --max-days 0",
+        base + " --level 2 --games 0",
+        base + " --level 2 --games 2 --save x.vel",
+        base + " --level 2 --bogus",
+        " --island 10000 --colours 3 --mode quota --seed 1 --level 1",
+        " --island 1 --colours 7 --mode quota --seed 1 --level 1",
+        " --island 1 --colours 3 --mode even --seed 1 --level 1",
+        " --island 1 --colours 3 --mode quota --seed -1 --level 1",
+        " --island 1 --colours 3 --mode quota --level 1",
+    };
+    for (const std::string& args : cases) {
+        const std::string command = tool + args + " 2>/dev/null < /dev/null; echo \"rc=$?\"";
+        EXPECT_EQ(RunCommand(command), "rc=2\n") << args;
+    }
+}

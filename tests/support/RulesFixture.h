@@ -1,0 +1,151 @@
+// Shared fixture of the rules tests: a Game wired to a recording front end
+// and a recording network link, with a small text table, and helpers that
+// set up a game in progress on a board picture.
+#pragma once
+
+#include "model/Board.h"
+#include "model/Game.h"
+#include "flow/GameFlow.h"
+#include "flow/Moves.h"
+#include "model/Provinces.h"
+#include "support/BoardPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vell::test {
+
+// Records every send as one line ("ChangeHex 123", "Holding 10 5 6", ...).
+class RecordingLink : public NullLink {
+  public:
+    void SendChangeHex(int hex) override { Add("ChangeHex " + std::to_string(hex)); }
+    void SendHolding(int inHand, int x, int y) override {
+        Add("Holding " + std::to_string(inHand) + " " + std::to_string(x) + " " +
+            std::to_string(y));
+    }
+    void SendWholeWorld(int sea) override { Add("WholeWorld " + std::to_string(sea)); }
+    void SendUpdateScreen() override { Add("UpdateScreen"); }
+    void SendPlayerSetup() override { Add("PlayerSetup"); }
+    void SendPlayerNumber() override { Add("PlayerNumber"); }
+    void SendGameStarts() override { Add("GameStarts"); }
+    void SendEndTurn() override { Add("EndTurn"); }
+    void SendVictory(int c) override { Add("Victory " + std::to_string(c)); }
+    void SendSurrender(int c) override { Add("Surrender " + std::to_string(c)); }
+    void SendGraphData(int day) override { Add("GraphData " + std::to_string(day)); }
+    void NetworkNotice(const std::string& message, const std::string& heading, int kind) override {
+        Add("Notice " + std::to_string(kind) + " [" + heading + "] " + message);
+    }
+    void CloseConnectionsOfColour(int c) override { Add("Close " + std::to_string(c)); }
+    void StopNetworking() override { Add("Stop"); }
+    void ReportLobbyDay(int day) override { Add("LobbyDay " + std::to_string(day)); }
+    bool WaitingDialogOpen() const override { return waiting; }
+    void OpenWaitingDialog() override { Add("OpenWaiting"); }
+    std::string LocalAddress() const override { return "10.0.0.5"; }
+
+    bool Has(const std::string& call) const {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+    bool HasPrefix(const std::string& prefix) const {
+        for (const std::string& c : calls)
+            if (c.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+
+    std::vector<std::string> calls;
+    bool waiting = false;
+
+  private:
+    void Add(std::string call) { calls.push_back(std::move(call)); }
+};
+
+// A fresh folder for files a test writes, removed afterwards; ends with '/'.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern = testing::TempDir() + "vell-rules-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        const char* made = mkdtemp(buffer.data());
+        EXPECT_NE(made, nullptr);
+        path_ = std::string(buffer.data()) + "/";
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// Texts of the rules, short and recognisable.
+inline const char* RULES_TEXTS =
+    "3000:Network game\n3001:Island\n3002:Day\n"
+    "4040: took too long\n4520:Left\n4540:Timed out\n4541:ran out of time\n"
+    "4560:Surrendered\n4561:gives up\n4570:Winner\n4571:wins\n"
+    "5000:Tip\n5010:tip1\n5011:tip2\n5012:tip3\n5013:tip4\n5014:tip5\n5015:tip6\n"
+    "5016:tip7\n5017:tip8\n5018:tip9\n5030:more tips?\n"
+    "5230:Very Stupid\n5231:Stupid\n5232:Clever\n5233:Very Clever\n5804:Unplayable\n"
+    "6000:Save first?\n6001:Surrender?\n6002:Restart?\n6004:Put it down\n"
+    "6005:Men can move\n6006:Money to spend\n6008:End anyway?\n6011:We give up\n"
+    "6016:Scores not written\n6020:Undo all?\n";
+
+class RulesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        game.front = &front;
+        game.net = &link;
+        game.texts.LoadFromBytes(RULES_TEXTS);
+    }
+
+    // A game in progress on board b: colours 0..colours-1 in play, colour 0
+    // a person to move, the others computers (unless kinds are given), day 1.
+    void Begin(const Board& b, int colours = 2, std::vector<int> kinds = {}) {
+        game.board = b;
+        game.rec.iColours = colours;
+        for (int c = 0; c < MAX_COLOURS; ++c) {
+            int kind = c < colours ? (c == 0 ? KIND_PERSON : KIND_COMPUTER) : KIND_NONE;
+            if (c < static_cast<int>(kinds.size())) kind = kinds[c];
+            game.rec.iKind[c] = kind;
+        }
+        game.rec.iPlaying = 1;
+        game.rec.iGameOver = 0;
+        game.rec.iDay = 1;
+        game.rec.iCurrentColour = 0;
+        game.rec.iSelected = game.rec.iInHand = game.rec.iLifted = 0;
+        game.rec.iOfferWait = 0;
+        for (int32_t& t : game.rec.iTakenOver)
+            t = 0;
+        game.undoDepth = 0;
+        game.iComputerMoving = 0;
+        FindProvinces(game, 0);
+        TakeTurnStartSnapshot(game);
+    }
+
+    int Index(int column, int row) const { return HexIndex(column, row); }
+    Hex& H(int column, int row) { return game.board[HexIndex(column, row)]; }
+    // The capital hex of the province of (column, row).
+    Hex& CapitalOf(int column, int row) {
+        return game.board[game.provinces[H(column, row).province].capital];
+    }
+    void Select(int column, int row) { game.rec.iSelected = H(column, row).province; }
+    // Text of a shown tip.
+    static std::string TipText(int code) { return "tip" + std::to_string(code) + "\n\nmore tips?"; }
+    int Count(Sound s) const {
+        return static_cast<int>(std::count(front.sounds.begin(), front.sounds.end(), s));
+    }
+
+    Game game;
+    RecordingFrontEnd front;
+    RecordingLink link;
+};
+
+} // namespace vell::test

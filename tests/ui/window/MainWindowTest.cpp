@@ -1,0 +1,320 @@
+// The main window: the enabling and ticking of the menus in each state of a
+// game, a scripted turn with the mouse (lift, drag, capture, a right-click
+// purchase, Backspace as Undo, the End Turn button), dragging the view, the
+// start screen's click, and the close sequence writing its three files.
+#include "formats/GameFile.h"
+#include "formats/OptionsFile.h"
+#include "model/Board.h"
+#include "model/Game.h"
+#include "flow/Moves.h"
+#include "model/Provinces.h"
+#include "ui/window/Commands.h"
+#include "ui/window/MainWindow.h"
+#include "support/BoardPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+
+namespace vell {
+namespace {
+
+// A window over a game of two colours on a small island: colour 0 (a person
+// here) with a man2 and a capital holding 30, colour 1 (the computer) beside it.
+struct WindowFixture {
+    QTemporaryDir dir;
+    Game game;
+    std::unique_ptr<MainWindow> window;
+    int man = 0, target = 0, capital = 0;
+
+    WindowFixture() {
+        game.programFolder = dir.path().toStdString() + "/";
+        game.options.showTips = 0;
+        game.options.showWarning = 0;
+        window = std::make_unique<MainWindow>(game);
+        window->Renderer().CreateIslandImage();
+        window->Renderer().LoadBuiltinPictures();
+        window->Renderer().CreateFonts();
+        window->Renderer().CreateDrawingTools();
+        window->BoardResized(800, 580);
+    }
+
+    void StartGame() {
+        game.board = test::MakeBoard({});
+        test::FillRect(game.board, 10, 12, 10, 11, LAND, 0);
+        test::FillRect(game.board, 13, 15, 10, 11, LAND, 1);
+        man = HexIndex(11, 10);
+        target = HexIndex(13, 10);
+        game.board[man].content = MAN2;
+        GameRecord& r = game.rec;
+        r.iColours = 2;
+        r.iKind[0] = KIND_PERSON;
+        r.iKind[1] = KIND_COMPUTER;
+        r.iPlaying = 1;
+        r.iGameOver = 0;
+        r.iCurrentColour = 0;
+        r.iDay = 1;
+        r.iTimeLimit = 0;
+        FindProvinces(game, 0);
+        capital = game.provinces[game.board[man].province].capital;
+        game.board[capital].treasury = 30;
+        TakeTurnStartSnapshot(game);
+        game.undoDepth = 0;
+        window->RenderView(RENDER_ALL);
+    }
+
+    QPoint At(int hex) const { return BoardToWindow(game, HexPixelX(hex), HexPixelY(hex)); }
+
+    void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, QPointF(p), QPointF(window->Board()->mapToGlobal(p)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(window->Board(), &e);
+    }
+    void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton) { Mouse(QEvent::MouseButtonPress, p, b); }
+    void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton) { Mouse(QEvent::MouseButtonRelease, p, b); }
+    void Move(QPoint p) { Mouse(QEvent::MouseMove, p, Qt::NoButton); }
+    void Backspace() {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(window->Board(), &e);
+    }
+
+    bool Enabled(int command) const { return window->Action(command)->isEnabled(); }
+    void OpenMenus() {
+        for (int m : {MENU_FILE, MENU_MOVE, MENU_OPTIONS}) window->UpdateMenu(m);
+    }
+};
+
+TEST(MainWindowMenus, WithoutAGame) {
+    WindowFixture f;
+    f.OpenMenus();
+    for (int c : {CMD_NEW_CHALLENGE, CMD_NEW_FRIENDLY, CMD_OPEN, CMD_MAP_EDITOR}) EXPECT_TRUE(f.Enabled(c)) << c;
+    for (int c : {CMD_NEW_NETWORK, CMD_SAVE, CMD_SAVE_AS, CMD_RESTART, CMD_UNDO, CMD_UNDO_ALL,
+                  CMD_AUTO_MOVE, CMD_END_TURN, CMD_SURRENDER})
+        EXPECT_FALSE(f.Enabled(c)) << c;
+}
+
+TEST(MainWindowMenus, DuringAGameByWhoseTurnItIs) {
+    WindowFixture f;
+    f.StartGame();
+    f.OpenMenus();
+    for (int c : {CMD_SAVE, CMD_SAVE_AS, CMD_RESTART, CMD_AUTO_MOVE, CMD_END_TURN, CMD_SURRENDER})
+        EXPECT_TRUE(f.Enabled(c)) << c;
+    EXPECT_FALSE(f.Enabled(CMD_UNDO)); // nothing done yet
+    EXPECT_FALSE(f.Enabled(CMD_UNDO_ALL));
+    EXPECT_FALSE(f.Enabled(CMD_NEW_NETWORK));
+
+    ASSERT_EQ(LiftMan(f.game, f.man, 0, 0), 1);
+    f.OpenMenus();
+    EXPECT_TRUE(f.Enabled(CMD_UNDO));
+    EXPECT_TRUE(f.Enabled(CMD_UNDO_ALL));
+
+    // A computer colour, a colour taken over, a player elsewhere: the Move menu is grey.
+    for (auto setUp : {+[](Game& g) { g.rec.iCurrentColour = 1; },
+                       +[](Game& g) { g.rec.iTakenOver[0] = 1; },
+                       +[](Game& g) { g.rec.iKind[0] = KIND_NETWORK; }}) {
+        WindowFixture w;
+        w.StartGame();
+        ASSERT_EQ(LiftMan(w.game, w.man, 0, 0), 1);
+        setUp(w.game);
+        w.OpenMenus();
+        for (int c : {CMD_UNDO, CMD_UNDO_ALL, CMD_AUTO_MOVE, CMD_END_TURN, CMD_SURRENDER})
+            EXPECT_FALSE(w.Enabled(c)) << c;
+    }
+
+    // During Auto move the colour is still the person's: the menu stays enabled.
+    f.game.iComputerMoving = 1;
+    f.OpenMenus();
+    EXPECT_TRUE(f.Enabled(CMD_END_TURN));
+
+    f.game.rec.iGameOver = 1;
+    f.OpenMenus();
+    for (int c : {CMD_SAVE, CMD_SAVE_AS, CMD_RESTART, CMD_UNDO, CMD_END_TURN}) EXPECT_FALSE(f.Enabled(c)) << c;
+    EXPECT_TRUE(f.Enabled(CMD_NEW_CHALLENGE));
+}
+
+TEST(MainWindowMenus, OptionsAreTicked) {
+    WindowFixture f;
+    f.game.options.gameSounds = 1;
+    f.game.options.networkSounds = 0;
+    f.game.options.showWarning = 1;
+    f.game.options.showTips = 0;
+    f.game.options.colourScheme = 6; // Black and white
+    f.OpenMenus();
+    EXPECT_TRUE(f.window->Action(CMD_GAME_SOUNDS)->isChecked());
+    EXPECT_FALSE(f.window->Action(CMD_NETWORK_SOUNDS)->isChecked());
+    EXPECT_TRUE(f.window->Action(CMD_SHOW_WARNING)->isChecked());
+    EXPECT_FALSE(f.window->Action(CMD_SHOW_TIPS)->isChecked());
+    EXPECT_FALSE(f.window->Action(CMD_SHOW_GRAPHS)->isChecked());
+    for (int s = 0; s < SCHEME_COUNT; ++s) {
+        EXPECT_EQ(f.window->Action(SchemeCommand(s))->isChecked(), s == 6) << s;
+        EXPECT_TRUE(f.window->Action(SchemeCommand(s))->isEnabled());
+    }
+    f.window->RunCommand(CMD_SHOW_TIPS);
+    f.window->RunCommand(CMD_GAME_SOUNDS);
+    f.OpenMenus();
+    EXPECT_TRUE(f.window->Action(CMD_SHOW_TIPS)->isChecked());
+    EXPECT_FALSE(f.window->Action(CMD_GAME_SOUNDS)->isChecked());
+    // In a network game the schemes are grey.
+    f.game.iNetworkStatus = NET_HOST;
+    f.OpenMenus();
+    EXPECT_FALSE(f.window->Action(SchemeCommand(1))->isEnabled());
+    EXPECT_FALSE(f.Enabled(CMD_NEW_CHALLENGE));
+    f.game.iNetworkStatus = NET_NONE;
+}
+
+TEST(MainWindowMouse, AScriptedTurn) {
+    WindowFixture f;
+    f.StartGame();
+    Game& g = f.game;
+
+    // Press on the man: he is in hand.
+    f.Press(f.At(f.man));
+    EXPECT_EQ(g.rec.iInHand, MAN2);
+    EXPECT_EQ(g.board[f.man].content, LAND);
+    // Drag him to the enemy hex and let go: the hex is captured.
+    const QPoint from = f.At(f.man), to = f.At(f.target);
+    for (int k = 1; k <= 4; ++k) f.Move(from + (to - from) * k / 4);
+    EXPECT_EQ(g.iDragMoved, 1);
+    f.Release(to);
+    EXPECT_EQ(g.rec.iInHand, 0);
+    EXPECT_EQ(g.board[f.target].colour, 0);
+    EXPECT_EQ(g.board[f.target].content, MAN2);
+    EXPECT_EQ(g.board[f.target].moved, 1);
+
+    // A right click buys a man from the selected province.
+    const int cap = g.provinces[g.rec.iSelected].capital;
+    const int before = g.board[cap].treasury;
+    f.Move(QPoint(300, 300));
+    f.Release(QPoint(300, 300), Qt::RightButton);
+    EXPECT_EQ(g.rec.iInHand, MAN1);
+    EXPECT_EQ(g.board[cap].treasury, before - MAN_PRICE);
+    // Backspace takes the purchase back.
+    f.Backspace();
+    EXPECT_EQ(g.rec.iInHand, 0);
+    EXPECT_EQ(g.board[cap].treasury, before);
+    // The capture is still there.
+    EXPECT_EQ(g.board[f.target].colour, 0);
+}
+
+TEST(MainWindowMouse, ClickWithoutDragCarriesTheManAndBackspaceReturnsHim) {
+    WindowFixture f;
+    f.StartGame();
+    f.Press(f.At(f.man));
+    f.Release(f.At(f.man));
+    EXPECT_EQ(f.game.rec.iInHand, MAN2); // still in hand, following the pointer
+    EXPECT_EQ(f.game.rec.iLifted, 0);
+    // A right click while the left button holds a lifted man buys nothing.
+    WindowFixture d;
+    d.StartGame();
+    d.Press(d.At(d.man));
+    d.Release(QPoint(300, 300), Qt::RightButton);
+    EXPECT_EQ(d.game.rec.iInHand, MAN2);
+    // Backspace during the drag: the man goes back to his hex.
+    d.Backspace();
+    EXPECT_EQ(d.game.rec.iInHand, 0);
+    EXPECT_EQ(d.game.board[d.man].content, MAN2);
+}
+
+TEST(MainWindowMouse, EndTurnButtonActsOnReleaseOverIt) {
+    WindowFixture f;
+    f.StartGame();
+    // Nothing left to do, so that End turn asks nothing.
+    f.game.board[f.man].moved = 1;
+    f.game.board[f.capital].treasury = 5;
+    const QPoint button(800 - 40, 580 - 15);
+    f.Press(button);
+    EXPECT_EQ(f.game.iEndTurnPressed, 1);
+    f.Release(QPoint(400, 300));
+    QApplication::processEvents();
+    EXPECT_EQ(f.game.iEndTurnPressed, 0);
+    EXPECT_EQ(f.game.rec.iCurrentColour, 0);
+    f.Press(button);
+    f.Release(button);
+    QApplication::processEvents();
+    EXPECT_EQ(f.game.rec.iCurrentColour, 1); // the computer's turn
+}
+
+TEST(MainWindowMouse, AModalWindowOpenedDuringAPressEndsIt) {
+    // The modal window takes the release: the press must not outlive it.
+    WindowFixture f;
+    f.StartGame();
+    f.game.rec.iSelected = f.game.board[f.man].province;
+    f.window->show();
+    f.Press(QPoint(300, 300)); // sea: a view drag with the button held
+    ASSERT_EQ(f.game.iButtonDown, 1);
+    ASSERT_EQ(f.game.iDraggingView, 1);
+    {
+        QDialog modal(f.window.get());
+        modal.setModal(true);
+        modal.show();
+        QApplication::processEvents();
+        EXPECT_EQ(f.game.iButtonDown, 0);
+        EXPECT_EQ(f.game.iDraggingView, 0);
+    }
+    QApplication::processEvents();
+    // The first right click after it buys a man.
+    f.Release(QPoint(300, 300), Qt::RightButton);
+    EXPECT_EQ(f.game.rec.iInHand, MAN1);
+}
+
+TEST(MainWindowMouse, DraggingTheViewStopsAtTheClamp) {
+    WindowFixture f;
+    f.StartGame();
+    f.window->BoardResized(600, 400);
+    f.Press(QPoint(100, 100)); // sea: a view drag
+    EXPECT_EQ(f.game.iDraggingView, 1);
+    f.Move(QPoint(90, 95));
+    EXPECT_EQ(f.game.rec.iViewX, 10);
+    EXPECT_EQ(f.game.rec.iViewY, 5);
+    f.Move(QPoint(-900, -900));
+    EXPECT_EQ(f.game.rec.iViewX, 100); // 400 - 600 / 2
+    EXPECT_EQ(f.game.rec.iViewY, 90);  // 290 - 400 / 2
+    EXPECT_EQ(f.game.rec.iScrollX, 100);
+    f.Release(QPoint(-900, -900));
+    EXPECT_EQ(f.game.iDraggingView, 0);
+    // A full-size window cannot scroll.
+    f.window->BoardResized(800, 580);
+    EXPECT_EQ(f.game.rec.iViewX, 0);
+    EXPECT_EQ(f.game.rec.iViewY, 0);
+}
+
+TEST(MainWindowMouse, MinimapClickSetsTheGlideTarget) {
+    WindowFixture f;
+    f.StartGame();
+    f.window->BoardResized(500, 460);
+    // (x - W + 68) * 5.44444466, (y - 68) * 14 * 0.384615391, then clamped to 150 and 60.
+    f.Press(QPoint(500 - 68 + 9, 68 + 5));
+    EXPECT_EQ(f.game.rec.iScrollX, 49); // 9 x 5.44444466f is just above 49
+    EXPECT_EQ(f.game.rec.iScrollY, 26);
+    f.Release(QPoint(500 - 68 + 9, 68 + 5));
+    f.Press(QPoint(499, 131));
+    EXPECT_EQ(f.game.rec.iScrollX, 150);
+    EXPECT_EQ(f.game.rec.iScrollY, 60);
+}
+
+TEST(MainWindowClose, WritesTheThreeFiles) {
+    WindowFixture f;
+    f.StartGame();
+    f.game.highScores[3] = {2, 17};
+    f.window->close();
+    const QString folder = f.dir.path() + "/";
+    EXPECT_EQ(QFileInfo(folder + HIGH_SCORES_FILE).size(), static_cast<qint64>(HIGH_SCORES_FILE_BYTES));
+    EXPECT_EQ(QFileInfo(folder + OPTIONS_FILE).size(), static_cast<qint64>(OPTIONS_FILE_BYTES));
+    EXPECT_EQ(QFileInfo(folder + CURRENT_GAME_FILE).size(), 42316 + 2 * 48); // day 1: two day records
+    Game again;
+    ASSERT_EQ(ReadCurrentGame(f.game.programFolder, again.rec, again.board, again.provinces, again.dayStats), 1);
+    EXPECT_EQ(again.board, f.game.board);
+    HighScoreTable scores{};
+    ReadHighScores(f.game.programFolder, scores);
+    EXPECT_EQ(scores[3], (HighScore{2, 17}));
+}
+
+} // namespace
+} // namespace vell
