@@ -4,11 +4,11 @@
 // steps; and whole six-colour level-3 games from the first turn to the
 // victory, with their ratio to the 50 ms goal for a game.
 #include "ai/Computer.h"
-#include "flow/HeadlessGame.h"
 #include "ai/MoveEvaluation.h"
+#include "flow/GameFlow.h"
+#include "flow/HeadlessGame.h"
 #include "model/Constants.h"
 #include "model/Game.h"
-#include "flow/GameFlow.h"
 #include "model/Provinces.h"
 
 #include "BenchReference.h"
@@ -32,7 +32,8 @@ HeadlessSettings SixColoursLevel3(int island, int balanced, uint32_t seed) {
     HeadlessSettings s;
     s.island = island;
     s.colours = MAX_COLOURS;
-    for (int& l : s.levels) l = 3;
+    for (int& l : s.levels)
+        l = 3;
     s.balanced = balanced;
     s.seed = seed;
     return s;
@@ -56,8 +57,7 @@ const std::vector<StepPosition>& SamplePositions() {
             const int c = game->rec.iCurrentColour;
             StepPosition p{game->board, game->provinces, game->random.State(), c,
                            game->rec.iLevel[c]};
-            if (!HeadlessTick(*game) && ++placements % STEP_SAMPLE_EVERY == 0)
-                kept.push_back(p);
+            if (!HeadlessTick(*game) && ++placements % STEP_SAMPLE_EVERY == 0) kept.push_back(p);
         }
         return kept;
     }();
@@ -89,7 +89,8 @@ void BM_ComputerStep(benchmark::State& state) {
         const StepPosition& p = NextPosition(positions, next, board, provinces);
         random.Seed(p.randomState);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(ComputerStep(board, provinces, random, nullptr, p.colour, p.level));
+        benchmark::DoNotOptimize(
+            ComputerStep(board, provinces, random, nullptr, p.colour, p.level));
         benchmark::ClobberMemory();
     }
     Ratio(state, "x_tick", TICK_S);
@@ -143,9 +144,9 @@ BENCHMARK(BM_ProvincePass);
 // A whole game: args island, balanced (1) or quota (0), seed.
 void BM_WholeGame(benchmark::State& state) {
     auto game = std::make_unique<Game>();
-    const HeadlessSettings s = SixColoursLevel3(static_cast<int>(state.range(0)),
-                                                static_cast<int>(state.range(1)),
-                                                static_cast<uint32_t>(state.range(2)));
+    const HeadlessSettings s =
+        SixColoursLevel3(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                         static_cast<uint32_t>(state.range(2)));
     HeadlessResult r;
     for (auto _ : state) {
         state.PauseTiming();

@@ -47,9 +47,9 @@ inline double PictureCopySeconds() {
 // Per-iteration time divided by `reference` seconds. The library prints the
 // inverted rate with an SI prefix and an "s": "x_tick=203us" is 0.000203.
 inline void Ratio(benchmark::State& state, const char* name, double reference) {
-    state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * reference,
-                                              benchmark::Counter::kIsRate |
-                                                  benchmark::Counter::kInvert);
+    state.counters[name] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * reference,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The two ratios of a core benchmark: to the picture copy and to the tick.

@@ -36,7 +36,6 @@ using namespace vell::bench;
 constexpr int SAVED_GAME_ISLAND = 41;
 constexpr int SAVED_GAME_DAYS = 60;
 
-
 // The game, played once for all benchmarks.
 Game& SavedGame() {
     static const std::unique_ptr<Game> game = [] {

@@ -25,7 +25,6 @@ using namespace vell::bench;
 constexpr double ALL_ISLANDS_GOAL_S = 0.1;
 constexpr double MICROSECONDS_PER_SECOND = 1e6;
 
-
 // Wall time of the timed loop, measured beside the library's own figures so
 // that the ratios below are plain numbers.
 class LoopClock {
@@ -33,7 +32,8 @@ class LoopClock {
     LoopClock() : start_(std::chrono::steady_clock::now()) {}
     double SecondsPerIteration(const benchmark::State& state) const {
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
-        return state.iterations() > 0 ? took.count() / static_cast<double>(state.iterations()) : 0.0;
+        return state.iterations() > 0 ? took.count() / static_cast<double>(state.iterations())
+                                      : 0.0;
     }
 
   private:
@@ -93,7 +93,8 @@ void BM_IsPlayableIsland(benchmark::State& state) {
     LandCellsOf(board, cells);
     PictureCopySeconds();
     const LoopClock clock;
-    for (auto _ : state) benchmark::DoNotOptimize(IsPlayableIsland(cells));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IsPlayableIsland(cells));
     ReportRatio(state, clock.SecondsPerIteration(state));
 }
 BENCHMARK(BM_IsPlayableIsland)->Unit(benchmark::kMicrosecond);

@@ -35,7 +35,6 @@ constexpr int FULL_ISLAND = ISLAND_COUNT - 1;
 constexpr int MAN_EVERY = 5;
 constexpr int CASTLE_EVERY = 17;
 
-
 // The board right after the share-out, with men and castles placed on it.
 const Board& SharedOutBoard() {
     static const Board board = [] {
@@ -59,8 +58,8 @@ const Board& SharedOutBoard() {
 }
 
 int LandHexes(const Board& board) {
-    return static_cast<int>(std::count_if(board.begin(), board.end(),
-                                          [](const Hex& h) { return h.content != SEA; }));
+    return static_cast<int>(
+        std::count_if(board.begin(), board.end(), [](const Hex& h) { return h.content != SEA; }));
 }
 
 void BM_ProvincePassAfterShareOut(benchmark::State& state) {
@@ -90,7 +89,8 @@ void BM_ProvincePassNumberedBoard(benchmark::State& state) {
     }
     ReportRatios(state);
     int count = 0;
-    for (int p = 1; p < PROVINCE_TABLE_SIZE; ++p) count += provinces[p].count > 0 ? 1 : 0;
+    for (int p = 1; p < PROVINCE_TABLE_SIZE; ++p)
+        count += provinces[p].count > 0 ? 1 : 0;
     state.counters["provinces"] = count;
 }
 BENCHMARK(BM_ProvincePassNumberedBoard)->Unit(benchmark::kMicrosecond);

@@ -34,7 +34,8 @@ constexpr int REFERENCE_ROUNDS = 200;
 constexpr int BENCH_ISLAND = 57;
 
 double Fastest(const std::function<void()>& work) {
-    for (int r = 0; r < REFERENCE_ROUNDS; ++r) work();
+    for (int r = 0; r < REFERENCE_ROUNDS; ++r)
+        work();
     double best = 1e9;
     for (int r = 0; r < REFERENCE_ROUNDS; ++r) {
         const auto start = std::chrono::steady_clock::now();
@@ -75,7 +76,8 @@ struct Position {
 
     Position() {
         GameRecord& rec = game.rec;
-        for (int i = 0; i < 4; ++i) rec.iKind[i] = i == 0 ? KIND_PERSON : KIND_COMPUTER;
+        for (int i = 0; i < 4; ++i)
+            rec.iKind[i] = i == 0 ? KIND_PERSON : KIND_COMPUTER;
         rec.iColours = 4;
         rec.iPlaying = 1;
         rec.iTimeLimit = 4;
@@ -89,11 +91,13 @@ struct Position {
         for (int i = 0; i < BOARD_SIZE; ++i) {
             Hex& h = game.board[i];
             if (h.content == CAPITAL) h.treasury = static_cast<int16_t>(5 + (i % 4) * 10);
-            if (h.content == LAND && i % 7 == 0) h.content = static_cast<int16_t>(MAN1 + placed++ % 4);
+            if (h.content == LAND && i % 7 == 0)
+                h.content = static_cast<int16_t>(MAN1 + placed++ % 4);
             if (h.content == LAND && i % 23 == 0) h.content = CASTLE;
         }
         for (int p = 1; p < PROVINCE_TABLE_SIZE; ++p)
-            if (game.provinces[p].capital > 0 && game.board[game.provinces[p].capital].colour == 0) {
+            if (game.provinces[p].capital > 0 &&
+                game.board[game.provinces[p].capital].colour == 0) {
                 rec.iSelected = p;
                 break;
             }
@@ -129,13 +133,15 @@ double FullFrameSeconds() {
 }
 
 void Ratio(benchmark::State& state, const char* name, double reference) {
-    state.counters[name] = benchmark::Counter(static_cast<double>(state.iterations()) * reference,
-                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters[name] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * reference,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_PictureCopy(benchmark::State& state) {
     CopyPair pair;
-    for (auto _ : state) pair.Copy();
+    for (auto _ : state)
+        pair.Copy();
     Ratio(state, "x_picture_copy", PictureCopySeconds());
 }
 BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMicrosecond);

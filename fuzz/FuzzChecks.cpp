@@ -2,19 +2,19 @@
 #include "FuzzChecks.h"
 
 #include "ai/Computer.h"
+#include "flow/GameFlow.h"
+#include "flow/Moves.h"
+#include "flow/Timers.h"
 #include "formats/GameFile.h"
 #include "formats/MapFile.h"
 #include "formats/OptionsFile.h"
 #include "islands/ShareOut.h"
-#include "model/TextTable.h"
 #include "model/Board.h"
 #include "model/ByteIO.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
-#include "flow/GameFlow.h"
-#include "flow/Moves.h"
 #include "model/Provinces.h"
-#include "flow/Timers.h"
+#include "model/TextTable.h"
 
 #include <climits>
 #include <cstdio>
@@ -41,9 +41,12 @@ constexpr int UNTOUCHED_CELL = 7;
 std::vector<uint8_t> TableBytes(const Game& g) {
     ByteWriter out;
     out.WriteGameRecord(g.rec);
-    for (const Hex& h : g.board) out.WriteHex(h);
-    for (const Province& p : g.provinces) out.WriteProvince(p);
-    for (const DayStats& d : g.dayStats) out.WriteDayStats(d);
+    for (const Hex& h : g.board)
+        out.WriteHex(h);
+    for (const Province& p : g.provinces)
+        out.WriteProvince(p);
+    for (const DayStats& d : g.dayStats)
+        out.WriteDayStats(d);
     return out.Bytes();
 }
 
@@ -56,7 +59,8 @@ bool IsMendedTextEnd(size_t fileOffset) {
     if (o == offsetof(GameRecord, szFileTitle) + PATH_CHARS - 1) return true;
     if (o == offsetof(GameRecord, szMapName) + MAP_NAME_CHARS - 1) return true;
     for (int c = 0; c < MAX_COLOURS; ++c)
-        if (o == offsetof(GameRecord, szName) + static_cast<size_t>(c) * NAME_CHARS + NAME_CHARS - 1)
+        if (o ==
+            offsetof(GameRecord, szName) + static_cast<size_t>(c) * NAME_CHARS + NAME_CHARS - 1)
             return true;
     return false;
 }
@@ -83,16 +87,19 @@ std::string BrokenRule(const Game& g) {
         if (!In(flag, 0, 1)) return "a flag of the record is " + std::to_string(flag);
     if (!In(r.iDifficulty, 1, MAX_LEVEL + 1)) return "iDifficulty out of range";
     if (!In(r.iDay, -1, FILE_DAY_MAX)) return "iDay out of range";
-    if (!In(r.iCurrentColour, 0, r.iColours - 1) && !(r.iDay == -1 && r.iCurrentColour == MAX_COLOURS))
+    if (!In(r.iCurrentColour, 0, r.iColours - 1) &&
+        !(r.iDay == -1 && r.iCurrentColour == MAX_COLOURS))
         return "iCurrentColour " + std::to_string(r.iCurrentColour) + " is not in play";
     if (!In(r.iSelected, 0, MAX_PROVINCE)) return "iSelected out of range";
     if (!(r.iInHand == 0 || r.iInHand == CASTLE || IsMan(r.iInHand))) return "iInHand is no piece";
     if (!In(r.iBlink, 0, BLINK_PHASES - 1)) return "iBlink out of range";
     if (!In(r.iIsland, -1, ISLAND_COUNT - 1)) return "iIsland out of range";
     for (int32_t v : {r.iViewX, r.iScrollX})
-        if (!In(v, -VIEW_HALF_WIDTH, VIEW_HALF_WIDTH)) return "a horizontal view offset out of range";
+        if (!In(v, -VIEW_HALF_WIDTH, VIEW_HALF_WIDTH))
+            return "a horizontal view offset out of range";
     for (int32_t v : {r.iViewY, r.iScrollY})
-        if (!In(v, -VIEW_HALF_HEIGHT, VIEW_HALF_HEIGHT)) return "a vertical view offset out of range";
+        if (!In(v, -VIEW_HALF_HEIGHT, VIEW_HALF_HEIGHT))
+            return "a vertical view offset out of range";
     const auto terminated = [](const char* text, size_t size) {
         return std::memchr(text, '\0', size) != nullptr;
     };
@@ -101,7 +108,8 @@ std::string BrokenRule(const Game& g) {
         return "a file or map name lacks its zero";
     for (const auto& name : r.szName)
         if (!terminated(name, NAME_CHARS)) return "a player name lacks its zero";
-    if (std::strchr(r.szMapName, '/') || std::strchr(r.szMapName, '\\')) return "the map name names a folder";
+    if (std::strchr(r.szMapName, '/') || std::strchr(r.szMapName, '\\'))
+        return "the map name names a folder";
     for (int i = 0; i < BOARD_SIZE; ++i) {
         const Hex& h = g.board[i];
         const std::string where = "hex " + std::to_string(i) + ": ";
@@ -114,7 +122,8 @@ std::string BrokenRule(const Game& g) {
     }
     for (int p = 0; p < PROVINCE_TABLE_SIZE; ++p) {
         const Province& v = g.provinces[p];
-        if (!In(v.count, 0, BOARD_SIZE) || !IsValidIndex(v.capital) || !In(v.strongest, 0, MAX_STRENGTH))
+        if (!In(v.count, 0, BOARD_SIZE) || !IsValidIndex(v.capital) ||
+            !In(v.strongest, 0, MAX_STRENGTH))
             return "province record " + std::to_string(p) + " out of range";
     }
     return {};
@@ -123,8 +132,8 @@ std::string BrokenRule(const Game& g) {
 // An accepted game file: its tables encode back to the bytes it had.
 std::string CheckEncodesBack(const Game& g, const std::vector<uint8_t>& bytes) {
     const std::vector<uint8_t> again = EncodeGameFile(g.rec, g.board, g.provinces, g.dayStats);
-    const size_t expected = GAME_FILE_FIXED_BYTES +
-                            static_cast<size_t>(StoredDays(g.rec.iDay)) * DAY_STATS_BYTES;
+    const size_t expected =
+        GAME_FILE_FIXED_BYTES + static_cast<size_t>(StoredDays(g.rec.iDay)) * DAY_STATS_BYTES;
     if (again.size() != expected) return "accepted game encodes to a file of the wrong length";
     if (again.size() > bytes.size()) return "accepted a game file shorter than its tables";
     for (size_t i = 0; i < again.size(); ++i)
@@ -135,7 +144,8 @@ std::string CheckEncodesBack(const Game& g, const std::vector<uint8_t>& bytes) {
 
 // Whatever the rules made of a loaded game must save and load again.
 std::string CheckStillSaves(const Game& g, const char* when) {
-    if (std::string e = BrokenRule(g); !e.empty()) return std::string(when) + ", the game breaks a rule: " + e;
+    if (std::string e = BrokenRule(g); !e.empty())
+        return std::string(when) + ", the game breaks a rule: " + e;
     auto back = std::make_unique<Game>();
     std::string reason;
     const std::vector<uint8_t> bytes = EncodeGameFile(g.rec, g.board, g.provinces, g.dayStats);
@@ -201,7 +211,8 @@ std::string CheckSavedGame(const uint8_t* data, size_t size) {
         if (reason.empty()) return "a game file was refused without a reason";
         return {};
     }
-    if (std::string e = BrokenRule(*g); !e.empty()) return "accepted a game file that breaks a rule: " + e;
+    if (std::string e = BrokenRule(*g); !e.empty())
+        return "accepted a game file that breaks a rule: " + e;
     if (std::string e = CheckEncodesBack(*g, bytes); !e.empty()) return e;
 
     // The Open command: as ReadGameFile, then what OpenGame does with it.
@@ -231,13 +242,16 @@ std::string CheckCurrentGame(const uint8_t* data, size_t size) {
         // A sound game with a network player is read all the same (a fresh
         // game has none); any other refusal leaves the fresh tables as they were.
         bool network = false;
-        for (int32_t kind : g->rec.iKind) network = network || kind == KIND_NETWORK;
-        if (!network && TableBytes(*g) != before) return "a refused current game changed the tables";
+        for (int32_t kind : g->rec.iKind)
+            network = network || kind == KIND_NETWORK;
+        if (!network && TableBytes(*g) != before)
+            return "a refused current game changed the tables";
         return {};
     }
     for (int32_t kind : g->rec.iKind)
         if (kind == KIND_NETWORK) return "a current game with a network player was resumed";
-    if (std::string e = BrokenRule(*g); !e.empty()) return "resumed a current game that breaks a rule: " + e;
+    if (std::string e = BrokenRule(*g); !e.empty())
+        return "resumed a current game that breaks a rule: " + e;
     if (g->rec.iPlaying != 1) return {};
     // Start-up with a resumed game, then the timers.
     SetColoursFromScheme(*g);
@@ -250,7 +264,8 @@ std::string CheckCurrentGame(const uint8_t* data, size_t size) {
 std::string CheckMapFile(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
     int cells[BOARD_SIZE];
-    for (int& c : cells) c = UNTOUCHED_CELL;
+    for (int& c : cells)
+        c = UNTOUCHED_CELL;
     std::string reason;
     if (!DecodeMapFile(bytes, cells, &reason)) {
         for (int c : cells)
@@ -283,7 +298,8 @@ std::string CheckMapFile(const uint8_t* data, size_t size) {
                 board[i].colour = 0;
                 ++land;
             }
-        if (!ShareOutIsland(balanced, board, kinds)) return "a playable map could not be shared out";
+        if (!ShareOutIsland(balanced, board, kinds))
+            return "a playable map could not be shared out";
         ProvinceTable provinces{};
         FindProvinces(board, provinces, nullptr, 0);
         int counted = 0;
@@ -291,12 +307,14 @@ std::string CheckMapFile(const uint8_t* data, size_t size) {
             const Hex& h = board[i];
             if ((h.content == SEA) != (cells[i] == MAP_SEA))
                 return "the share-out changed land and sea at " + std::to_string(i);
-            if (h.content != SEA && (h.colour < 0 || h.colour >= MAX_COLOURS || !IsValidContent(h.content)))
+            if (h.content != SEA &&
+                (h.colour < 0 || h.colour >= MAX_COLOURS || !IsValidContent(h.content)))
                 return "the share-out left hex " + std::to_string(i) + " unsound";
             if (h.content != SEA && (h.province < 0 || h.province > MAX_PROVINCE))
                 return "the province pass numbered hex " + std::to_string(i) + " out of range";
         }
-        for (int p = 1; p < PROVINCE_TABLE_SIZE; ++p) counted += provinces[p].count;
+        for (int p = 1; p < PROVINCE_TABLE_SIZE; ++p)
+            counted += provinces[p].count;
         if (counted > land) return "provinces hold more hexes than the map has land";
     }
     return {};
@@ -308,7 +326,8 @@ std::string CheckOptions(const uint8_t* data, size_t size) {
     SharedRandom random;
     SetDefaultOptions(o, random);
     const std::vector<uint8_t> before = EncodeOptions(o);
-    const bool wanted = size >= OPTIONS_FILE_BYTES && ByteReader(bytes).I32() == OPTIONS_FILE_VERSION;
+    const bool wanted =
+        size >= OPTIONS_FILE_BYTES && ByteReader(bytes).I32() == OPTIONS_FILE_VERSION;
     if (!DecodeOptions(bytes, o)) {
         if (wanted) return "a whole options file of this version was refused";
         if (EncodeOptions(o) != before) return "a refused options file changed the options";
@@ -317,14 +336,16 @@ std::string CheckOptions(const uint8_t* data, size_t size) {
     if (!wanted) return "a short or foreign options file was accepted";
     for (int32_t s : {o.showWarning, o.showTips, o.gameSounds, o.networkSounds})
         if (s != 0 && s != 1) return "a switch of the options is " + std::to_string(s);
-    if (o.colourScheme < 0 || o.colourScheme > COLOUR_SCHEME_LAST) return "colour scheme out of range";
+    if (o.colourScheme < 0 || o.colourScheme > COLOUR_SCHEME_LAST)
+        return "colour scheme out of range";
     if (o.themeIndex < NONE_CHOSEN || o.languageIndex < NONE_CHOSEN) return "index below -1";
     for (const char* text : {o.languageName, o.playerName, o.hostAddress})
         if (std::memchr(text, '\0', OPTION_TEXT_CHARS) == nullptr) return "a text lacks its zero";
     const std::string language = o.languageName;
     if (language == "." || language == ".." || language.find_first_of("/\\") != std::string::npos)
         return "the language name leads out of the Languages folder";
-    const bool rect = int64_t{o.windowRight} > o.windowLeft && int64_t{o.windowBottom} > o.windowTop;
+    const bool rect =
+        int64_t{o.windowRight} > o.windowLeft && int64_t{o.windowBottom} > o.windowTop;
     if (o.hasWindowRect != rect) return "the window rectangle flag does not match its corners";
     Options again;
     if (!DecodeOptions(EncodeOptions(o), again) || EncodeOptions(again) != EncodeOptions(o) ||
@@ -336,7 +357,8 @@ std::string CheckOptions(const uint8_t* data, size_t size) {
 std::string CheckHighScores(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
     HighScoreTable scores;
-    for (HighScore& s : scores) s = {INT32_MIN, INT32_MIN};
+    for (HighScore& s : scores)
+        s = {INT32_MIN, INT32_MIN};
     DecodeHighScores(bytes, scores);
     const size_t whole = size / HIGH_SCORE_BYTES;
     for (size_t n = 0; n < scores.size(); ++n) {
@@ -368,7 +390,9 @@ std::string CheckLanguageFile(const uint8_t* data, size_t size) {
     for (int n = 0; n < TEXT_NUMBERS; ++n) {
         const bool listed = next < report.numbers.size() && report.numbers[next] == n;
         if (listed) ++next;
-        if (table.Has(n) != listed) return "text " + std::to_string(n) + " is stored but not listed, or listed but not stored";
+        if (table.Has(n) != listed)
+            return "text " + std::to_string(n) +
+                   " is stored but not listed, or listed but not stored";
         const char* text = table.TextOf(n);
         if (text == nullptr) return "no text at all for " + std::to_string(n);
         if (!listed && std::strcmp(text, TEXT_MISSING) != 0) return "a missing text is not ???";
@@ -376,14 +400,18 @@ std::string CheckLanguageFile(const uint8_t* data, size_t size) {
             return "text " + std::to_string(n) + " is longer than a line may be";
     }
     for (int n : {-1, TEXT_NUMBERS, INT_MIN, INT_MAX})
-        if (std::strcmp(table.TextOf(n), TEXT_OUT_OF_RANGE) != 0) return "a number out of range is not !!!";
+        if (std::strcmp(table.TextOf(n), TEXT_OUT_OF_RANGE) != 0)
+            return "a number out of range is not !!!";
     // Line numbers of the report lie inside the file.
     size_t lineEnds = 0;
-    for (char c : bytes) lineEnds += (c == '\n' || c == '\r') ? 1 : 0;
+    for (char c : bytes)
+        lineEnds += (c == '\n' || c == '\r') ? 1 : 0;
     const long lastLine = static_cast<long>(lineEnds) + 1;
-    for (const std::vector<int>* lines : {&report.malformedLines, &report.longLines, &report.poolFullLines})
+    for (const std::vector<int>* lines :
+         {&report.malformedLines, &report.longLines, &report.poolFullLines})
         for (int line : *lines)
-            if (line < 1 || line > lastLine) return "reported line " + std::to_string(line) + " is not in the file";
+            if (line < 1 || line > lastLine)
+                return "reported line " + std::to_string(line) + " is not in the file";
     return {};
 }
 

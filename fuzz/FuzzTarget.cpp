@@ -44,10 +44,10 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 namespace {
 
 // Values at the edges of the ranges the rules and the file use.
-constexpr int32_t EDGE_VALUES[] = {-32768, -1000, -2, -1, 0,   1,   2,    4,   5,    6,     7,     8,
-                                   9,      10,    13, 14, 35,  98,  99,   100, 299,  300,   467,   468,
-                                   499,    500,   839, 840, 999, 9999, 10000, 30000, 32767, 65535,
-                                   1000000, 2147483647};
+constexpr int32_t EDGE_VALUES[] = {
+    -32768, -1000, -2,  -1,  0,   1,    2,     4,     5,     6,     7,       8,
+    9,      10,    13,  14,  35,  98,   99,    100,   299,   300,   467,     468,
+    499,    500,   839, 840, 999, 9999, 10000, 30000, 32767, 65535, 1000000, 2147483647};
 // Mutations in LAYOUT_SHARE that work on whole fields: all but one.
 constexpr unsigned LAYOUT_SHARE = VELL_FUZZ_GAME_WORDS;
 // One value in RANDOM_VALUE_SHARE is any 32-bit value instead of an edge.
@@ -65,14 +65,17 @@ constexpr size_t DAYS_START = PROVINCES_START + vell::PROVINCE_TABLE_SIZE * vell
 
 void Put(uint8_t* data, size_t offset, int32_t value, size_t bytes) {
     const auto u = static_cast<uint32_t>(value);
-    for (size_t k = 0; k < bytes; ++k) data[offset + k] = static_cast<uint8_t>((u >> (8 * k)) & 0xff);
+    for (size_t k = 0; k < bytes; ++k)
+        data[offset + k] = static_cast<uint8_t>((u >> (8 * k)) & 0xff);
 }
 
 } // namespace
 
-extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
+                                          unsigned seed) {
     std::minstd_rand rng(seed);
-    if (size < DAYS_START || rng() % LAYOUT_SHARE == 0) return LLVMFuzzerMutate(data, size, maxSize);
+    if (size < DAYS_START || rng() % LAYOUT_SHARE == 0)
+        return LLVMFuzzerMutate(data, size, maxSize);
     int32_t value = EDGE_VALUES[rng() % std::size(EDGE_VALUES)];
     if (rng() % RANDOM_VALUE_SHARE == 0) value = static_cast<int32_t>(rng());
     switch (rng() % REGION_CHOICES) {

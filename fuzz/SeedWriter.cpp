@@ -3,6 +3,7 @@
 // score files, and a saved game with a person and a network player, which
 // `vell-tool play --save` cannot make). Usage: make_seeds CORPUS_FOLDER;
 // files go to CORPUS_FOLDER/<target>/. fuzz/make-seeds.sh runs it.
+#include "flow/GameFlow.h"
 #include "flow/HeadlessGame.h"
 #include "formats/GameFile.h"
 #include "formats/MapFile.h"
@@ -10,7 +11,6 @@
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Game.h"
-#include "flow/GameFlow.h"
 
 #include <cstdio>
 #include <cstring>
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
         GenerateIsland(board, island);
         int cells[BOARD_SIZE];
         LandCellsOf(board, cells);
-        ok &= Write(root / "map_file" / ("island-" + std::to_string(island) + ".isl"), EncodeMapFile(cells));
+        ok &= Write(root / "map_file" / ("island-" + std::to_string(island) + ".isl"),
+                    EncodeMapFile(cells));
     }
 
     SharedRandom random;
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
     r.iTimeLimit = 2;
     SetText(r.szName[0], "Anna");
     SetText(r.szName[1], "Bruno");
-    const std::vector<uint8_t> bytes = EncodeGameFile(r, game->board, game->provinces, game->dayStats);
+    const std::vector<uint8_t> bytes =
+        EncodeGameFile(r, game->board, game->provinces, game->dayStats);
     ok &= Write(root / "saved_game" / "person-and-network.vel", bytes);
     ok &= Write(root / "current_game" / "person-and-network.dat", bytes);
 

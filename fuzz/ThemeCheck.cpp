@@ -16,7 +16,8 @@ namespace {
 constexpr size_t FILE_NAME_BYTES = 255;
 
 std::string CheckField(const std::string& value, int size, bool isSound, const char* what) {
-    if (value.size() > static_cast<size_t>(size - 1)) return std::string(what) + " is longer than its field";
+    if (value.size() > static_cast<size_t>(size - 1))
+        return std::string(what) + " is longer than its field";
     if (isSound && !value.empty() && !IsPlainFileName(value))
         return std::string(what) + " names a file outside the Themes folder";
     return {};
@@ -34,11 +35,13 @@ std::string CheckThemeFile(const uint8_t* data, size_t size) {
         bytes, text, [&](const std::string& value) { graphics.push_back(value); },
         [&](const std::string& message, const std::string& caption) {
             if (caption != THEME_WARNING_CAPTION) bad = "a warning with the caption " + caption;
-            if (message.size() > longestWarning) bad = "a warning longer than its longest tag allows";
+            if (message.size() > longestWarning)
+                bad = "a warning longer than its longest tag allows";
         });
     if (!bad.empty()) return bad;
     for (const std::string& g : graphics)
-        if (g.size() > static_cast<size_t>(THEME_LINE_LIMIT)) return "a graphics name longer than a line";
+        if (g.size() > static_cast<size_t>(THEME_LINE_LIMIT))
+            return "a graphics name longer than a line";
 
     const struct {
         const std::string& value;

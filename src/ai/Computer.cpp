@@ -39,7 +39,9 @@ constexpr int SAVING_SIZE = 20;
 // The lift draw: rand() mod 100 against the level's percentage.
 constexpr int PERCENT = 100;
 
-inline bool OnBoard(int n) { return n >= 0 && n < BOARD_SIZE; }
+inline bool OnBoard(int n) {
+    return n >= 0 && n < BOARD_SIZE;
+}
 
 // True if hex h has a land neighbour of another colour than `colour` whose
 // province's strongest man is at least `strength`.
@@ -60,7 +62,7 @@ int SiteShare(const Board& board, const ProvinceTable& provinces, int n, int col
     if (h.colour == colour) {
         if (DefenceOf(board, n) >= CASTLE_DEFENCE) return 0;
         return NextToEnemyOf(board, provinces, n, colour, SITE_STRONG_ENEMY) ? SITE_EXPOSED
-                                                                              : SITE_WEAK;
+                                                                             : SITE_WEAK;
     }
     return h.content != SEA && provinces[h.province].count > 1 ? SITE_ENEMY : 0;
 }
@@ -71,7 +73,8 @@ int SiteShare(const Board& board, const ProvinceTable& provinces, int n, int col
 int CastleSiteValue(const Board& board, const ProvinceTable& provinces,
                     const std::array<int8_t, BOARD_SIZE>& share, int i, int colour, int level) {
     int value = share[i];
-    for (int off : NEIGHBOUR_OFFSETS) value += share[i + off];
+    for (int off : NEIGHBOUR_OFFSETS)
+        value += share[i + off];
     if (level > 0 && IsBorderHex(board, i) &&
         NextToEnemyOf(board, provinces, i, colour, SITE_OVERRUN_STRENGTH))
         value = 0;
@@ -116,7 +119,9 @@ bool FinishPass(Board& board, ProvinceTable& provinces, int colour, int level) {
     return built;
 }
 
-bool ValidColour(int colour) { return colour >= 0 && colour < MAX_COLOURS; }
+bool ValidColour(int colour) {
+    return colour >= 0 && colour < MAX_COLOURS;
+}
 
 } // namespace
 
@@ -125,7 +130,8 @@ void ComputerBeginTurn(Board& board, ProvinceTable& provinces, SharedRandom& ran
     if (!ValidColour(colour)) return;
     FindProvinces(board, provinces, net, 1);
     for (Hex& h : board) {
-        for (int k = 0; k < MAX_STRENGTH; ++k) h.aiPool[k] = h.aiCount[k] = 0;
+        for (int k = 0; k < MAX_STRENGTH; ++k)
+            h.aiPool[k] = h.aiCount[k] = 0;
         h.aiBought = 0;
     }
 
@@ -161,7 +167,8 @@ void ComputerBeginTurn(Board& board, ProvinceTable& provinces, SharedRandom& ran
         if (prov.count < 2) continue;
         Hex& cap = board[prov.capital];
         if (cap.colour != colour) continue;
-        while (cap.treasury >= BUY_WHILE_SAVING || (cap.treasury >= MAN_PRICE && cap.aiSaving == 0)) {
+        while (cap.treasury >= BUY_WHILE_SAVING ||
+               (cap.treasury >= MAN_PRICE && cap.aiSaving == 0)) {
             ++cap.aiPool[0];
             ++cap.aiCount[0];
             cap.treasury = static_cast<int16_t>(cap.treasury - MAN_PRICE);
@@ -180,7 +187,8 @@ int ComputerStep(Board& board, ProvinceTable& provinces, SharedRandom& random, N
         const Hex& cap = board[prov.capital];
         if (cap.colour != colour) continue;
         bool waiting = false;
-        for (int k = 0; k < MAX_STRENGTH; ++k) waiting = waiting || cap.aiPool[k] > 0;
+        for (int k = 0; k < MAX_STRENGTH; ++k)
+            waiting = waiting || cap.aiPool[k] > 0;
         if (!waiting) continue;
         PlaceOneMan(board, provinces, random, colour, level, p, prov.capital);
         FindProvinces(board, provinces, net, 1);

@@ -29,12 +29,9 @@ struct CombineRule {
 };
 
 constexpr CombineRule COMBINE_RULES[] = {
-    {2, 0, 0, 3.4, 6, 2, 2, 2, 2, 2},
-    {3, 0, 0, 24.0, 60, 4, 3, 4, 3, 3},
-    {1, 1, 0, 17.0, 50, 4, 3, 4, 3, 3},
-    {4, 0, 0, 92.0, 322, 8, 4, 4, 3, 4},
-    {0, 2, 0, 84.0, 294, 8, 4, 4, 3, 4},
-    {1, 0, 1, 68.0, 238, 8, 4, 4, 3, 4},
+    {2, 0, 0, 3.4, 6, 2, 2, 2, 2, 2},    {3, 0, 0, 24.0, 60, 4, 3, 4, 3, 3},
+    {1, 1, 0, 17.0, 50, 4, 3, 4, 3, 3},  {4, 0, 0, 92.0, 322, 8, 4, 4, 3, 4},
+    {0, 2, 0, 84.0, 294, 8, 4, 4, 3, 4}, {1, 0, 1, 68.0, 238, 8, 4, 4, 3, 4},
 };
 
 // Ways of forming a man of strength S, tried in order: {ones, twos, threes, fours}.
@@ -46,8 +43,8 @@ constexpr Combination FORM_2[] = {{0, 1, 0, 0}, {2, 0, 0, 0}};
 constexpr Combination FORM_3[] = {{0, 0, 1, 0}, {1, 1, 0, 0}, {3, 0, 0, 0}};
 constexpr Combination FORM_4[] = {{0, 0, 0, 1}, {1, 0, 1, 0}, {0, 2, 0, 0}, {4, 0, 0, 0}};
 // The single men, weakest first; index k is the man of strength k + 1.
-constexpr Combination SINGLE[MAX_STRENGTH] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0},
-                                              {0, 0, 0, 1}};
+constexpr Combination SINGLE[MAX_STRENGTH] = {
+    {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
 // The best target scoring 5 or less is not worth a bought man: he is handed back.
 constexpr int REFUND_SCORE_LIMIT = 5;
@@ -56,50 +53,52 @@ constexpr int REFUND_SCORE_LIMIT = 5;
 
 constexpr int OWN_LAND_START = 0;
 constexpr int OWN_GRAVE_START = 5;
-constexpr int OWN_COASTAL_TREE_NEAR = 5;      // level 2: per coastal tree next to own coast
-constexpr int OWN_BORDER_SUPPORT = 1;          // level 1: per own border neighbour
-constexpr int OWN_UNDEFENDED_BORDER = 2;       // level 2: ... that has no defence at all
-constexpr int ZERO_SCORE_SPREAD = 8;           // a zero score becomes -(rand mod 8)
-constexpr int OWN_TREE_WITH_ONES = 100;        // a tree to clear, with men of strength 1 at hand
+constexpr int OWN_COASTAL_TREE_NEAR = 5; // level 2: per coastal tree next to own coast
+constexpr int OWN_BORDER_SUPPORT = 1;    // level 1: per own border neighbour
+constexpr int OWN_UNDEFENDED_BORDER = 2; // level 2: ... that has no defence at all
+constexpr int ZERO_SCORE_SPREAD = 8;     // a zero score becomes -(rand mod 8)
+constexpr int OWN_TREE_WITH_ONES = 100;  // a tree to clear, with men of strength 1 at hand
 constexpr int OWN_TREE_WITHOUT_ONES = 50;
-constexpr int TREE_PAIR_NEXT_TO_LAND = 220;    // the land next door sees exactly two trees
-constexpr int TREES_NEXT_TO_LAND = 100;        // ... more than two
-constexpr int TREES_TO_SPREAD = 2;             // trees next to land that make it a tree
+constexpr int TREE_PAIR_NEXT_TO_LAND = 220; // the land next door sees exactly two trees
+constexpr int TREES_NEXT_TO_LAND = 100;     // ... more than two
+constexpr int TREES_TO_SPREAD = 2;          // trees next to land that make it a tree
 constexpr int COASTAL_TREE_NEXT_TO_COAST = 150;
-constexpr int OWN_THREATENED = -300;           // level 1: the man could not hold the hex
+constexpr int OWN_THREATENED = -300; // level 1: the man could not hold the hex
 
 // ---- Scores of hexes the province can attack -------------------------------
 
 constexpr int ATTACK_START = 50;
-constexpr int JOINS_LONE_HEX = 20;             // level 1
-constexpr int JOINS_PROVINCE = 100;            // level 1
-constexpr int NEXT_TO_OWN_CASTLE = 35;         // level 2
-constexpr int NEXT_TO_OWN_CAPITAL = 25;        // level 2
-constexpr int TWO_APART_NEIGHBOURS = 2;        // level 2: the pattern of two separate own neighbours
+constexpr int JOINS_LONE_HEX = 20;      // level 1
+constexpr int JOINS_PROVINCE = 100;     // level 1
+constexpr int NEXT_TO_OWN_CASTLE = 35;  // level 2
+constexpr int NEXT_TO_OWN_CAPITAL = 25; // level 2
+constexpr int TWO_APART_NEIGHBOURS = 2; // level 2: the pattern of two separate own neighbours
 constexpr int TWO_APART_BONUS = 50;
-constexpr int NEED_1_BONUS = 125;              // needed strength 1
-constexpr int NEED_2_BONUS = 100;              // needed 2 and the pool holds it
+constexpr int NEED_1_BONUS = 125; // needed strength 1
+constexpr int NEED_2_BONUS = 100; // needed 2 and the pool holds it
 constexpr int NEED_3_BONUS = 75;
 constexpr int NEED_4_BONUS = 50;
-constexpr int NEED_UNMET_BONUS = 10;           // needed 2..4 and the pool lacks it
+constexpr int NEED_UNMET_BONUS = 10; // needed 2..4 and the pool lacks it
 constexpr int ENEMY_TREE_EVERYWHERE = 20;
-constexpr int ENEMY_TREE_COASTAL = 50;         // level 1: per own coastal land neighbour
-constexpr int ENEMY_CAPITAL_RICH = 120;        // with money, and a man of 2+ at hand
+constexpr int ENEMY_TREE_COASTAL = 50;  // level 1: per own coastal land neighbour
+constexpr int ENEMY_CAPITAL_RICH = 120; // with money, and a man of 2+ at hand
 constexpr int ENEMY_CAPITAL_RICH_WEAK = -15;
 constexpr int ENEMY_CAPITAL_POOR = -25;
-constexpr int ENEMY_CASTLE = 150;              // with a man of 3+ at hand
+constexpr int ENEMY_CASTLE = 150; // with a man of 3+ at hand
 constexpr int ENEMY_CASTLE_WEAK = -10;
 constexpr int ENEMY_GRAVE = 5;
 constexpr int ENEMY_MAN[4] = {130, 150, 170, 0};      // man of strength 1..4, beatable
 constexpr int ENEMY_MAN_WEAK[4] = {-20, -30, -40, 0}; // ... not beatable from this pool
-constexpr int SMALLER_BY_4 = 20;               // the enemy province is under a quarter of ours
+constexpr int SMALLER_BY_4 = 20; // the enemy province is under a quarter of ours
 constexpr int SMALLER_BY_2 = 10;
 constexpr int SMALLER = 5;
-constexpr int WEAK_NEIGHBOUR_SUPPORT = 8;      // level 1: per own border neighbour outgunned
-constexpr int OWN_NEIGHBOUR = 20;              // level 2: per own neighbour
+constexpr int WEAK_NEIGHBOUR_SUPPORT = 8; // level 1: per own border neighbour outgunned
+constexpr int OWN_NEIGHBOUR = 20;         // level 2: per own neighbour
 constexpr int ATTACK_THREATENED = -200;
 
-inline bool OnBoard(int n) { return n >= 0 && n < BOARD_SIZE; }
+inline bool OnBoard(int n) {
+    return n >= 0 && n < BOARD_SIZE;
+}
 
 // True if the pool at `cap` holds a man of strength `minimum` or more.
 bool PoolHolds(const Hex& cap, int minimum) {
@@ -108,7 +107,9 @@ bool PoolHolds(const Hex& cap, int minimum) {
     return false;
 }
 
-int ProfitOf(const Hex& cap) { return cap.income - cap.wages; }
+int ProfitOf(const Hex& cap) {
+    return cap.income - cap.wages;
+}
 
 // What one scoring scan asks of the board again and again: defences,
 // border tests and threats, each worked out once per hex and kept while
@@ -154,8 +155,8 @@ class Scan {
     std::array<int8_t, BOARD_SIZE> defence_, border_, threat_, nextToP_;
 };
 
-int ScoreOwnHex(const Board& board, Scan& scan, SharedRandom& random, int colour, int level,
-                int i, int wanted, const Hex& cap) {
+int ScoreOwnHex(const Board& board, Scan& scan, SharedRandom& random, int colour, int level, int i,
+                int wanted, const Hex& cap) {
     const Hex& h = board[i];
     int score;
     switch (h.content) {
@@ -213,7 +214,8 @@ int ScoreAttackHex(const Board& board, const ProvinceTable& provinces, Scan& sca
     const Hex& h = board[i];
     int score = ATTACK_START;
     bool own[6];
-    for (int k = 0; k < 6; ++k) own[k] = board[i + NEIGHBOUR_OFFSETS[k]].colour == colour;
+    for (int k = 0; k < 6; ++k)
+        own[k] = board[i + NEIGHBOUR_OFFSETS[k]].colour == colour;
 
     if (level >= 1) {
         bool joinsLone = false, joinsProvince = false;
@@ -264,7 +266,9 @@ int ScoreAttackHex(const Board& board, const ProvinceTable& provinces, Scan& sca
         score += PoolHolds(cap, 4) ? NEED_4_BONUS : NEED_UNMET_BONUS;
 
     switch (h.content) {
-    case TREE_EVERYWHERE: score += ENEMY_TREE_EVERYWHERE; break;
+    case TREE_EVERYWHERE:
+        score += ENEMY_TREE_EVERYWHERE;
+        break;
     case TREE_COASTAL:
         if (level >= 1)
             for (int k = 0; k < 6; ++k) {
@@ -279,8 +283,12 @@ int ScoreAttackHex(const Board& board, const ProvinceTable& provinces, Scan& sca
         else
             score += ENEMY_CAPITAL_POOR;
         break;
-    case CASTLE: score += PoolHolds(cap, 3) ? ENEMY_CASTLE : ENEMY_CASTLE_WEAK; break;
-    case GRAVE: score += ENEMY_GRAVE; break;
+    case CASTLE:
+        score += PoolHolds(cap, 3) ? ENEMY_CASTLE : ENEMY_CASTLE_WEAK;
+        break;
+    case GRAVE:
+        score += ENEMY_GRAVE;
+        break;
     case MAN1:
     case MAN2:
     case MAN3: {
@@ -288,7 +296,8 @@ int ScoreAttackHex(const Board& board, const ProvinceTable& provinces, Scan& sca
         score += PoolHolds(cap, s + 1) ? ENEMY_MAN[s - 1] : ENEMY_MAN_WEAK[s - 1];
         break;
     }
-    default: break; // land and MAN4: nothing
+    default:
+        break; // land and MAN4: nothing
     }
 
     const int theirs = provinces[h.province].count;
@@ -324,7 +333,8 @@ bool TryForms(Board& board, int p, int capital, int colour, int target,
 }
 
 void EmptyPool(Hex& cap) {
-    for (int k = 0; k < MAX_STRENGTH; ++k) cap.aiPool[k] = 0;
+    for (int k = 0; k < MAX_STRENGTH; ++k)
+        cap.aiPool[k] = 0;
 }
 
 } // namespace
@@ -365,7 +375,8 @@ namespace {
 
 void ScoreHexes(Board& board, const ProvinceTable& provinces, Scan& scan, SharedRandom& random,
                 int colour, int level, int p, int wanted) {
-    for (Hex& h : board) h.aiScore = NO_TARGET;
+    for (Hex& h : board)
+        h.aiScore = NO_TARGET;
     const Hex& cap = board[provinces[p].capital];
     for (int i = INNER_FIRST; i <= INNER_LAST; ++i) {
         const Hex& h = board[i];
@@ -485,10 +496,18 @@ void PlaceOneMan(Board& board, const ProvinceTable& provinces, SharedRandom& ran
     const int strength = std::min(wanted, std::max(threat, defence + 1));
     bool placed;
     switch (strength) {
-    case 4: placed = TryForms(board, p, capital, colour, best, FORM_4); break;
-    case 3: placed = TryForms(board, p, capital, colour, best, FORM_3); break;
-    case 2: placed = TryForms(board, p, capital, colour, best, FORM_2); break;
-    default: placed = TryForms(board, p, capital, colour, best, FORM_1); break;
+    case 4:
+        placed = TryForms(board, p, capital, colour, best, FORM_4);
+        break;
+    case 3:
+        placed = TryForms(board, p, capital, colour, best, FORM_3);
+        break;
+    case 2:
+        placed = TryForms(board, p, capital, colour, best, FORM_2);
+        break;
+    default:
+        placed = TryForms(board, p, capital, colour, best, FORM_1);
+        break;
     }
     // 9. Any single man that beats the defence, weakest first.
     for (int k = 1; !placed && k <= MAX_STRENGTH; ++k) {

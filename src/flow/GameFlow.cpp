@@ -18,16 +18,16 @@
 #include "flow/GameFlow.h"
 
 #include "ai/Computer.h"
+#include "flow/Moves.h"
+#include "flow/SaveAndOpen.h"
 #include "formats/MapFile.h"
 #include "formats/OptionsFile.h"
-#include "flow/SaveAndOpen.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
 #include "model/ColourSchemes.h"
 #include "model/Economy.h"
 #include "model/Game.h"
-#include "flow/Moves.h"
 #include "model/Provinces.h"
 
 #include <cstdint>

@@ -13,7 +13,6 @@ namespace vell {
 
 struct Game;
 
-
 // Texts of the game flow.
 constexpr int TEXT_WORD_NETWORK_GAME = 3000;
 constexpr int TEXT_WORD_ISLAND = 3001;

@@ -2,14 +2,14 @@
 #include "flow/HeadlessGame.h"
 
 #include "ai/Computer.h"
+#include "flow/GameFlow.h"
+#include "flow/Timers.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
 #include "model/ColourSchemes.h"
 #include "model/Constants.h"
 #include "model/Game.h"
-#include "flow/GameFlow.h"
-#include "flow/Timers.h"
 
 namespace vell {
 
@@ -48,7 +48,8 @@ int SetUpHeadlessGame(Game& game, const HeadlessSettings& s, std::string* error)
     for (int i = 0; i < BOARD_SIZE; ++i)
         if (island[i].content != SEA && IsLandArea(i)) land[i].content = LAND;
     int32_t kinds[MAX_COLOURS] = {};
-    for (int c = 0; c < s.colours; ++c) kinds[c] = KIND_COMPUTER;
+    for (int c = 0; c < s.colours; ++c)
+        kinds[c] = KIND_COMPUTER;
     if (!ShareOutIsland(s.balanced ? 1 : 0, land, kinds))
         return fail("island " + std::to_string(s.island) + " cannot be shared out");
 
@@ -80,8 +81,7 @@ int HeadlessTick(Game& game) {
     // colour to move, the day or the state of the game has changed.
     const int colour = game.rec.iCurrentColour, day = game.rec.iDay, over = game.rec.iGameOver;
     StepTimerTick(game);
-    return game.rec.iCurrentColour != colour || game.rec.iDay != day ||
-                   game.rec.iGameOver != over
+    return game.rec.iCurrentColour != colour || game.rec.iDay != day || game.rec.iGameOver != over
                ? 1
                : 0;
 }

@@ -8,9 +8,9 @@
 // counts as empty.
 #include "flow/Moves.h"
 
+#include "flow/GameFlow.h"
 #include "model/Board.h"
 #include "model/Game.h"
-#include "flow/GameFlow.h"
 #include "model/Provinces.h"
 
 #include <cstdlib>
@@ -120,8 +120,8 @@ bool InProvince(const Game& game, int hex, int c, int p) {
 // men, money and undo stack are the computer's from then on.
 bool MovesAllowed(const Game& game) {
     const int c = Current(game);
-    return game.rec.iPlaying == 1 && game.rec.iGameOver == 0 && c >= 0 &&
-           game.IsPersonHere(c) && !game.net->WaitingDialogOpen();
+    return game.rec.iPlaying == 1 && game.rec.iGameOver == 0 && c >= 0 && game.IsPersonHere(c) &&
+           !game.net->WaitingDialogOpen();
 }
 
 // ---- Undo ----

@@ -1,11 +1,11 @@
 // The Open, Save and Save as commands; see SaveAndOpen.h.
 #include "flow/SaveAndOpen.h"
 
+#include "flow/GameFlow.h"
+#include "flow/Moves.h"
 #include "formats/AtomicFile.h"
 #include "formats/GameFile.h"
 #include "model/Game.h"
-#include "flow/GameFlow.h"
-#include "flow/Moves.h"
 #include "model/Provinces.h"
 
 #include <algorithm>

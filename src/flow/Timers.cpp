@@ -2,10 +2,10 @@
 #include "flow/Timers.h"
 
 #include "ai/Computer.h"
+#include "flow/GameFlow.h"
 #include "model/Constants.h"
 #include "model/FrontEnd.h"
 #include "model/Game.h"
-#include "flow/GameFlow.h"
 
 #include <climits>
 #include <cmath>

@@ -28,8 +28,9 @@ struct NamedIds {
 constexpr NamedIds LANGUAGE_NAMES[] = {
     {"Afrikaans", {1078}},
     {"Albanian", {1052}},
-    {"Arabic", {1025, 2049, 3073, 4097, 5121, 6145, 7169, 8193, 9217, 10241, 11265, 12289,
-                13313, 14337, 15361, 16385}},
+    {"Arabic",
+     {1025, 2049, 3073, 4097, 5121, 6145, 7169, 8193, 9217, 10241, 11265, 12289, 13313, 14337,
+      15361, 16385}},
     {"Azeri", {1068, 2092}},
     {"Basque", {1069}},
     {"Belarussian", {1059}},
@@ -70,8 +71,8 @@ constexpr NamedIds LANGUAGE_NAMES[] = {
     {"Sindhi", {1113}},
     {"Slovak", {1051}},
     {"Slovenian", {1060}},
-    {"Spanish", {1034, 2058, 3082, 4106, 5130, 6154, 7178, 8202, 9226, 10250, 11274, 12298,
-                 13322, 14346, 15370, 16394, 17418, 18442, 19466, 20490}},
+    {"Spanish", {1034,  2058,  3082,  4106,  5130,  6154,  7178,  8202,  9226,  10250,
+                 11274, 12298, 13322, 14346, 15370, 16394, 17418, 18442, 19466, 20490}},
     {"Sutu", {1072}},
     {"Swahili", {1089}},
     {"Swedish", {1053, 2077}},
@@ -95,79 +96,49 @@ struct LocaleId {
 };
 
 constexpr LocaleId LOCALE_IDS[] = {
-    {"af", "", "", 1078},
-    {"sq", "", "", 1052},
-    {"ar", "", "SA", 1025}, {"ar", "", "IQ", 2049}, {"ar", "", "EG", 3073},
-    {"ar", "", "LY", 4097}, {"ar", "", "DZ", 5121}, {"ar", "", "MA", 6145},
-    {"ar", "", "TN", 7169}, {"ar", "", "OM", 8193}, {"ar", "", "YE", 9217},
-    {"ar", "", "SY", 10241}, {"ar", "", "JO", 11265}, {"ar", "", "LB", 12289},
-    {"ar", "", "KW", 13313}, {"ar", "", "AE", 14337}, {"ar", "", "BH", 15361},
-    {"ar", "", "QA", 16385}, {"ar", "", "", 1025},
-    {"az", "Cyrl", "", 2092}, {"az", "", "", 1068},
-    {"eu", "", "", 1069},
-    {"be", "", "", 1059},
-    {"bg", "", "", 1026},
-    {"my", "", "", 1109},
-    {"ca", "", "", 1027},
-    {"zh", "", "TW", 1028}, {"zh", "", "CN", 2052}, {"zh", "", "HK", 3076},
-    {"zh", "", "SG", 4100}, {"zh", "", "MO", 5124}, {"zh", "Hant", "", 1028},
-    {"zh", "Hans", "", 2052}, {"zh", "", "", 2052},
-    {"hr", "", "", 1050},
-    {"cs", "", "", 1029},
-    {"da", "", "", 1030},
-    {"nl", "", "BE", 2067}, {"nl", "", "", 1043},
-    {"en", "", "US", 1033}, {"en", "", "GB", 2057}, {"en", "", "AU", 3081},
-    {"en", "", "CA", 4105}, {"en", "", "NZ", 5129}, {"en", "", "IE", 6153},
-    {"en", "", "ZA", 7177}, {"en", "", "", 1033},
-    {"et", "", "", 1061},
-    {"fa", "", "", 1065},
-    {"fi", "", "", 1035},
-    {"fr", "", "FR", 1036}, {"fr", "", "BE", 2060}, {"fr", "", "CA", 3084},
-    {"fr", "", "CH", 4108}, {"fr", "", "LU", 5132}, {"fr", "", "MC", 6156},
-    {"fr", "", "", 1036},
-    {"de", "", "DE", 1031}, {"de", "", "CH", 2055}, {"de", "", "AT", 3079},
-    {"de", "", "LU", 4103}, {"de", "", "LI", 5127}, {"de", "", "", 1031},
-    {"el", "", "", 1032},
-    {"he", "", "", 1037}, {"iw", "", "", 1037},
-    {"hu", "", "", 1038},
-    {"is", "", "", 1039},
-    {"id", "", "", 1057}, {"in", "", "", 1057},
-    {"it", "", "CH", 2064}, {"it", "", "", 1040},
-    {"ja", "", "", 1041},
-    {"ks", "", "", 2144},
-    {"kk", "", "", 1087},
-    {"ko", "", "", 1042},
-    {"lv", "", "", 1062},
-    {"lt", "", "", 1063},
-    {"mk", "", "", 1071},
-    {"ms", "", "BN", 2110}, {"ms", "", "", 1086},
-    {"mni", "", "", 1112},
-    {"nb", "", "", 1044}, {"no", "", "", 1044}, {"nn", "", "", 2068},
-    {"pl", "", "", 1045},
-    {"pt", "", "BR", 1046}, {"pt", "", "PT", 2070}, {"pt", "", "", 2070},
-    {"ro", "", "", 1048},
-    {"ru", "", "", 1049},
-    {"sr", "Latn", "", 2074}, {"sr", "", "", 3098},
-    {"sd", "", "", 1113},
-    {"sk", "", "", 1051},
-    {"sl", "", "", 1060},
-    {"es", "", "ES", 3082}, {"es", "", "MX", 2058}, {"es", "", "GT", 4106},
-    {"es", "", "CR", 5130}, {"es", "", "PA", 6154}, {"es", "", "DO", 7178},
-    {"es", "", "VE", 8202}, {"es", "", "CO", 9226}, {"es", "", "PE", 10250},
-    {"es", "", "AR", 11274}, {"es", "", "EC", 12298}, {"es", "", "CL", 13322},
-    {"es", "", "UY", 14346}, {"es", "", "PY", 15370}, {"es", "", "BO", 16394},
-    {"es", "", "SV", 17418}, {"es", "", "HN", 18442}, {"es", "", "NI", 19466},
-    {"es", "", "PR", 20490}, {"es", "", "", 3082},
-    {"st", "", "", 1072},
-    {"sw", "", "", 1089},
-    {"sv", "", "FI", 2077}, {"sv", "", "", 1053},
-    {"tt", "", "", 1092},
-    {"th", "", "", 1054},
-    {"tr", "", "", 1055},
-    {"uk", "", "", 1058},
-    {"ur", "", "IN", 2080}, {"ur", "", "", 1056},
-    {"uz", "Cyrl", "", 2115}, {"uz", "", "", 1091},
-    {"vi", "", "", 1066},
+    {"af", "", "", 1078},     {"sq", "", "", 1052},     {"ar", "", "SA", 1025},
+    {"ar", "", "IQ", 2049},   {"ar", "", "EG", 3073},   {"ar", "", "LY", 4097},
+    {"ar", "", "DZ", 5121},   {"ar", "", "MA", 6145},   {"ar", "", "TN", 7169},
+    {"ar", "", "OM", 8193},   {"ar", "", "YE", 9217},   {"ar", "", "SY", 10241},
+    {"ar", "", "JO", 11265},  {"ar", "", "LB", 12289},  {"ar", "", "KW", 13313},
+    {"ar", "", "AE", 14337},  {"ar", "", "BH", 15361},  {"ar", "", "QA", 16385},
+    {"ar", "", "", 1025},     {"az", "Cyrl", "", 2092}, {"az", "", "", 1068},
+    {"eu", "", "", 1069},     {"be", "", "", 1059},     {"bg", "", "", 1026},
+    {"my", "", "", 1109},     {"ca", "", "", 1027},     {"zh", "", "TW", 1028},
+    {"zh", "", "CN", 2052},   {"zh", "", "HK", 3076},   {"zh", "", "SG", 4100},
+    {"zh", "", "MO", 5124},   {"zh", "Hant", "", 1028}, {"zh", "Hans", "", 2052},
+    {"zh", "", "", 2052},     {"hr", "", "", 1050},     {"cs", "", "", 1029},
+    {"da", "", "", 1030},     {"nl", "", "BE", 2067},   {"nl", "", "", 1043},
+    {"en", "", "US", 1033},   {"en", "", "GB", 2057},   {"en", "", "AU", 3081},
+    {"en", "", "CA", 4105},   {"en", "", "NZ", 5129},   {"en", "", "IE", 6153},
+    {"en", "", "ZA", 7177},   {"en", "", "", 1033},     {"et", "", "", 1061},
+    {"fa", "", "", 1065},     {"fi", "", "", 1035},     {"fr", "", "FR", 1036},
+    {"fr", "", "BE", 2060},   {"fr", "", "CA", 3084},   {"fr", "", "CH", 4108},
+    {"fr", "", "LU", 5132},   {"fr", "", "MC", 6156},   {"fr", "", "", 1036},
+    {"de", "", "DE", 1031},   {"de", "", "CH", 2055},   {"de", "", "AT", 3079},
+    {"de", "", "LU", 4103},   {"de", "", "LI", 5127},   {"de", "", "", 1031},
+    {"el", "", "", 1032},     {"he", "", "", 1037},     {"iw", "", "", 1037},
+    {"hu", "", "", 1038},     {"is", "", "", 1039},     {"id", "", "", 1057},
+    {"in", "", "", 1057},     {"it", "", "CH", 2064},   {"it", "", "", 1040},
+    {"ja", "", "", 1041},     {"ks", "", "", 2144},     {"kk", "", "", 1087},
+    {"ko", "", "", 1042},     {"lv", "", "", 1062},     {"lt", "", "", 1063},
+    {"mk", "", "", 1071},     {"ms", "", "BN", 2110},   {"ms", "", "", 1086},
+    {"mni", "", "", 1112},    {"nb", "", "", 1044},     {"no", "", "", 1044},
+    {"nn", "", "", 2068},     {"pl", "", "", 1045},     {"pt", "", "BR", 1046},
+    {"pt", "", "PT", 2070},   {"pt", "", "", 2070},     {"ro", "", "", 1048},
+    {"ru", "", "", 1049},     {"sr", "Latn", "", 2074}, {"sr", "", "", 3098},
+    {"sd", "", "", 1113},     {"sk", "", "", 1051},     {"sl", "", "", 1060},
+    {"es", "", "ES", 3082},   {"es", "", "MX", 2058},   {"es", "", "GT", 4106},
+    {"es", "", "CR", 5130},   {"es", "", "PA", 6154},   {"es", "", "DO", 7178},
+    {"es", "", "VE", 8202},   {"es", "", "CO", 9226},   {"es", "", "PE", 10250},
+    {"es", "", "AR", 11274},  {"es", "", "EC", 12298},  {"es", "", "CL", 13322},
+    {"es", "", "UY", 14346},  {"es", "", "PY", 15370},  {"es", "", "BO", 16394},
+    {"es", "", "SV", 17418},  {"es", "", "HN", 18442},  {"es", "", "NI", 19466},
+    {"es", "", "PR", 20490},  {"es", "", "", 3082},     {"st", "", "", 1072},
+    {"sw", "", "", 1089},     {"sv", "", "FI", 2077},   {"sv", "", "", 1053},
+    {"tt", "", "", 1092},     {"th", "", "", 1054},     {"tr", "", "", 1055},
+    {"uk", "", "", 1058},     {"ur", "", "IN", 2080},   {"ur", "", "", 1056},
+    {"uz", "Cyrl", "", 2115}, {"uz", "", "", 1091},     {"vi", "", "", 1066},
 };
 
 // Length limits of the parts of a locale name.
@@ -176,10 +147,18 @@ constexpr size_t SCRIPT_CODE_LENGTH = 4; // "Latn"
 constexpr size_t TERRITORY_LETTERS = 2;  // "CH"
 constexpr size_t TERRITORY_DIGITS = 3;   // "419"
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool AllOf(std::string_view s, bool (*pred)(char)) {
     for (char c : s)
@@ -200,7 +179,8 @@ bool SplitLocale(const std::string& locale, LocaleParts& parts) {
         modifier = rest.substr(at + 1);
         rest = rest.substr(0, at);
     }
-    if (const size_t dot = rest.find('.'); dot != std::string_view::npos) rest = rest.substr(0, dot);
+    if (const size_t dot = rest.find('.'); dot != std::string_view::npos)
+        rest = rest.substr(0, dot);
 
     std::vector<std::string_view> fields;
     size_t start = 0;
@@ -211,26 +191,33 @@ bool SplitLocale(const std::string& locale, LocaleParts& parts) {
         }
     }
     const std::string_view language = fields.front();
-    if (language.size() < 2 || language.size() > LANGUAGE_CODE_MAX || !AllOf(language, IsAsciiLetter))
+    if (language.size() < 2 || language.size() > LANGUAGE_CODE_MAX ||
+        !AllOf(language, IsAsciiLetter))
         return false;
-    for (char c : language) parts.language.push_back(Lower(c));
+    for (char c : language)
+        parts.language.push_back(Lower(c));
     for (size_t f = 1; f < fields.size(); ++f) {
         const std::string_view field = fields[f];
         if (field.size() == SCRIPT_CODE_LENGTH && AllOf(field, IsAsciiLetter) &&
             parts.script.empty() && parts.territory.empty()) {
             parts.script.push_back(Upper(field[0]));
-            for (size_t k = 1; k < field.size(); ++k) parts.script.push_back(Lower(field[k]));
+            for (size_t k = 1; k < field.size(); ++k)
+                parts.script.push_back(Lower(field[k]));
         } else if (((field.size() == TERRITORY_LETTERS && AllOf(field, IsAsciiLetter)) ||
                     (field.size() == TERRITORY_DIGITS && AllOf(field, IsAsciiDigit))) &&
                    parts.territory.empty()) {
-            for (char c : field) parts.territory.push_back(Upper(c));
+            for (char c : field)
+                parts.territory.push_back(Upper(c));
         }
     }
     std::string mod;
-    for (char c : modifier) mod.push_back(Lower(c));
+    for (char c : modifier)
+        mod.push_back(Lower(c));
     if (parts.script.empty()) {
-        if (mod == "latin") parts.script = "Latn";
-        else if (mod == "cyrillic") parts.script = "Cyrl";
+        if (mod == "latin")
+            parts.script = "Latn";
+        else if (mod == "cyrillic")
+            parts.script = "Cyrl";
     }
     return true;
 }

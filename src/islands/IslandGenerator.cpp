@@ -64,14 +64,16 @@ void Grow(Cells& cells, Random& randomOut, int& counterOut, int start, int depth
         ++counter;
         const int branches =
             counter < FULL_BRANCHING_LIMIT ? FULL_BRANCHES : random.Next(LATER_BRANCHES_MAX) + 1;
-        for (int b = 0; b < FULL_BRANCHES; ++b) pending[top + b] = {i, d - 1};
+        for (int b = 0; b < FULL_BRANCHES; ++b)
+            pending[top + b] = {i, d - 1};
         top += d > 0 ? branches : 0;
     };
     growHex(start, depth);
     while (top > 0) {
         const Branch branch = pending[--top];
         const int d = random.Next(DIRECTIONS);
-        if (cells.GrowableFrom(branch.hex, d)) growHex(branch.hex + NEIGHBOUR_OFFSETS[d], branch.depth);
+        if (cells.GrowableFrom(branch.hex, d))
+            growHex(branch.hex + NEIGHBOUR_OFFSETS[d], branch.depth);
     }
     randomOut = random;
     counterOut = counter;
@@ -93,18 +95,22 @@ constexpr uint8_t CELL_OUTSIDE = 2;
 
 constexpr std::array<uint8_t, BOARD_SIZE> EMPTY_CELLS = [] {
     std::array<uint8_t, BOARD_SIZE> cells{};
-    for (int i = 0; i < BOARD_SIZE; ++i) cells[i] = InGrowthBox(i) ? CELL_SEA : CELL_OUTSIDE;
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        cells[i] = InGrowthBox(i) ? CELL_SEA : CELL_OUTSIDE;
     return cells;
 }();
 
 constexpr std::array<uint8_t, BOARD_SIZE> COLUMN_OF = [] {
     std::array<uint8_t, BOARD_SIZE> columns{};
-    for (int i = 0; i < BOARD_SIZE; ++i) columns[i] = static_cast<uint8_t>(HexColumn(i));
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        columns[i] = static_cast<uint8_t>(HexColumn(i));
     return columns;
 }();
 
 // Direction d + 3 (mod 6) leads back: the offsets come in opposite pairs.
-constexpr int OppositeOf(int d) { return (d + DIRECTIONS / 2) % DIRECTIONS; }
+constexpr int OppositeOf(int d) {
+    return (d + DIRECTIONS / 2) % DIRECTIONS;
+}
 static_assert([] {
     for (int d = 0; d < DIRECTIONS; ++d)
         if (NEIGHBOUR_OFFSETS[OppositeOf(d)] != -NEIGHBOUR_OFFSETS[d]) return false;
@@ -116,7 +122,8 @@ constexpr unsigned ALL_DIRECTIONS = (1u << DIRECTIONS) - 1;
 // For the neighbour in direction d: every direction but the one back.
 constexpr std::array<uint8_t, DIRECTIONS> ALL_BUT_BACK = [] {
     std::array<uint8_t, DIRECTIONS> masks{};
-    for (int d = 0; d < DIRECTIONS; ++d) masks[d] = static_cast<uint8_t>(ALL_DIRECTIONS & ~(1u << OppositeOf(d)));
+    for (int d = 0; d < DIRECTIONS; ++d)
+        masks[d] = static_cast<uint8_t>(ALL_DIRECTIONS & ~(1u << OppositeOf(d)));
     return masks;
 }();
 static_assert(DIRECTIONS == 6, "SetLand below names the six directions one by one");
@@ -127,7 +134,8 @@ constexpr std::array<uint8_t, BOARD_SIZE> EMPTY_SEA_MASKS = [] {
     std::array<uint8_t, BOARD_SIZE> masks{};
     for (int i = 0; i < BOARD_SIZE; ++i)
         for (int d = 0; d < DIRECTIONS; ++d)
-            if (InGrowthBox(i + NEIGHBOUR_OFFSETS[d])) masks[i] = static_cast<uint8_t>(masks[i] | (1u << d));
+            if (InGrowthBox(i + NEIGHBOUR_OFFSETS[d]))
+                masks[i] = static_cast<uint8_t>(masks[i] | (1u << d));
     return masks;
 }();
 
@@ -187,11 +195,15 @@ uint64_t LoadCells(const uint8_t* cells, int at) {
     std::memcpy(&word, cells + at, sizeof word);
     return word;
 }
-void StoreCells(uint8_t* cells, int at, uint64_t word) { std::memcpy(cells + at, &word, sizeof word); }
+void StoreCells(uint8_t* cells, int at, uint64_t word) {
+    std::memcpy(cells + at, &word, sizeof word);
+}
 // The number of cells set in a word of eight 0-or-1 bytes: their sum lands
 // in the top byte.
 constexpr int TOP_BYTE_SHIFT = (CELLS_PER_WORD - 1) * CHAR_BIT;
-int CountCells(uint64_t word) { return static_cast<int>((word * BYTE_ONES) >> TOP_BYTE_SHIFT); }
+int CountCells(uint64_t word) {
+    return static_cast<int>((word * BYTE_ONES) >> TOP_BYTE_SHIFT);
+}
 
 } // namespace
 
@@ -206,7 +218,8 @@ void GrowLand(Board& board, IslandRandom& random, int& counter, int i, int depth
 void GenerateIsland(Board& board, int islandNumber, IslandGrowth& growth) {
     growth = IslandGrowth{};
     if (!IsIslandNumber(islandNumber)) {
-        for (Hex& h : board) h.content = SEA;
+        for (Hex& h : board)
+            h.content = SEA;
         return;
     }
 
@@ -227,7 +240,8 @@ void GenerateIsland(Board& board, int islandNumber, IslandGrowth& growth) {
         // wins: rotate the set of admissible directions right by b and take
         // the highest one.
         const unsigned admissible = cells.GrowableDirections(i);
-        const unsigned rotated = ((admissible >> b) | (admissible << (DIRECTIONS - b))) & ALL_DIRECTIONS;
+        const unsigned rotated =
+            ((admissible >> b) | (admissible << (DIRECTIONS - b))) & ALL_DIRECTIONS;
         if (rotated != 0) {
             const int chosen = (std::bit_width(rotated) - 1 + b) % DIRECTIONS;
             Grow(cells, random, counter, i + NEIGHBOUR_OFFSETS[chosen], LATER_GROWTH_DEPTH);
@@ -238,7 +252,8 @@ void GenerateIsland(Board& board, int islandNumber, IslandGrowth& growth) {
     // From here on only land and sea matter: outside hexes are sea.
     static_assert(CELL_LAND == 1 && CELL_SEA == 0 && CELL_OUTSIDE == 2, "land is the low bit");
     uint8_t land[BOARD_SIZE];
-    for (int k = 0; k < BOARD_SIZE; ++k) land[k] = cells.cell[k] & CELL_LAND;
+    for (int k = 0; k < BOARD_SIZE; ++k)
+        land[k] = cells.cell[k] & CELL_LAND;
 
     // A lake hex is a sea hex whose six neighbours are all land; every
     // neighbour of a hex in rows 1..22 lies on the board. Filling a lake
@@ -248,10 +263,12 @@ void GenerateIsland(Board& board, int islandNumber, IslandGrowth& growth) {
     uint64_t lakeWords[LAKE_WORDS];
     for (int w = 0; w < LAKE_WORDS; ++w) {
         const int at = LAKE_FIRST + w * CELLS_PER_WORD;
-        lakeWords[w] = (LoadCells(land, at) ^ BYTE_ONES) & LoadCells(land, at + NEIGHBOUR_OFFSETS[0]) &
-                       LoadCells(land, at + NEIGHBOUR_OFFSETS[1]) & LoadCells(land, at + NEIGHBOUR_OFFSETS[2]) &
-                       LoadCells(land, at + NEIGHBOUR_OFFSETS[3]) & LoadCells(land, at + NEIGHBOUR_OFFSETS[4]) &
-                       LoadCells(land, at + NEIGHBOUR_OFFSETS[5]);
+        lakeWords[w] =
+            (LoadCells(land, at) ^ BYTE_ONES) & LoadCells(land, at + NEIGHBOUR_OFFSETS[0]) &
+            LoadCells(land, at + NEIGHBOUR_OFFSETS[1]) &
+            LoadCells(land, at + NEIGHBOUR_OFFSETS[2]) &
+            LoadCells(land, at + NEIGHBOUR_OFFSETS[3]) &
+            LoadCells(land, at + NEIGHBOUR_OFFSETS[4]) & LoadCells(land, at + NEIGHBOUR_OFFSETS[5]);
     }
     for (int w = 0; w < LAKE_WORDS; ++w) {
         const int at = LAKE_FIRST + w * CELLS_PER_WORD;
@@ -262,7 +279,8 @@ void GenerateIsland(Board& board, int islandNumber, IslandGrowth& growth) {
     for (int t = 0; t < LAKE_TAIL; ++t) {
         const int i = LAKE_FIRST + LAKE_WORDS * CELLS_PER_WORD + t;
         uint8_t enclosed = static_cast<uint8_t>(land[i] ^ CELL_LAND);
-        for (int off : NEIGHBOUR_OFFSETS) enclosed &= land[i + off];
+        for (int off : NEIGHBOUR_OFFSETS)
+            enclosed &= land[i + off];
         lakeTail[t] = enclosed;
     }
     for (int t = 0; t < LAKE_TAIL; ++t) {
@@ -322,12 +340,16 @@ void GenerateIsland(Board& board, int islandNumber, IslandGrowth& growth) {
     const int to = std::min({BOARD_SIZE, BOARD_SIZE + rowSteps, BOARD_SIZE + move});
     static_assert(LAND == 1 && SEA == 0, "land cells are written as content codes");
     int k = 0;
-    for (; k < from; ++k) board[k].content = SEA;
+    for (; k < from; ++k)
+        board[k].content = SEA;
     // Four a turn: this copy is a good part of the generator's time.
     for (; k + WRITES_PER_TURN <= to; k += WRITES_PER_TURN)
-        for (int u = 0; u < WRITES_PER_TURN; ++u) board[k + u].content = land[k + u - move];
-    for (; k < to; ++k) board[k].content = land[k - move];
-    for (; k < BOARD_SIZE; ++k) board[k].content = SEA;
+        for (int u = 0; u < WRITES_PER_TURN; ++u)
+            board[k + u].content = land[k + u - move];
+    for (; k < to; ++k)
+        board[k].content = land[k - move];
+    for (; k < BOARD_SIZE; ++k)
+        board[k].content = SEA;
 }
 
 void GenerateIsland(Board& board, int islandNumber) {

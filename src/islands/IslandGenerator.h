@@ -52,11 +52,11 @@ inline constexpr bool InGrowthBox(int j) {
 
 // What one generation did, for tests and tools.
 struct IslandGrowth {
-    int grown = 0;        // hexes turned to land by the growths
-    int lakes = 0;        // single-hex lakes filled
-    int columnShift = 0;  // f of the horizontal centring, in index steps
-    int rowShift = 0;     // g of the vertical centring, in rows
-    int firstColumn = 0;  // bounds of the land before centring
+    int grown = 0;       // hexes turned to land by the growths
+    int lakes = 0;       // single-hex lakes filled
+    int columnShift = 0; // f of the horizontal centring, in index steps
+    int rowShift = 0;    // g of the vertical centring, in rows
+    int firstColumn = 0; // bounds of the land before centring
     int lastColumn = 0;
     int firstRow = 0;
     int lastRow = 0;

@@ -17,18 +17,21 @@ namespace vell {
 
 int CountColoursInPlay(const int32_t kinds[MAX_COLOURS]) {
     int n = 0;
-    while (n < MAX_COLOURS && kinds[n] != KIND_NONE) ++n;
+    while (n < MAX_COLOURS && kinds[n] != KIND_NONE)
+        ++n;
     for (int c = n; c < MAX_COLOURS; ++c)
         if (kinds[c] != KIND_NONE) return 0; // a colour in play after a gap
     return n >= MIN_COLOURS ? n : 0;
 }
 
 void ComputeQuotas(int colours, int land, int quotas[MAX_COLOURS]) {
-    for (int c = 0; c < MAX_COLOURS; ++c) quotas[c] = 0;
+    for (int c = 0; c < MAX_COLOURS; ++c)
+        quotas[c] = 0;
     if (colours < MIN_COLOURS || colours > MAX_COLOURS) return;
     const int* weights = QUOTA_WEIGHTS[colours - MIN_COLOURS];
     int sum = 0;
-    for (int c = 0; c < colours; ++c) sum += weights[c];
+    for (int c = 0; c < colours; ++c)
+        sum += weights[c];
     int given = 0;
     for (int c = 0; c < colours; ++c) {
         quotas[c] = weights[c] * land / sum;
@@ -72,7 +75,8 @@ void ShareBalanced(Board& board, IslandRandom& random, int colours, int land) {
         do {
             c = random.Next(MAX_COLOURS);
             allowed = c < colours;
-            for (int k = 0; allowed && k < colours; ++k) allowed = group[c] <= group[k] + slack;
+            for (int k = 0; allowed && k < colours; ++k)
+                allowed = group[c] <= group[k] + slack;
         } while (!allowed);
         board[i].colour = static_cast<int16_t>(c);
         if (!TouchesColour(board, i, c)) continue;
@@ -123,7 +127,8 @@ void OrderByScore(Board& board, int scores[MAX_COLOURS]) {
 } // namespace
 
 void ComputeStartScores(const Board& board, int scores[MAX_COLOURS]) {
-    for (int c = 0; c < MAX_COLOURS; ++c) scores[c] = 0;
+    for (int c = 0; c < MAX_COLOURS; ++c)
+        scores[c] = 0;
     for (int i = 0; i < BOARD_SIZE; ++i) {
         const int c = board[i].colour;
         if (board[i].content == SEA || c < 0 || c >= MAX_COLOURS) continue;
@@ -163,7 +168,8 @@ int ShareOutIsland(int balanced, Board& board, const int32_t kinds[MAX_COLOURS])
 }
 
 void LandCellsOf(const Board& board, int cells[BOARD_SIZE]) {
-    for (int i = 0; i < BOARD_SIZE; ++i) cells[i] = board[i].content != SEA ? 1 : 0;
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        cells[i] = board[i].content != SEA ? 1 : 0;
 }
 
 void MarkConnectedLand(const int cells[BOARD_SIZE], int marks[BOARD_SIZE], int start) {

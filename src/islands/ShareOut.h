@@ -15,11 +15,8 @@ namespace vell {
 constexpr int SHARE_OUT_SEED = 0;
 // Quota weights by number of colours in play (row n - MIN_COLOURS), colour 0 first.
 constexpr int QUOTA_WEIGHTS[MAX_COLOURS - MIN_COLOURS + 1][MAX_COLOURS] = {
-    {100, 110, 0, 0, 0, 0},
-    {100, 108, 116, 0, 0, 0},
-    {100, 107, 114, 121, 0, 0},
-    {100, 106, 112, 118, 124, 0},
-    {100, 105, 110, 115, 120, 125},
+    {100, 110, 0, 0, 0, 0},       {100, 108, 116, 0, 0, 0},       {100, 107, 114, 121, 0, 0},
+    {100, 106, 112, 118, 124, 0}, {100, 105, 110, 115, 120, 125},
 };
 // Balanced mode: no colour may run ahead of another in grouped hexes by more
 // than land / SLACK_DIVISOR.

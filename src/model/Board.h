@@ -11,21 +11,29 @@ namespace vell {
 // odd columns. Every loop over neighbours uses this order.
 constexpr int NEIGHBOUR_OFFSETS[6] = {-35, -17, 18, 35, 17, -18};
 
-inline constexpr int HexSlot(int index) { return index % BOARD_COLUMNS; }
+inline constexpr int HexSlot(int index) {
+    return index % BOARD_COLUMNS;
+}
 inline constexpr int HexColumn(int index) {
     const int s = HexSlot(index);
     return s <= 17 ? 2 * s : 2 * s - 35;
 }
-inline constexpr int HexRow(int index) { return index / BOARD_COLUMNS; }
+inline constexpr int HexRow(int index) {
+    return index / BOARD_COLUMNS;
+}
 // Index of the hex at a column and row (inverse of HexColumn/HexRow).
 inline constexpr int HexIndex(int column, int row) {
     return row * BOARD_COLUMNS + ((column % 2 == 0) ? column / 2 : (column + 35) / 2);
 }
-inline constexpr int HexPixelX(int index) { return 21 * HexColumn(index); }
+inline constexpr int HexPixelX(int index) {
+    return 21 * HexColumn(index);
+}
 inline constexpr int HexPixelY(int index) {
     return 24 * HexRow(index) + (HexColumn(index) % 2 == 1 ? 12 : 0);
 }
-inline constexpr bool IsValidIndex(int index) { return index >= 0 && index < BOARD_SIZE; }
+inline constexpr bool IsValidIndex(int index) {
+    return index >= 0 && index < BOARD_SIZE;
+}
 // True where land may lie: columns 1..30, rows 1..22.
 inline constexpr bool IsLandArea(int index) {
     const int c = HexColumn(index), r = HexRow(index);

@@ -23,7 +23,8 @@ class ByteWriter {
     }
     void I32(int32_t v) {
         const auto u = static_cast<uint32_t>(v);
-        for (int shift = 0; shift < 32; shift += 8) U8(static_cast<uint8_t>((u >> shift) & 0xff));
+        for (int shift = 0; shift < 32; shift += 8)
+            U8(static_cast<uint8_t>((u >> shift) & 0xff));
     }
     void Raw(const void* data, size_t size) {
         const auto* p = static_cast<const uint8_t*>(data);
@@ -63,7 +64,8 @@ class ByteReader {
     int32_t I32() {
         if (!Need(4)) return 0;
         uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(data_[pos_ + i]) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<uint32_t>(data_[pos_ + i]) << (8 * i);
         pos_ += 4;
         return static_cast<int32_t>(v);
     }

@@ -20,18 +20,29 @@ constexpr SchemeColours FIXED_SCHEMES[SCHEME_COUNT - 1] = {
     // 3 "Darker"
     {{{0, 255, 0}, {150, 150, 0}, {0, 80, 0}, {255, 255, 0}, {0, 150, 0}, {80, 80, 0}}},
     // 4 "Pastels"
-    {{{255, 170, 120}, {120, 255, 170}, {170, 120, 255}, {255, 120, 170}, {170, 255, 120},
+    {{{255, 170, 120},
+      {120, 255, 170},
+      {170, 120, 255},
+      {255, 120, 170},
+      {170, 255, 120},
       {120, 170, 255}}},
     // 5 "Rainbow"
     {{{255, 0, 0}, {255, 128, 0}, {255, 255, 0}, {0, 255, 0}, {0, 255, 255}, {255, 0, 255}}},
     // 6 "Black and white"
-    {{{255, 255, 255}, {210, 210, 210}, {175, 175, 175}, {140, 140, 140}, {100, 100, 100},
+    {{{255, 255, 255},
+      {210, 210, 210},
+      {175, 175, 175},
+      {140, 140, 140},
+      {100, 100, 100},
       {60, 60, 60}}},
     // 7 "High contrast"
-    {{{255, 128, 128}, {96, 96, 255}, {255, 255, 0}, {0, 192, 0}, {192, 255, 255},
-      {255, 0, 255}}},
+    {{{255, 128, 128}, {96, 96, 255}, {255, 255, 0}, {0, 192, 0}, {192, 255, 255}, {255, 0, 255}}},
     // 8 "Distinct"
-    {{{238, 234, 158}, {168, 56, 55}, {0, 98, 165}, {221, 173, 17}, {135, 104, 161},
+    {{{238, 234, 158},
+      {168, 56, 55},
+      {0, 98, 165},
+      {221, 173, 17},
+      {135, 104, 161},
       {70, 171, 59}}},
     // 9 "LCD Screen"
     {{{0, 255, 0}, {224, 240, 0}, {0, 224, 224}, {224, 0, 192}, {0, 128, 255}, {240, 192, 0}}},
@@ -58,13 +69,15 @@ constexpr int SEPARATE_PASSES = 20;
 constexpr float SEPARATE_FIRST[3] = {-8.0f, -6.0f, -4.0f};
 constexpr float SEPARATE_SECOND[3] = {4.0f, 8.0f, 6.0f};
 constexpr int REPEL_PASSES = 320;
-constexpr float REPEL_SCALE = 0.016666668f;  // 1/60 in single precision
-constexpr float BLACK_POINT = -1.0f;         // black is repelled from (-1, -1, -1)
+constexpr float REPEL_SCALE = 0.016666668f; // 1/60 in single precision
+constexpr float BLACK_POINT = -1.0f;        // black is repelled from (-1, -1, -1)
 constexpr float BLACK_DIVISOR = 144.0f;
-constexpr float REPEL_REACH = 200.0f;        // pushes only below this q
+constexpr float REPEL_REACH = 200.0f; // pushes only below this q
 constexpr float COMPONENT_MAX = 255.0f;
 
-float Limit(float v) { return std::clamp(v, 0.0f, COMPONENT_MAX); }
+float Limit(float v) {
+    return std::clamp(v, 0.0f, COMPONENT_MAX);
+}
 
 } // namespace
 
@@ -72,7 +85,8 @@ SchemeTable BuiltinSchemeTable() {
     SchemeTable t{};
     for (SideColour& c : t[SCHEME_THEME_DEFAULT])
         c = {SCHEME_UNSET_RED, SCHEME_UNSET_GREEN, SCHEME_UNSET_BLUE};
-    for (int s = 1; s < SCHEME_COUNT; ++s) t[s] = FIXED_SCHEMES[s - 1];
+    for (int s = 1; s < SCHEME_COUNT; ++s)
+        t[s] = FIXED_SCHEMES[s - 1];
     return t;
 }
 
@@ -88,7 +102,8 @@ int SchemeCommand(int scheme) {
 }
 
 int SchemeOfCommand(int command) {
-    if (command >= SCHEME_COMMAND_FIRST && command < SCHEME_COMMAND_FIRST + SCHEME_COMMAND_FIRST_COUNT)
+    if (command >= SCHEME_COMMAND_FIRST &&
+        command < SCHEME_COMMAND_FIRST + SCHEME_COMMAND_FIRST_COUNT)
         return command - SCHEME_COMMAND_FIRST;
     if (command >= SCHEME_COMMAND_LATER &&
         command < SCHEME_COMMAND_LATER + SCHEME_COUNT - SCHEME_COMMAND_FIRST_COUNT)
@@ -96,7 +111,9 @@ int SchemeOfCommand(int command) {
     return -1;
 }
 
-int ValidScheme(int scheme) { return scheme >= 0 && scheme < SCHEME_COUNT ? scheme : 0; }
+int ValidScheme(int scheme) {
+    return scheme >= 0 && scheme < SCHEME_COUNT ? scheme : 0;
+}
 
 SideColour SideColourOf(const GameRecord& rec, int colour) {
     return {rec.bRed[colour], rec.bGreen[colour], rec.bBlue[colour]};
@@ -109,7 +126,8 @@ void SetSideColour(GameRecord& rec, int colour, SideColour c) {
 }
 
 void CopySchemeColours(const SchemeColours& scheme, GameRecord& rec) {
-    for (int i = 0; i < MAX_COLOURS; ++i) SetSideColour(rec, i, scheme[i]);
+    for (int i = 0; i < MAX_COLOURS; ++i)
+        SetSideColour(rec, i, scheme[i]);
 }
 
 void SetColoursFromScheme(Game& game) {
@@ -180,7 +198,9 @@ void PickComputerColours(GameRecord& rec, SharedRandom& random) {
     }
 }
 
-void PickComputerColours(Game& game) { PickComputerColours(game.rec, game.random); }
+void PickComputerColours(Game& game) {
+    PickComputerColours(game.rec, game.random);
+}
 
 void SpreadColours(GameRecord& rec) {
     float c[MAX_COLOURS][3];
@@ -206,19 +226,24 @@ void SpreadColours(GameRecord& rec) {
             for (int j = 0; j < MAX_COLOURS; ++j) {
                 if (j == i) continue;
                 float d[3];
-                for (int k = 0; k < 3; ++k) d[k] = c[i][k] - c[j][k];
+                for (int k = 0; k < 3; ++k)
+                    d[k] = c[i][k] - c[j][k];
                 const float q = (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * REPEL_SCALE;
                 if (q > 0.0f && q < REPEL_REACH)
-                    for (int k = 0; k < 3; ++k) push[i][k] += d[k] / q;
+                    for (int k = 0; k < 3; ++k)
+                        push[i][k] += d[k] / q;
             }
             float d[3];
-            for (int k = 0; k < 3; ++k) d[k] = c[i][k] - BLACK_POINT;
+            for (int k = 0; k < 3; ++k)
+                d[k] = c[i][k] - BLACK_POINT;
             const float q = (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) / BLACK_DIVISOR;
             if (q > 0.0f && q < REPEL_REACH)
-                for (int k = 0; k < 3; ++k) push[i][k] += d[k] / q;
+                for (int k = 0; k < 3; ++k)
+                    push[i][k] += d[k] / q;
         }
         for (int i = 0; i < MAX_COLOURS; ++i)
-            for (int k = 0; k < 3; ++k) c[i][k] = Limit(c[i][k] + push[i][k]);
+            for (int k = 0; k < 3; ++k)
+                c[i][k] = Limit(c[i][k] + push[i][k]);
     }
 
     for (int i = 0; i < MAX_COLOURS; ++i) {

@@ -33,8 +33,8 @@ constexpr int16_t MAN2 = 11;
 constexpr int16_t MAN3 = 12;
 constexpr int16_t MAN4 = 13;
 
-constexpr int16_t NO_COLOUR = 99;  // colour of every sea hex
-constexpr int MAX_COLOURS = 6;     // colours 0..5
+constexpr int16_t NO_COLOUR = 99; // colour of every sea hex
+constexpr int MAX_COLOURS = 6;    // colours 0..5
 constexpr int MIN_COLOURS = 2;
 
 // Province table: number 0 is never used, so 499 provinces at most.
@@ -77,18 +77,24 @@ constexpr int KIND_NETWORK = 3;
 constexpr int CLOCK_TICK_MS = 333;
 constexpr int STEP_TICK_MS = 100;
 
-inline constexpr bool IsMan(int content) { return content >= MAN1 && content <= MAN4; }
-inline constexpr int StrengthOf(int content) { return IsMan(content) ? content - 9 : 0; }
+inline constexpr bool IsMan(int content) {
+    return content >= MAN1 && content <= MAN4;
+}
+inline constexpr int StrengthOf(int content) {
+    return IsMan(content) ? content - 9 : 0;
+}
 inline constexpr bool IsTree(int content) {
     return content == TREE_EVERYWHERE || content == TREE_COASTAL;
 }
 // Hexes that earn income: everything but sea and trees.
-inline constexpr bool IsProductive(int content) { return content != SEA && !IsTree(content); }
+inline constexpr bool IsProductive(int content) {
+    return content != SEA && !IsTree(content);
+}
 // Every content code a hex may hold.
 inline constexpr bool IsValidContent(int content) {
     return content == SEA || content == LAND || content == TREE_EVERYWHERE ||
-           content == TREE_COASTAL || content == CAPITAL || content == CASTLE ||
-           content == GRAVE || IsMan(content);
+           content == TREE_COASTAL || content == CAPITAL || content == CASTLE || content == GRAVE ||
+           IsMan(content);
 }
 
 } // namespace vell

@@ -4,13 +4,13 @@
 // by pointer; both default to silent implementations.
 #pragma once
 
-#include "model/TextTable.h"
 #include "model/ColourSchemes.h"
 #include "model/FrontEnd.h"
 #include "model/NetworkLink.h"
 #include "model/Options.h"
 #include "model/Random.h"
 #include "model/Records.h"
+#include "model/TextTable.h"
 
 #include <array>
 #include <string>

@@ -9,13 +9,13 @@ namespace vell {
 constexpr int OPTION_TEXT_CHARS = 256;
 
 struct Options {
-    int32_t showWarning = 1;   // Show warning on End Turn
-    int32_t showTips = 1;      // Show tips
-    int32_t gameSounds = 1;    // Game sounds
-    int32_t networkSounds = 1; // Network sounds
-    int16_t colourScheme = 0;  // 0..9
+    int32_t showWarning = 1;                       // Show warning on End Turn
+    int32_t showTips = 1;                          // Show tips
+    int32_t gameSounds = 1;                        // Game sounds
+    int32_t networkSounds = 1;                     // Network sounds
+    int16_t colourScheme = 0;                      // 0..9
     uint8_t ownRed = 0, ownGreen = 0, ownBlue = 0; // own colour in network games
-    int16_t themeIndex = -1;   // -1 = none chosen
+    int16_t themeIndex = -1;                       // -1 = none chosen
     int16_t languageIndex = -1;
     int32_t windowLeft = 0, windowTop = 0, windowRight = 0, windowBottom = 0;
     bool hasWindowRect = false; // false: use the centred default rectangle

@@ -46,11 +46,16 @@ void MergeCapital(Board& board, int to, int from) {
 
 bool MatchesKind(int content, CapitalKind kind) {
     switch (kind) {
-    case CapitalKind::EmptyLand: return content == LAND;
-    case CapitalKind::Grave: return content == GRAVE;
-    case CapitalKind::Tree: return IsTree(content);
-    case CapitalKind::Castle: return content == CASTLE;
-    case CapitalKind::Any: return true;
+    case CapitalKind::EmptyLand:
+        return content == LAND;
+    case CapitalKind::Grave:
+        return content == GRAVE;
+    case CapitalKind::Tree:
+        return IsTree(content);
+    case CapitalKind::Castle:
+        return content == CASTLE;
+    case CapitalKind::Any:
+        return true;
     }
     return false;
 }
@@ -93,7 +98,8 @@ void FillProvince(Board& board, ProvinceTable& provinces, int h, int p, NetworkL
 int ChooseCapitalHex(const Board& board, int p, CapitalKind kind) {
     int best = -1, bestCount = 0;
     for (int i = 0; i < BOARD_SIZE; ++i) {
-        if (board[i].province != p || board[i].content == SEA || !MatchesKind(board[i].content, kind))
+        if (board[i].province != p || board[i].content == SEA ||
+            !MatchesKind(board[i].content, kind))
             continue;
         int count = 0;
         for (int off : NEIGHBOUR_OFFSETS) {
@@ -123,7 +129,8 @@ void FixCapitals(Board& board, ProvinceTable& provinces, NetworkLink* net, int n
             Hex& cap = board[c];
             cap.content = CAPITAL;
             cap.treasury = cap.income = cap.wages = cap.aiBought = 0;
-            for (int k = 0; k < 4; ++k) cap.aiPool[k] = cap.aiCount[k] = 0;
+            for (int k = 0; k < 4; ++k)
+                cap.aiPool[k] = cap.aiCount[k] = 0;
             cap.provinceSize = prov.count;
             prov.capital = static_cast<int16_t>(c);
             if (notify) Send(net, c);
@@ -144,8 +151,10 @@ void FixCapitals(Board& board, ProvinceTable& provinces, NetworkLink* net, int n
 }
 
 void FindProvinces(Board& board, ProvinceTable& provinces, NetworkLink* net, int notify) {
-    for (Hex& h : board) h.province = 0;
-    for (Province& p : provinces) p.count = p.capital = p.strongest = 0;
+    for (Hex& h : board)
+        h.province = 0;
+    for (Province& p : provinces)
+        p.count = p.capital = p.strongest = 0;
     int next = 1;
     for (int i = 0; i < BOARD_SIZE; ++i) {
         if (board[i].content == SEA || board[i].province != 0) continue;

@@ -46,8 +46,12 @@ static_assert(offsetof(Hex, content) == 0 && offsetof(Hex, colour) == 2 &&
               offsetof(Hex, aiSaving) == 40 && offsetof(Hex, startTreasury) == 42);
 
 // The words of a hex in record order, for readers and writers.
-inline int16_t* HexWords(Hex& h) { return &h.content; }
-inline const int16_t* HexWords(const Hex& h) { return &h.content; }
+inline int16_t* HexWords(Hex& h) {
+    return &h.content;
+}
+inline const int16_t* HexWords(const Hex& h) {
+    return &h.content;
+}
 
 struct Province {
     int16_t count = 0;

@@ -77,7 +77,7 @@ class TableBuilder {
         return !lineTooLong_;
     }
 
-    void Note(std::vector<int> LanguageFileReport::* list) {
+    void Note(std::vector<int> LanguageFileReport::*list) {
         if (report_) (report_->*list).push_back(lineNumber_);
     }
 
@@ -119,8 +119,10 @@ class TableBuilder {
             if (c == '\\') {
                 if (k + 1 < raw.size()) {
                     const char e = raw[k + 1];
-                    if (e == 'n') text.push_back('\n');
-                    else if (e == 't') text.push_back('\t');
+                    if (e == 'n')
+                        text.push_back('\n');
+                    else if (e == 't')
+                        text.push_back('\t');
                     ++k; // any other escaped character goes with the backslash
                 }
             } else if (c != '\0') {
@@ -160,8 +162,7 @@ class TableBuilder {
 bool IsPlainLanguageName(const std::string& languageName) {
     if (languageName.empty() || languageName.size() > static_cast<size_t>(LANGUAGE_NAME_CHARS))
         return false;
-    if (languageName.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos)
-        return false;
+    if (languageName.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return false;
     return languageName.find("..") == std::string::npos;
 }
 

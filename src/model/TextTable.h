@@ -35,13 +35,13 @@
 
 namespace vell {
 
-constexpr int TEXT_NUMBERS = 10000;                  // text numbers 0..9999
-constexpr int TEXT_INDEX_BYTES = 2 * TEXT_NUMBERS;   // the index before the pool
-constexpr int TEXT_POOL_LIMIT = 65536;               // texts plus terminators
-constexpr int TEXT_NO_ENTRY = 0xffff;                // index value of a number without text
-constexpr int TEXT_LINE_LIMIT = 1023;                // characters of one line of a language file
-constexpr int TEXT_NUMBER_DIGITS = 4;                // "0000".."9999" at the start of a text line
-constexpr int LANGUAGE_NAME_CHARS = 63;              // longest language name (64-byte entries)
+constexpr int TEXT_NUMBERS = 10000;                // text numbers 0..9999
+constexpr int TEXT_INDEX_BYTES = 2 * TEXT_NUMBERS; // the index before the pool
+constexpr int TEXT_POOL_LIMIT = 65536;             // texts plus terminators
+constexpr int TEXT_NO_ENTRY = 0xffff;              // index value of a number without text
+constexpr int TEXT_LINE_LIMIT = 1023;              // characters of one line of a language file
+constexpr int TEXT_NUMBER_DIGITS = 4;              // "0000".."9999" at the start of a text line
+constexpr int LANGUAGE_NAME_CHARS = 63;            // longest language name (64-byte entries)
 
 // Fallback texts of TextOf.
 inline constexpr const char* TEXT_MISSING = "???";      // number without a text

@@ -26,7 +26,8 @@ int FillMissingFiles(const QString& from, const QString& to) {
         if (QFile::copy(path, destination)) {
             // Installed files are read-only; the user's copies must be writable.
             QFile::setPermissions(destination, QFile::permissions(destination) |
-                                                   QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+                                                   QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadOwner);
             ++copied;
         }
     }
@@ -42,7 +43,8 @@ QString ChooseProgramFolder(const QString& executableFolder, const QString& user
     const QDir beside(executableFolder);
     if (QFileInfo(beside.filePath(QLatin1String(PROGRAM_FOLDER_MARKER))).isDir())
         return WithSlash(beside.absolutePath());
-    const QString installed = QDir::cleanPath(beside.filePath(QLatin1String(INSTALLED_DATA_RELATIVE)));
+    const QString installed =
+        QDir::cleanPath(beside.filePath(QLatin1String(INSTALLED_DATA_RELATIVE)));
     FillMissingFiles(installed, userDataFolder);
     return WithSlash(QDir(userDataFolder).absolutePath());
 }

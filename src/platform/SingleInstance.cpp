@@ -15,7 +15,8 @@ namespace {
 constexpr char RAISE_MESSAGE[] = "raise\n";
 } // namespace
 
-SingleInstance::SingleInstance(QString key, QObject* parent) : QObject(parent), key_(std::move(key)) {}
+SingleInstance::SingleInstance(QString key, QObject* parent)
+    : QObject(parent), key_(std::move(key)) {}
 
 SingleInstance::~SingleInstance() = default;
 

@@ -31,9 +31,11 @@ struct Position {
                  std::initializer_list<int> counts = {}) {
         Hex& cap = CapitalOf(column, row);
         int k = 0;
-        for (int v : pool) cap.aiPool[k++] = static_cast<int16_t>(v);
+        for (int v : pool)
+            cap.aiPool[k++] = static_cast<int16_t>(v);
         k = 0;
-        for (int v : counts) cap.aiCount[k++] = static_cast<int16_t>(v);
+        for (int v : counts)
+            cap.aiCount[k++] = static_cast<int16_t>(v);
     }
     int CountContent(int content, int colour) const {
         int n = 0;

@@ -37,8 +37,12 @@ int PoolTotal(const Hex& cap) {
 } // namespace
 
 TEST(ComputerBeginTurn, LiftsFreeMenByLevelWithOneDrawEach) {
-    struct Case { int level; int percent; bool drawsNumbers; };
-    const Case cases[] = {{0, 40, true}, {1, 60, true}, {2, 80, true},
+    struct Case {
+        int level;
+        int percent;
+        bool drawsNumbers;
+    };
+    const Case cases[] = {{0, 40, true},   {1, 60, true}, {2, 80, true},
                           {3, 100, false}, {4, 0, false}, {-1, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -79,7 +83,9 @@ TEST(ComputerBeginTurn, LiftsFreeMenByLevelWithOneDrawEach) {
 }
 
 TEST(ComputerBeginTurn, BuysDownToTheSavingLine) {
-    struct Case { int treasury, saving, bought, left; };
+    struct Case {
+        int treasury, saving, bought, left;
+    };
     const Case cases[] = {
         {24, 1, 0, 24}, {25, 1, 1, 15}, {34, 1, 1, 24}, {35, 1, 2, 15},
         {24, 0, 2, 4},  {9, 0, 0, 9},   {10, 0, 1, 0},  {0, 0, 0, 0},
@@ -103,8 +109,10 @@ TEST(ComputerBeginTurn, BuysDownToTheSavingLine) {
 }
 
 TEST(ComputerBeginTurn, OnlyTheComputersColourBuys) {
-    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN},
-                 {14, 10, CAPITAL, ENEMY}, {14, 11, MAN2, ENEMY}};
+    Position pos{{10, 10, CAPITAL, OWN},
+                 {10, 11, LAND, OWN},
+                 {14, 10, CAPITAL, ENEMY},
+                 {14, 11, MAN2, ENEMY}};
     pos.At(14, 10).treasury = 40;
     ComputerBeginTurn(pos.board, pos.provinces, pos.random, nullptr, OWN, 3);
     EXPECT_EQ(pos.At(14, 10).treasury, 40);
@@ -115,9 +123,11 @@ TEST(ComputerBeginTurn, OnlyTheComputersColourBuys) {
 TEST(ComputerTurn, OneHexProvinceNeitherBuysNorPlaces) {
     // A lone land hex with stale money, and a lone man of each strength.
     Position pos{{10, 10, LAND, OWN}, {11, 10, LAND, ENEMY}, {14, 10, MAN1, OWN},
-                 {14, 14, MAN2, OWN}, {18, 10, MAN3, OWN}, {18, 14, MAN4, OWN}};
+                 {14, 14, MAN2, OWN}, {18, 10, MAN3, OWN},   {18, 14, MAN4, OWN}};
     pos.At(10, 10).treasury = 50; // the pass clears it
-    struct Lone { int column, row, strength; };
+    struct Lone {
+        int column, row, strength;
+    };
     const Lone men[] = {{14, 10, 1}, {18, 10, 3}, {14, 14, 2}, {18, 14, 4}}; // index order
     for (int level = 0; level <= 3; ++level) {
         SCOPED_TRACE(level);
@@ -126,7 +136,8 @@ TEST(ComputerTurn, OneHexProvinceNeitherBuysNorPlaces) {
         SharedRandom draws = p.random;
         ComputerBeginTurn(p.board, p.provinces, p.random, nullptr, OWN, level);
         EXPECT_EQ(p.At(10, 10).treasury, 0);
-        for (const Hex& h : p.board) EXPECT_EQ(h.aiBought, 0);
+        for (const Hex& h : p.board)
+            EXPECT_EQ(h.aiBought, 0);
         for (const Lone& m : men) {
             // A lifted man goes to the pool of his province's capital, which
             // for a lone hex is the hex itself: he leaves the board and
@@ -142,23 +153,24 @@ TEST(ComputerTurn, OneHexProvinceNeitherBuysNorPlaces) {
         }
         EXPECT_EQ(p.random.State(), draws.State());
         const Board before = p.board;
-        EXPECT_EQ(ComputerStep(p.board, p.provinces, p.random, nullptr, OWN, level),
-                  TURN_COMPLETE);
+        EXPECT_EQ(ComputerStep(p.board, p.provinces, p.random, nullptr, OWN, level), TURN_COMPLETE);
         for (int i = 0; i < BOARD_SIZE; ++i)
             EXPECT_EQ(p.board[i].content, before[i].content) << i;
     }
 }
 
 TEST(ComputerTurn, NothingToDoEndsAtTheFirstStep) {
-    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN}, {10, 12, MAN2, OWN},
-                 {11, 11, LAND, ENEMY}, {11, 12, LAND, ENEMY}};
+    Position pos{{10, 10, CAPITAL, OWN},
+                 {10, 11, LAND, OWN},
+                 {10, 12, MAN2, OWN},
+                 {11, 11, LAND, ENEMY},
+                 {11, 12, LAND, ENEMY}};
     pos.At(10, 12).moved = 1; // he has acted this turn
     pos.At(10, 10).treasury = 9;
     for (int level = 0; level <= 3; ++level) {
         Position p = pos;
         ComputerBeginTurn(p.board, p.provinces, p.random, nullptr, OWN, level);
-        EXPECT_EQ(ComputerStep(p.board, p.provinces, p.random, nullptr, OWN, level),
-                  TURN_COMPLETE);
+        EXPECT_EQ(ComputerStep(p.board, p.provinces, p.random, nullptr, OWN, level), TURN_COMPLETE);
         for (int i = 0; i < BOARD_SIZE; ++i)
             EXPECT_EQ(p.board[i].content, pos.board[i].content) << level << " " << i;
         EXPECT_EQ(p.At(10, 10).treasury, 9);
@@ -213,7 +225,10 @@ std::vector<int> CastleRows(Position& pos) {
 } // namespace
 
 TEST(FinishComputerTurn, BuildsCastlesAgainUntilNoneIsNeeded) {
-    struct Case { int enemyMan, level, treasury, left; std::vector<int> rows; };
+    struct Case {
+        int enemyMan, level, treasury, left;
+        std::vector<int> rows;
+    };
     const Case cases[] = {
         {MAN2, 0, 14, 14, {}},
         {MAN2, 0, 15, 0, {3}},
@@ -228,8 +243,8 @@ TEST(FinishComputerTurn, BuildsCastlesAgainUntilNoneIsNeeded) {
         {MAN1, 0, 200, 200, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "man " << c.enemyMan << " level " << c.level
-                                        << " treasury " << c.treasury);
+        SCOPED_TRACE(testing::Message()
+                     << "man " << c.enemyMan << " level " << c.level << " treasury " << c.treasury);
         Position pos = CastleLine(c.enemyMan);
         pos.At(10, 2).treasury = static_cast<int16_t>(c.treasury);
         FinishComputerTurn(pos.board, pos.provinces, OWN, c.level);
@@ -241,7 +256,9 @@ TEST(FinishComputerTurn, BuildsCastlesAgainUntilNoneIsNeeded) {
 TEST(FinishComputerTurn, SavingMarksAtLevelsTwoAndThree) {
     // A province of `hexes` land hexes: five rows of whole columns from
     // column 10, and what is left over at the top of the next column.
-    struct Case { int hexes, level, income, wages, treasury, mark; };
+    struct Case {
+        int hexes, level, income, wages, treasury, mark;
+    };
     const Case cases[] = {
         {25, 2, 10, 6, 3, 1},  // 3 x 4 + 3 = 15
         {25, 2, 9, 6, 5, 0},   // 3 x 3 + 5 = 14, and income not above wages + 3
@@ -250,8 +267,7 @@ TEST(FinishComputerTurn, SavingMarksAtLevelsTwoAndThree) {
         {20, 2, 10, 6, 2, 0},  // the same with 20 hexes
         {21, 2, 9, 6, 2, 0},   // 21 hexes but income only wages + 3
         {5, 2, 10, 11, 18, 1}, // a loss: 3 x -1 + 18 = 15
-        {5, 2, 10, 11, 17, 0},
-        {25, 3, 10, 6, 3, 1},
+        {5, 2, 10, 11, 17, 0}, {25, 3, 10, 6, 3, 1},
         {25, 1, 10, 6, 30, 0}, // below level 2 no marks at all
         {25, 0, 10, 6, 30, 0},
     };

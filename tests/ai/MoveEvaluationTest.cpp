@@ -27,21 +27,25 @@ void Place(Position& pos, int level, int column, int row) {
 // province of land (11,10) and a capital (11,11): both enemy hexes have
 // defence 1, so taking one needs a man of strength 2.
 Position GuardedNeighbour() {
-    return Position{{10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN}, {10, 12, LAND, OWN},
-                    {11, 10, LAND, ENEMY}, {11, 11, CAPITAL, ENEMY}};
+    return Position{{10, 10, CAPITAL, OWN},
+                    {10, 11, LAND, OWN},
+                    {10, 12, LAND, OWN},
+                    {11, 10, LAND, ENEMY},
+                    {11, 11, CAPITAL, ENEMY}};
 }
 
 } // namespace
 
 TEST(PlaceOneMan, CombiningTwoOnesNeedsProfitOfAtLeast34OrFundsAbove6) {
-    struct Case { int profit, treasury, count1, count2; bool combines; };
+    struct Case {
+        int profit, treasury, count1, count2;
+        bool combines;
+    };
     const Case cases[] = {
         {3, 3, 2, 0, false}, // 3 < 3.4 and 3 + 3 = 6 is not above 6
         {3, 4, 2, 0, true},  // 3 + 4 = 7 > 6
         {4, 0, 2, 0, true},  // 4 >= 3.4
-        {2, 5, 2, 0, true},
-        {2, 4, 2, 0, false},
-        {-5, 100, 2, 0, true},
+        {2, 5, 2, 0, true},  {2, 4, 2, 0, false}, {-5, 100, 2, 0, true},
         {4, 0, 2, 1, false}, // a man of strength 2 formed already: 2 x 1 < 2 - 2 fails
         {4, 0, 5, 1, true},  // 2 x 1 < 5 - 2
         {4, 0, 4, 1, false}, // 2 x 1 < 4 - 2 fails
@@ -84,21 +88,25 @@ TEST(PlaceOneMan, StrongerCombinationsFollowTheirThresholds) {
     // weakly held, but the wanted strength W decides which hexes count.
     // Here the only enemy hex is held with defence 2 (a castle next to it),
     // so it can be taken only when W reaches 3.
-    struct Case { int ones, twos, profit, treasury; bool takes; };
+    struct Case {
+        int ones, twos, profit, treasury;
+        bool takes;
+    };
     const Case cases[] = {
-        {3, 0, 24, 0, true},   // rule 2: P >= 24
-        {3, 0, 23, 37, false}, // 23 + 37 = 60 is not above 60
-        {3, 0, 23, 38, true},
-        {1, 1, 17, 0, true},   // rule 3
-        {1, 1, 16, 34, false},
-        {1, 1, 16, 35, true},
+        {3, 0, 24, 0, true},                          // rule 2: P >= 24
+        {3, 0, 23, 37, false},                        // 23 + 37 = 60 is not above 60
+        {3, 0, 23, 38, true},    {1, 1, 17, 0, true}, // rule 3
+        {1, 1, 16, 34, false},   {1, 1, 16, 35, true},
         {2, 0, 100, 900, false}, // two ones never make more than strength 2
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ones << "," << c.twos << " profit " << c.profit
                                         << " treasury " << c.treasury);
-        Position pos{{10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN}, {10, 12, LAND, OWN},
-                     {11, 11, LAND, ENEMY}, {12, 11, CASTLE, ENEMY}};
+        Position pos{{10, 10, CAPITAL, OWN},
+                     {10, 11, LAND, OWN},
+                     {10, 12, LAND, OWN},
+                     {11, 11, LAND, ENEMY},
+                     {12, 11, CASTLE, ENEMY}};
         Hex& cap = pos.At(10, 10);
         cap.wages = 20;
         cap.income = static_cast<int16_t>(20 + c.profit);
@@ -117,8 +125,8 @@ TEST(PlaceOneMan, StrongerCombinationsFollowTheirThresholds) {
 
 TEST(PlaceOneMan, LastOfEqualScoresWins) {
     // Two lone enemy hexes, above the capital and below the land, score alike.
-    Position pos{{10, 9, LAND, ENEMY}, {10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN},
-                 {10, 12, LAND, ENEMY}};
+    Position pos{
+        {10, 9, LAND, ENEMY}, {10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN}, {10, 12, LAND, ENEMY}};
     pos.SetPool(10, 10, {1, 0, 0, 0}, {1, 0, 0, 0});
     ScoreHexes(pos.board, pos.provinces, pos.random, OWN, 0, pos.ProvinceAt(10, 10), 1);
     ASSERT_EQ(pos.At(10, 9).aiScore, 180); // 50 + 125 for strength 1 + 5 for the smaller province
@@ -149,8 +157,10 @@ TEST(PlaceOneMan, ThreatenedOwnHexGetsAManThatHoldsIt) {
     // The enemy province beside the land has a man of strength 3 and a
     // castle: nothing can be taken, and own land is threatened by the 3.
     // The pool of three ones in a rich province forms a 3 to hold the hex.
-    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN},
-                 {11, 11, CASTLE, ENEMY}, {11, 12, MAN3, ENEMY}};
+    Position pos{{10, 10, CAPITAL, OWN},
+                 {10, 11, LAND, OWN},
+                 {11, 11, CASTLE, ENEMY},
+                 {11, 12, MAN3, ENEMY}};
     Hex& cap = pos.At(10, 10);
     cap.income = 60;
     pos.SetPool(10, 10, {3, 0, 0, 0}, {3, 0, 0, 0});
@@ -161,19 +171,27 @@ TEST(PlaceOneMan, ThreatenedOwnHexGetsAManThatHoldsIt) {
 
 TEST(PlaceOneMan, DisbandsThePoolWhenNoHexSuitsIt) {
     // All own hexes are occupied, and the only enemy hex is held by a castle.
-    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, MAN1, OWN},
-                 {11, 11, LAND, ENEMY}, {12, 11, CASTLE, ENEMY}};
+    Position pos{{10, 10, CAPITAL, OWN},
+                 {10, 11, MAN1, OWN},
+                 {11, 11, LAND, ENEMY},
+                 {12, 11, CASTLE, ENEMY}};
     pos.At(10, 11).moved = 1;
     pos.SetPool(10, 10, {1, 1, 0, 0}, {1, 1, 0, 0});
     const Board before = pos.board;
     Place(pos, 3, 10, 10);
     const Hex& cap = pos.At(10, 10);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(cap.aiPool[k], 0);
-    for (int i = 0; i < BOARD_SIZE; ++i) EXPECT_EQ(pos.board[i].content, before[i].content) << i;
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(cap.aiPool[k], 0);
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        EXPECT_EQ(pos.board[i].content, before[i].content) << i;
 }
 
 TEST(PlaceOneMan, RefundsABoughtManWhenTheBestScoreIsFiveOrLess) {
-    struct Case { int content; int bought; bool refunds; };
+    struct Case {
+        int content;
+        int bought;
+        bool refunds;
+    };
     const Case cases[] = {
         {LAND, 1, true},             // own land scores -7..0
         {LAND, 0, false},            // a lifted man is placed all the same
@@ -205,8 +223,11 @@ TEST(PlaceOneMan, RefundsABoughtManWhenTheBestScoreIsFiveOrLess) {
 }
 
 TEST(PlaceOneMan, HexOfDefenceFourIsNeverAttacked) {
-    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN},
-                 {11, 10, LAND, ENEMY}, {11, 11, MAN4, ENEMY}, {11, 12, CAPITAL, ENEMY}};
+    Position pos{{10, 10, CAPITAL, OWN},
+                 {10, 11, LAND, OWN},
+                 {11, 10, LAND, ENEMY},
+                 {11, 11, MAN4, ENEMY},
+                 {11, 12, CAPITAL, ENEMY}};
     pos.SetPool(10, 10, {0, 0, 0, 1}, {0, 0, 0, 1});
     ScoreHexes(pos.board, pos.provinces, pos.random, OWN, 0, pos.ProvinceAt(10, 10), 4);
     // 50 to start, no strength bonus for a needed strength of 5, nothing for
@@ -221,7 +242,9 @@ TEST(PlaceOneMan, HexOfDefenceFourIsNeverAttacked) {
 }
 
 TEST(PlaceFromPool, TakesMenFormsOneAndChecksTheTarget) {
-    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN}, {11, 11, TREE_COASTAL, ENEMY},
+    Position pos{{10, 10, CAPITAL, OWN},
+                 {10, 11, LAND, OWN},
+                 {11, 11, TREE_COASTAL, ENEMY},
                  {16, 10, LAND, ENEMY}};
     const int p = pos.ProvinceAt(10, 10), cap = pos.CapitalIndexOf(10, 10);
     Hex& c = pos.At(10, 10);
@@ -261,15 +284,20 @@ TEST(PlaceFromPool, TakesMenFormsOneAndChecksTheTarget) {
 TEST(Helpers, ThreatAtBordersProvinceIsBorderHex) {
     // Own province A: capital (10,10), land (10,11). Enemy province: land
     // (11,11) and a man (11,12) of strength `enemy`. Own piece at (10,12).
-    struct Case { int ownPiece, enemyMan, threat; };
+    struct Case {
+        int ownPiece, enemyMan, threat;
+    };
     const Case cases[] = {
-        {LAND, MAN3, 3}, {MAN2, MAN3, 3}, {MAN3, MAN3, 0}, {MAN4, MAN3, 0},
+        {LAND, MAN3, 3},   {MAN2, MAN3, 3},   {MAN3, MAN3, 0}, {MAN4, MAN3, 0},
         {CASTLE, MAN2, 0}, {CASTLE, MAN3, 3}, {LAND, MAN1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.ownPiece << " vs " << c.enemyMan);
-        Position pos{{10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN}, {10, 12, c.ownPiece, OWN},
-                     {11, 11, LAND, ENEMY}, {11, 12, c.enemyMan, ENEMY}};
+        Position pos{{10, 10, CAPITAL, OWN},
+                     {10, 11, LAND, OWN},
+                     {10, 12, c.ownPiece, OWN},
+                     {11, 11, LAND, ENEMY},
+                     {11, 12, c.enemyMan, ENEMY}};
         // (10,11) touches the capital (1), (10,12) and the two enemy hexes.
         const int protection = std::max(1, PieceDefence(c.ownPiece));
         const int strongest = StrengthOf(c.enemyMan);
@@ -277,8 +305,11 @@ TEST(Helpers, ThreatAtBordersProvinceIsBorderHex) {
                   protection < strongest ? strongest : 0);
         EXPECT_EQ(ThreatAt(pos.board, pos.provinces, HexIndex(10, 13), OWN), c.threat);
     }
-    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, MAN4, OWN}, {11, 11, MAN2, ENEMY},
-                 {11, 12, LAND, ENEMY}, {14, 14, LAND, THIRD}};
+    Position pos{{10, 10, CAPITAL, OWN},
+                 {10, 11, MAN4, OWN},
+                 {11, 11, MAN2, ENEMY},
+                 {11, 12, LAND, ENEMY},
+                 {14, 14, LAND, THIRD}};
     // The hex itself does not protect: the own 4 on (10,11) counts for its
     // neighbours, not for itself.
     EXPECT_EQ(ThreatAt(pos.board, pos.provinces, HexIndex(10, 11), OWN), 2);
@@ -301,19 +332,21 @@ TEST(ScoreHexes, EnemyHexTermsByLevel) {
     // Own province A runs round the lone enemy hex Y = (10,10) from (10,9)
     // to (10,11) by the west, so Y has two own neighbours of A that do not
     // touch each other.
-    Position pos{{10, 10, LAND, ENEMY}, {10, 9, LAND, OWN},  {9, 8, LAND, OWN},
+    Position pos{{10, 10, LAND, ENEMY}, {10, 9, LAND, OWN},    {9, 8, LAND, OWN},
                  {8, 9, LAND, OWN},     {8, 10, CAPITAL, OWN}, {8, 11, LAND, OWN},
                  {9, 11, LAND, OWN},    {10, 11, LAND, OWN}};
     const int a = pos.ProvinceAt(8, 10);
     ASSERT_EQ(pos.provinces[a].count, 7);
-    struct Case { int level, score; };
+    struct Case {
+        int level, score;
+    };
     // 50 + 125 (strength 1 does) + 20 (Y's province is under a quarter of A);
     // level 2 adds 50 for the pattern and 20 for each own neighbour.
     const Case cases[] = {{0, 195}, {1, 195}, {2, 285}, {3, 285}};
     for (const Case& c : cases) {
         ScoreHexes(pos.board, pos.provinces, pos.random, OWN, c.level, a, 1);
         EXPECT_EQ(pos.At(10, 10).aiScore, c.score) << c.level;
-        EXPECT_EQ(pos.At(8, 10).aiScore, NO_TARGET); // own capital
+        EXPECT_EQ(pos.At(8, 10).aiScore, NO_TARGET);  // own capital
         EXPECT_EQ(pos.At(12, 10).aiScore, NO_TARGET); // sea
     }
 }
@@ -321,10 +354,12 @@ TEST(ScoreHexes, EnemyHexTermsByLevel) {
 TEST(ScoreHexes, JoiningAndNeighbourTermsFromLevelOne) {
     // Enemy land X = (11,11) touches own province A at (10,11) and the own
     // lone hex B = (12,12). X's province: X, (11,12) and its capital (11,13).
-    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN}, {12, 12, LAND, OWN},
+    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN},   {12, 12, LAND, OWN},
                  {11, 11, LAND, ENEMY},  {11, 12, LAND, ENEMY}, {11, 13, CAPITAL, ENEMY}};
     const int a = pos.ProvinceAt(10, 10);
-    struct Case { int level, score; };
+    struct Case {
+        int level, score;
+    };
     // 50 + 125; +20 from level 1 for joining the lone hex; +2 x 20 from level
     // 2 for two own neighbours (the first own neighbour, B, is alone in its
     // province: no pattern bonus).
@@ -341,10 +376,15 @@ TEST(ScoreHexes, JoiningAndNeighbourTermsFromLevelOne) {
 TEST(ScoreHexes, OwnTreesAndTheZeroDraw) {
     // Down column 10: capital, tree, land, tree, land. The land at row 12
     // sees exactly two trees, so each tree next to it is worth 220 more.
-    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, TREE_EVERYWHERE, OWN}, {10, 12, LAND, OWN},
-                 {10, 13, TREE_EVERYWHERE, OWN}, {10, 14, LAND, OWN}};
+    Position pos{{10, 10, CAPITAL, OWN},
+                 {10, 11, TREE_EVERYWHERE, OWN},
+                 {10, 12, LAND, OWN},
+                 {10, 13, TREE_EVERYWHERE, OWN},
+                 {10, 14, LAND, OWN}};
     const int a = pos.ProvinceAt(10, 10);
-    struct Case { int ones, tree; };
+    struct Case {
+        int ones, tree;
+    };
     const Case cases[] = {{1, 320}, {0, 270}};
     for (const Case& c : cases) {
         pos.SetPool(10, 10, {c.ones, 1, 0, 0});
@@ -368,10 +408,12 @@ TEST(ScoreHexes, ThreatPenaltyFallsOnEveryOwnHexOfTheProvince) {
     // strength below 3 takes 300 off every own hex of the province, no
     // target or not; such a hex scores below NO_TARGET and is still never
     // chosen.
-    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, MAN1, OWN},     {10, 12, CASTLE, OWN},
+    Position pos{{10, 10, CAPITAL, OWN},   {10, 11, MAN1, OWN},   {10, 12, CASTLE, OWN},
                  {11, 10, CAPITAL, ENEMY}, {11, 11, MAN3, ENEMY}, {11, 12, LAND, ENEMY}};
     const int a = pos.ProvinceAt(10, 10);
-    struct Case { int level, wanted, own; };
+    struct Case {
+        int level, wanted, own;
+    };
     const Case cases[] = {
         {0, 1, NO_TARGET},       {1, 1, NO_TARGET - 300}, {2, 2, NO_TARGET - 300},
         {3, 2, NO_TARGET - 300}, {3, 3, NO_TARGET},       {1, 4, NO_TARGET},
@@ -381,7 +423,8 @@ TEST(ScoreHexes, ThreatPenaltyFallsOnEveryOwnHexOfTheProvince) {
         for (int row : {10, 11, 12})
             ASSERT_EQ(ThreatAt(pos.board, pos.provinces, HexIndex(10, row), OWN), 3) << row;
         ScoreHexes(pos.board, pos.provinces, pos.random, OWN, c.level, a, c.wanted);
-        for (int row : {10, 11, 12}) EXPECT_EQ(pos.At(10, row).aiScore, c.own) << row;
+        for (int row : {10, 11, 12})
+            EXPECT_EQ(pos.At(10, row).aiScore, c.own) << row;
         EXPECT_EQ(pos.At(9, 10).aiScore, NO_TARGET); // sea is never scored
     }
     // A pool of one man: every enemy hex is defended by the 3 and every own
@@ -390,5 +433,6 @@ TEST(ScoreHexes, ThreatPenaltyFallsOnEveryOwnHexOfTheProvince) {
     const Board before = pos.board;
     Place(pos, 1, 10, 10);
     EXPECT_EQ(pos.At(10, 10).aiPool[0], 0); // disbanded
-    for (int i = 0; i < BOARD_SIZE; ++i) EXPECT_EQ(pos.board[i].content, before[i].content) << i;
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        EXPECT_EQ(pos.board[i].content, before[i].content) << i;
 }

@@ -6,10 +6,10 @@
 #include "PlainComputer.h"
 
 #include "ai/Computer.h"
-#include "flow/HeadlessGame.h"
 #include "ai/MoveEvaluation.h"
-#include "model/Game.h"
 #include "flow/GameFlow.h"
+#include "flow/HeadlessGame.h"
+#include "model/Game.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -24,7 +24,9 @@ struct Tables {
     SharedRandom random;
 };
 
-inline Tables Copy(const Game& game) { return Tables{game.board, game.provinces, game.random}; }
+inline Tables Copy(const Game& game) {
+    return Tables{game.board, game.provinces, game.random};
+}
 
 // The first difference between two positions, or "".
 inline std::string Difference(const Tables& a, const Tables& b) {
@@ -60,9 +62,10 @@ inline void CompareThroughGame(Game& game, int maxDays, int allLevelsEvery, Comp
                                    std::to_string(colour) + " level " + std::to_string(level);
             {
                 Tables real = Copy(game), plain = Copy(game);
-                const int r = ComputerStep(real.board, real.provinces, real.random, nullptr,
-                                           colour, level);
-                const int q = plain::Step(plain.board, plain.provinces, plain.random, colour, level);
+                const int r =
+                    ComputerStep(real.board, real.provinces, real.random, nullptr, colour, level);
+                const int q =
+                    plain::Step(plain.board, plain.provinces, plain.random, colour, level);
                 std::string d = Difference(real, plain);
                 if (r != q) d = "result " + std::to_string(r) + " against " + std::to_string(q);
                 if (!d.empty()) out.fault = "step at " + at + ": " + d;
@@ -102,8 +105,9 @@ inline Tables RandomPosition(uint32_t seed) {
     Dice d{seed};
     Tables t{};
     Board& b = t.board;
-    const int16_t contents[] = {LAND, LAND, LAND, LAND, TREE_EVERYWHERE, TREE_COASTAL, CAPITAL,
-                                CASTLE, GRAVE, MAN1, MAN1, MAN2, MAN3, MAN4};
+    const int16_t contents[] = {LAND,         LAND,    LAND,   LAND,  TREE_EVERYWHERE,
+                                TREE_COASTAL, CAPITAL, CASTLE, GRAVE, MAN1,
+                                MAN1,         MAN2,    MAN3,   MAN4};
     const int colours = 2 + d.Below(5);
     for (int i = 0; i < BOARD_SIZE; ++i) {
         if (!IsLandArea(i) || d.Below(100) < 25) continue;
@@ -124,7 +128,9 @@ inline Tables RandomPosition(uint32_t seed) {
     for (Hex& h : b) {
         if (h.content != CAPITAL) continue;
         const int rich = d.Below(4);
-        h.treasury = static_cast<int16_t>(rich == 0 ? d.Below(30) : rich == 1 ? d.Below(400) : d.Below(60));
+        h.treasury = static_cast<int16_t>(rich == 0   ? d.Below(30)
+                                          : rich == 1 ? d.Below(400)
+                                                      : d.Below(60));
         h.income = static_cast<int16_t>(d.Below(rich == 1 ? 200 : 40));
         h.wages = static_cast<int16_t>(d.Below(rich == 1 ? 150 : 40));
         for (int k = 0; k < 4; ++k) {
@@ -190,7 +196,8 @@ inline HeadlessSettings GameSettings(int island, int colours, std::initializer_l
     int last = 3, c = 0;
     for (int l : levels)
         if (c < MAX_COLOURS) s.levels[c++] = last = l;
-    for (; c < MAX_COLOURS; ++c) s.levels[c] = last;
+    for (; c < MAX_COLOURS; ++c)
+        s.levels[c] = last;
     s.balanced = balanced;
     s.seed = seed;
     return s;

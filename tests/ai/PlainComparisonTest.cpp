@@ -21,8 +21,8 @@ TEST(PlainComparison, WholeGamesMatchStepByStep) {
         GameSettings(123, 3, {2, 0, 3}, 0, 4),
     };
     for (const HeadlessSettings& s : cases) {
-        SCOPED_TRACE(testing::Message() << "island " << s.island << " colours " << s.colours
-                                        << " seed " << s.seed);
+        SCOPED_TRACE(testing::Message()
+                     << "island " << s.island << " colours " << s.colours << " seed " << s.seed);
         auto game = std::make_unique<Game>();
         ASSERT_EQ(SetUpHeadlessGame(*game, s, nullptr), 1);
         Comparison out;

@@ -18,7 +18,9 @@ namespace vell::test::plain {
 
 constexpr int NONE = -9999;
 
-inline bool Own(const Board& b, int n, int colour) { return b[n].colour == colour; }
+inline bool Own(const Board& b, int n, int colour) {
+    return b[n].colour == colour;
+}
 
 inline int IsBorderHex(const Board& b, int i) {
     if (b[i].content == SEA) return 0;
@@ -62,7 +64,8 @@ inline bool Holds(const Hex& cap, int from) {
 
 inline void ScoreHexes(Board& b, const ProvinceTable& t, SharedRandom& rnd, int colour, int level,
                        int p, int W) {
-    for (Hex& h : b) h.aiScore = NONE;
+    for (Hex& h : b)
+        h.aiScore = NONE;
     const Hex& cap = b[t[p].capital];
     for (int i = 35; i <= 804; ++i) {
         const int c = b[i].content;
@@ -109,8 +112,10 @@ inline void ScoreHexes(Board& b, const ProvinceTable& t, SharedRandom& rnd, int 
                 for (int off : NEIGHBOUR_OFFSETS) {
                     const int n = i + off;
                     if (!Own(b, n, colour) || b[n].province == p) continue;
-                    if (t[b[n].province].count <= 1) lone = true;
-                    else joins = true;
+                    if (t[b[n].province].count <= 1)
+                        lone = true;
+                    else
+                        joins = true;
                 }
                 if (lone) score += 20;
                 if (joins) score += 100;
@@ -123,8 +128,10 @@ inline void ScoreHexes(Board& b, const ProvinceTable& t, SharedRandom& rnd, int 
                     if (b[n].content == CASTLE) castle = true;
                     if (b[n].content == CAPITAL) capital = true;
                 }
-                if (castle) score += 35;
-                else if (capital) score += 25;
+                if (castle)
+                    score += 35;
+                else if (capital)
+                    score += 25;
                 int q = -1;
                 for (int off : NEIGHBOUR_OFFSETS)
                     if (q < 0 && Own(b, i + off, colour)) q = b[i + off].province;
@@ -140,12 +147,18 @@ inline void ScoreHexes(Board& b, const ProvinceTable& t, SharedRandom& rnd, int 
             }
             const int threat = ThreatAt(b, t, i, colour);
             const int N = std::max(DefenceOf(b, i) + 1, threat);
-            if (N <= 1) score += 125;
-            else if (N == 2) score += Holds(cap, 2) ? 100 : 10;
-            else if (N == 3) score += Holds(cap, 3) ? 75 : 10;
-            else if (N == 4) score += Holds(cap, 4) ? 50 : 10;
+            if (N <= 1)
+                score += 125;
+            else if (N == 2)
+                score += Holds(cap, 2) ? 100 : 10;
+            else if (N == 3)
+                score += Holds(cap, 3) ? 75 : 10;
+            else if (N == 4)
+                score += Holds(cap, 4) ? 50 : 10;
             switch (c) {
-            case TREE_EVERYWHERE: score += 20; break;
+            case TREE_EVERYWHERE:
+                score += 20;
+                break;
             case TREE_COASTAL:
                 if (level >= 1)
                     for (int off : NEIGHBOUR_OFFSETS) {
@@ -155,20 +168,36 @@ inline void ScoreHexes(Board& b, const ProvinceTable& t, SharedRandom& rnd, int 
                     }
                 break;
             case CAPITAL:
-                if (b[i].treasury > 0) score += Holds(cap, 2) ? 120 : -15;
-                else score -= 25;
+                if (b[i].treasury > 0)
+                    score += Holds(cap, 2) ? 120 : -15;
+                else
+                    score -= 25;
                 break;
-            case CASTLE: score += Holds(cap, 3) ? 150 : -10; break;
-            case GRAVE: score += 5; break;
-            case MAN1: score += Holds(cap, 2) ? 130 : -20; break;
-            case MAN2: score += Holds(cap, 3) ? 150 : -30; break;
-            case MAN3: score += Holds(cap, 4) ? 170 : -40; break;
-            default: break;
+            case CASTLE:
+                score += Holds(cap, 3) ? 150 : -10;
+                break;
+            case GRAVE:
+                score += 5;
+                break;
+            case MAN1:
+                score += Holds(cap, 2) ? 130 : -20;
+                break;
+            case MAN2:
+                score += Holds(cap, 3) ? 150 : -30;
+                break;
+            case MAN3:
+                score += Holds(cap, 4) ? 170 : -40;
+                break;
+            default:
+                break;
             }
             const int E = t[b[i].province].count, O = t[p].count;
-            if (4 * E < O) score += 20;
-            else if (2 * E < O) score += 10;
-            else if (E < O) score += 5;
+            if (4 * E < O)
+                score += 20;
+            else if (2 * E < O)
+                score += 10;
+            else if (E < O)
+                score += 5;
             if (level >= 1)
                 for (int off : NEIGHBOUR_OFFSETS) {
                     const int n = i + off;
@@ -245,7 +274,8 @@ inline void PlaceOneMan(Board& b, const ProvinceTable& t, SharedRandom& rnd, int
     const int D = defence(best);
     const int bestScore = b[best].aiScore;
     if (bestScore == NONE || W == 0) {
-        for (int k = 0; k < 4; ++k) cap.aiPool[k] = 0;
+        for (int k = 0; k < 4; ++k)
+            cap.aiPool[k] = 0;
         return;
     }
     if (bestScore <= 5 && cap.aiBought > 0 && cap.aiPool[0] > 0) {
@@ -261,7 +291,8 @@ inline void PlaceOneMan(Board& b, const ProvinceTable& t, SharedRandom& rnd, int
         if (PlaceFromPool(b, p, capital, colour, best, 0, 0, 1, 0)) return;
         if (PlaceFromPool(b, p, capital, colour, best, 0, 1, 0, 0)) return;
         if (PlaceFromPool(b, p, capital, colour, best, 1, 0, 0, 0)) return;
-        for (int k = 0; k < 4; ++k) cap.aiPool[k] = 0;
+        for (int k = 0; k < 4; ++k)
+            cap.aiPool[k] = 0;
         return;
     }
     const int S = std::min(W, std::max(threat, D + 1));
@@ -289,23 +320,29 @@ inline void PlaceOneMan(Board& b, const ProvinceTable& t, SharedRandom& rnd, int
     if (!done && D <= 2) tryForm(0, 0, 1, 0);
     if (!done && D <= 3) tryForm(0, 0, 0, 1);
     if (!done)
-        for (int k = 0; k < 4; ++k) cap.aiPool[k] = 0;
+        for (int k = 0; k < 4; ++k)
+            cap.aiPool[k] = 0;
 }
 
 inline void BeginTurn(Board& b, ProvinceTable& t, SharedRandom& rnd, int colour, int level) {
     FindProvinces(b, t, nullptr, 1);
     for (Hex& h : b) {
-        for (int k = 0; k < 4; ++k) h.aiPool[k] = h.aiCount[k] = 0;
+        for (int k = 0; k < 4; ++k)
+            h.aiPool[k] = h.aiCount[k] = 0;
         h.aiBought = 0;
     }
     for (int i = 0; i < BOARD_SIZE; ++i) {
         Hex& h = b[i];
         if (h.colour != colour || h.content < MAN1 || h.content > MAN4 || h.moved != 0) continue;
         bool lift = false;
-        if (level == 0) lift = rnd.Next() % 100 < 40;
-        else if (level == 1) lift = rnd.Next() % 100 < 60;
-        else if (level == 2) lift = rnd.Next() % 100 < 80;
-        else if (level == 3) lift = true;
+        if (level == 0)
+            lift = rnd.Next() % 100 < 40;
+        else if (level == 1)
+            lift = rnd.Next() % 100 < 60;
+        else if (level == 2)
+            lift = rnd.Next() % 100 < 80;
+        else if (level == 3)
+            lift = true;
         if (lift) {
             // Land beyond the province table (province 0) is a lone hex.
             Hex& cap = b[h.province != 0 ? t[h.province].capital : i];

@@ -31,7 +31,8 @@ class InvariantChecker : public HeadlessObserver {
     void DayWritten(const Game& game, int day) override {
         if (!fault.empty()) return;
         int total = 0;
-        for (int c = 0; c < MAX_COLOURS; ++c) total += game.dayStats[day].hexes[c];
+        for (int c = 0; c < MAX_COLOURS; ++c)
+            total += game.dayStats[day].hexes[c];
         if (landHexes >= 0 && total != landHexes)
             fault = "day record " + std::to_string(day) + " counts " + std::to_string(total) +
                     " hexes of " + std::to_string(landHexes);
@@ -55,12 +56,14 @@ class InvariantChecker : public HeadlessObserver {
                 if (h.aiPool[k] < 0) return "negative pool" + at;
             if (h.moved != 0 && h.moved != 1) return "moved word " + std::to_string(h.moved) + at;
             if (h.content == SEA) {
-                if (h.colour != NO_COLOUR || h.province != 0) return "sea with a colour or province" + at;
+                if (h.colour != NO_COLOUR || h.province != 0)
+                    return "sea with a colour or province" + at;
                 continue;
             }
             ++land;
             if (!IsLandArea(i)) return "land outside the land area" + at;
-            if (h.colour < 0 || h.colour >= colours) return "colour " + std::to_string(h.colour) + at;
+            if (h.colour < 0 || h.colour >= colours)
+                return "colour " + std::to_string(h.colour) + at;
             const int p = h.province;
             if (p < 1 || p > MAX_PROVINCE) return "province number " + std::to_string(p) + at;
             if (count[p] == 0) {
@@ -85,8 +88,9 @@ class InvariantChecker : public HeadlessObserver {
         for (int p = 0; p < PROVINCE_TABLE_SIZE; ++p) {
             const Province& r = t[p];
             const std::string which = " in province " + std::to_string(p);
-            if (r.count != count[p]) return "count " + std::to_string(r.count) + " for " +
-                                           std::to_string(count[p]) + " hexes" + which;
+            if (r.count != count[p])
+                return "count " + std::to_string(r.count) + " for " + std::to_string(count[p]) +
+                       " hexes" + which;
             if (r.count == 0) continue;
             if (r.strongest < strongest[p]) return "strongest below a man on the board" + which;
             if (!IsValidIndex(r.capital) || b[r.capital].province != p)

@@ -3,11 +3,11 @@
 // victory and the challenge scores, Surrender in each role, new games from
 // islands and maps, Restart, and the window title.
 #include "flow/GameFlow.h"
+#include "flow/Moves.h"
 #include "formats/MapFile.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
-#include "flow/Moves.h"
 #include "model/Provinces.h"
 
 #include "support/RulesFixture.h"

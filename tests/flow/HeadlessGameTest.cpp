@@ -19,14 +19,16 @@ using namespace vell::test;
 
 namespace {
 
-HeadlessSettings Settings(int island, int colours, std::initializer_list<int> levels,
-                          int balanced, uint32_t seed, int maxDays = DEFAULT_MAX_DAYS) {
+HeadlessSettings Settings(int island, int colours, std::initializer_list<int> levels, int balanced,
+                          uint32_t seed, int maxDays = DEFAULT_MAX_DAYS) {
     HeadlessSettings s;
     s.island = island;
     s.colours = colours;
     int c = 0;
-    for (int l : levels) s.levels[c++] = l;
-    for (; c < MAX_COLOURS; ++c) s.levels[c] = s.levels[c - 1];
+    for (int l : levels)
+        s.levels[c++] = l;
+    for (; c < MAX_COLOURS; ++c)
+        s.levels[c] = s.levels[c - 1];
     s.balanced = balanced;
     s.seed = seed;
     s.maxDays = maxDays;
@@ -39,7 +41,8 @@ std::string RunCommand(const std::string& command) {
     if (!pipe) return out;
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
     pclose(pipe);
     return out;
 }
@@ -60,8 +63,8 @@ TEST(HeadlessGame, ShortSoakKeepsEveryInvariantAndEnds) {
         Settings(321, 4, {3, 0, 3, 0}, 0, 10, 12),
     };
     for (const HeadlessSettings& s : cases) {
-        SCOPED_TRACE(testing::Message() << "island " << s.island << " colours " << s.colours
-                                        << " seed " << s.seed);
+        SCOPED_TRACE(testing::Message()
+                     << "island " << s.island << " colours " << s.colours << " seed " << s.seed);
         auto game = std::make_unique<Game>();
         const SoakOutcome out = RunSoakGame(*game, s);
         ASSERT_TRUE(out.setUp) << out.setUpError;

@@ -2,8 +2,8 @@
 // down (moves, combining, clearing, captures), the undo stack over many
 // lifts, the tips' run counting, the network sends and damaged values.
 #include "flow/Moves.h"
-#include "model/Board.h"
 #include "flow/GameFlow.h"
+#include "model/Board.h"
 #include "model/Provinces.h"
 
 #include "support/RulesFixture.h"

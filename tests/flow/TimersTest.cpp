@@ -3,11 +3,11 @@
 // network variants, the computer's steps, and whole headless games driven
 // by the two timers alone.
 #include "flow/Timers.h"
+#include "flow/GameFlow.h"
+#include "flow/Moves.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
-#include "flow/GameFlow.h"
-#include "flow/Moves.h"
 
 #include "support/RulesFixture.h"
 

@@ -3,8 +3,8 @@
 // and hostile files that must leave the game untouched.
 #include "formats/GameFile.h"
 
-#include "support/FileFixtures.h"
 #include "model/Game.h"
+#include "support/FileFixtures.h"
 
 #include <gtest/gtest.h>
 

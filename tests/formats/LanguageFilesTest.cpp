@@ -37,26 +37,25 @@ constexpr Range REQUIRED_TEXTS[] = {
     {3000, 3002},                             // window title words
     {3100, 3104}, {3110, 3110},               // side panel, game-over banner
     {4002, 4002}, {4004, 4004}, {4007, 4007}, // network messages
-    {4010, 4011}, {4020, 4020}, {4030, 4030}, {4040, 4040},
-    {4500, 4500}, {4510, 4511}, {4520, 4521}, // chat
-    {4540, 4541}, {4550, 4551}, {4560, 4561}, {4570, 4571}, {4600, 4600}, {4610, 4610},
-    {5000, 5000}, {5010, 5018}, {5030, 5030}, // tips
-    {5100, 5101},                             // About box
-    {5200, 5202}, {5204, 5212}, {5230, 5233}, // New Game dialog
+    {4010, 4011}, {4020, 4020}, {4030, 4030}, {4040, 4040}, {4500, 4500},
+    {4510, 4511}, {4520, 4521}, // chat
+    {4540, 4541}, {4550, 4551}, {4560, 4561}, {4570, 4571}, {4600, 4600},
+    {4610, 4610}, {5000, 5000}, {5010, 5018}, {5030, 5030}, // tips
+    {5100, 5101},                                           // About box
+    {5200, 5202}, {5204, 5212}, {5230, 5233},               // New Game dialog
     {5300, 5303}, {5310, 5312}, {5320, 5323}, {5334, 5334}, // Network Game dialog
-    {5350, 5350}, {5360, 5363}, {5370, 5370}, // colour chooser
-    {5500, 5501}, {5600, 5601},               // waiting dialogs
-    {5700, 5704}, {5710, 5711},               // graphs
-    {5800, 5805},                             // map editor, island pictures
-    {5807, 5808},                             // New Game dialog: map file problems
-    {5900, 5902},                             // victory dialog
-    {6000, 6002}, {6004, 6006}, {6008, 6008}, {6011, 6011}, {6013, 6018}, {6020, 6020},
-    {7000, 7003},                             // tutorial caption and buttons
+    {5350, 5350}, {5360, 5363}, {5370, 5370},               // colour chooser
+    {5500, 5501}, {5600, 5601},                             // waiting dialogs
+    {5700, 5704}, {5710, 5711},                             // graphs
+    {5800, 5805},                                           // map editor, island pictures
+    {5807, 5808},                                           // New Game dialog: map file problems
+    {5900, 5902},                                           // victory dialog
+    {6000, 6002}, {6004, 6006}, {6008, 6008}, {6011, 6011}, {6013, 6018},
+    {6020, 6020}, {7000, 7003},                             // tutorial caption and buttons
     {7100, 7104}, {7200, 7203}, {7300, 7304}, {7400, 7403}, // tutorial pages
-    {7500, 7502}, {7600, 7604}, {7700, 7704}, {7800, 7803},
-    {9000, 9003}, {9100, 9109}, {9120, 9120}, {9200, 9203}, // main menu
-    {9300, 9307}, {9400, 9406}, {9500, 9509},
-    {9600, 9604},                             // map editor menu
+    {7500, 7502}, {7600, 7604}, {7700, 7704}, {7800, 7803}, {9000, 9003},
+    {9100, 9109}, {9120, 9120}, {9200, 9203},               // main menu
+    {9300, 9307}, {9400, 9406}, {9500, 9509}, {9600, 9604}, // map editor menu
 };
 
 struct LoadedLanguage {
@@ -66,8 +65,7 @@ struct LoadedLanguage {
 
 LoadedLanguage Load(const char* name) {
     LoadedLanguage language;
-    EXPECT_EQ(language.table.LoadLanguageFile(PROGRAM_FOLDER, name, &language.report), 1)
-        << name;
+    EXPECT_EQ(language.table.LoadLanguageFile(PROGRAM_FOLDER, name, &language.report), 1) << name;
     return language;
 }
 
@@ -86,11 +84,16 @@ bool IsUtf8(const std::string& s) {
     for (size_t k = 0; k < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[k]);
         size_t follow;
-        if (c < 0x80) follow = 0;
-        else if (c >= 0xc2 && c <= 0xdf) follow = 1;
-        else if (c >= 0xe0 && c <= 0xef) follow = 2;
-        else if (c >= 0xf0 && c <= 0xf4) follow = 3;
-        else return false;
+        if (c < 0x80)
+            follow = 0;
+        else if (c >= 0xc2 && c <= 0xdf)
+            follow = 1;
+        else if (c >= 0xe0 && c <= 0xef)
+            follow = 2;
+        else if (c >= 0xf0 && c <= 0xf4)
+            follow = 3;
+        else
+            return false;
         for (size_t f = 1; f <= follow; ++f)
             if (k + f >= s.size() || (static_cast<unsigned char>(s[k + f]) & 0xc0) != 0x80)
                 return false;
@@ -134,27 +137,66 @@ TEST(ShippedLanguages, EnglishDefaultsOfMenusAndDifficulties) {
         const char* text;
     };
     const Case cases[] = {
-        {9000, "&File"}, {9600, "&New"}, {9601, "&Open..."}, {9602, "&Save"},
-        {9603, "Save &as..."}, {9604, "&Close"},
-        {9100, "&New challenge game...\tCtrl+N"}, {9101, "New &friendly game...\tCtrl+F"},
-        {9102, "New net&work game...\tCtrl+W"}, {9103, "&Open...\tCtrl+O"},
-        {9104, "&Save\tCtrl+S"}, {9105, "Save &as..."}, {9106, "&Restart...\tCtrl+R"},
-        {9108, "Map editor...\tCtrl+M"}, {9109, "E&xit"}, {9200, "&Undo\tCtrl+U"},
-        {9203, "Undo all &moves"}, {9201, "&Auto move\tCtrl+A"}, {9202, "End &turn\tCtrl+T"},
-        {9107, "Surr&ender...\tCtrl+E"}, {9303, "Game &sounds"}, {9304, "&Network sounds"},
-        {9305, "Show &warning on End Turn"}, {9306, "&Show tips"}, {9307, "Show &graphs"},
-        {9400, "&Instructions"}, {9401, "&Tutorial"}, {9402, "Vell &website"},
-        {9403, "&Get more themes"}, {9404, "Get more &islands"}, {9405, "See &more games"},
-        {9406, "&About"}, {9500, "Theme Default"}, {9501, "Classic"}, {9502, "Lighter"},
-        {9503, "Darker"}, {9504, "Black and white"}, {9505, "Pastels"}, {9506, "Rainbow"},
-        {9507, "High contrast"}, {9508, "Distinct"}, {9509, "LCD Screen"},
-        {5230, "Very Stupid"}, {5231, "Stupid"}, {5232, "Clever"}, {5233, "Very Clever"},
-        {3001, "Island"}, {5204, "Island Number"}, {5205, "or"}, {5206, "Use Map File"},
-        {5207, "Number of players"}, {5208, "Players"}, {5209, "Humans"},
-        {5210, "Computer Intelligence"}, {5211, "Time limit"}, {5212, "minute(s) per turn"},
+        {9000, "&File"},
+        {9600, "&New"},
+        {9601, "&Open..."},
+        {9602, "&Save"},
+        {9603, "Save &as..."},
+        {9604, "&Close"},
+        {9100, "&New challenge game...\tCtrl+N"},
+        {9101, "New &friendly game...\tCtrl+F"},
+        {9102, "New net&work game...\tCtrl+W"},
+        {9103, "&Open...\tCtrl+O"},
+        {9104, "&Save\tCtrl+S"},
+        {9105, "Save &as..."},
+        {9106, "&Restart...\tCtrl+R"},
+        {9108, "Map editor...\tCtrl+M"},
+        {9109, "E&xit"},
+        {9200, "&Undo\tCtrl+U"},
+        {9203, "Undo all &moves"},
+        {9201, "&Auto move\tCtrl+A"},
+        {9202, "End &turn\tCtrl+T"},
+        {9107, "Surr&ender...\tCtrl+E"},
+        {9303, "Game &sounds"},
+        {9304, "&Network sounds"},
+        {9305, "Show &warning on End Turn"},
+        {9306, "&Show tips"},
+        {9307, "Show &graphs"},
+        {9400, "&Instructions"},
+        {9401, "&Tutorial"},
+        {9402, "Vell &website"},
+        {9403, "&Get more themes"},
+        {9404, "Get more &islands"},
+        {9405, "See &more games"},
+        {9406, "&About"},
+        {9500, "Theme Default"},
+        {9501, "Classic"},
+        {9502, "Lighter"},
+        {9503, "Darker"},
+        {9504, "Black and white"},
+        {9505, "Pastels"},
+        {9506, "Rainbow"},
+        {9507, "High contrast"},
+        {9508, "Distinct"},
+        {9509, "LCD Screen"},
+        {5230, "Very Stupid"},
+        {5231, "Stupid"},
+        {5232, "Clever"},
+        {5233, "Very Clever"},
+        {3001, "Island"},
+        {5204, "Island Number"},
+        {5205, "or"},
+        {5206, "Use Map File"},
+        {5207, "Number of players"},
+        {5208, "Players"},
+        {5209, "Humans"},
+        {5210, "Computer Intelligence"},
+        {5211, "Time limit"},
+        {5212, "minute(s) per turn"},
     };
     const LoadedLanguage english = Load("English");
-    for (const Case& c : cases) EXPECT_STREQ(english.table.TextOf(c.number), c.text) << c.number;
+    for (const Case& c : cases)
+        EXPECT_STREQ(english.table.TextOf(c.number), c.text) << c.number;
 }
 
 TEST(ShippedLanguages, MenuTextsKeepShortcutsAndOneMarkedLetter) {
@@ -195,7 +237,8 @@ TEST(ShippedLanguages, JoinedTextsCarryTheirSpaces) {
                 EXPECT_FALSE(!text.empty() && text[0] == ' ') << name << " " << n;
             }
         }
-        for (int n : firstPieces) EXPECT_NE(language.table.TextOf(n)[0], ' ') << name << " " << n;
+        for (int n : firstPieces)
+            EXPECT_NE(language.table.TextOf(n)[0], ' ') << name << " " << n;
     }
 }
 
@@ -253,8 +296,7 @@ TEST_F(CheckLanguageTool, ListsMissingExtraAndIgnoredLines) {
     EXPECT_EQ(output, "missing 2\nextra 4\ntoo-long 2\n");
 
     // Nothing missing: exit 0 even with extras.
-    EXPECT_EQ(Run(Write("More.txt", "0001:a\n0002:b\n0003:c\n0009:z\n") + " --english " +
-                      english,
+    EXPECT_EQ(Run(Write("More.txt", "0001:a\n0002:b\n0003:c\n0009:z\n") + " --english " + english,
                   output),
               0);
     EXPECT_EQ(output, "extra 9\n");

@@ -3,9 +3,9 @@
 // files, foreign cell values and land outside columns 1..30, rows 1..22.
 #include "formats/MapFile.h"
 
-#include "support/FileFixtures.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
+#include "support/FileFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // score files and the messages of failed writes.
 #include "formats/OptionsFile.h"
 
-#include "support/FileFixtures.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
+#include "support/FileFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // must read back byte for byte. Whatever real play leaves must load.
 #include "formats/GameFile.h"
 
-#include "support/FileFixtures.h"
 #include "flow/GameFlow.h"
 #include "flow/Timers.h"
+#include "support/FileFixtures.h"
 
 #include <gtest/gtest.h>
 

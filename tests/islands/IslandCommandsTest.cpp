@@ -23,7 +23,8 @@ struct ToolRun {
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
         std::istringstream in(out);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
         return lines;
     }
 };
@@ -39,7 +40,8 @@ ToolRun RunTool(const std::string& args) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        run.out.append(buffer, n);
     const int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream err(errPath);
@@ -69,7 +71,8 @@ TEST(IslandCommandsTest, IslandPictureAndCells) {
     const auto cellLines = cells.Lines();
     ASSERT_EQ(cellLines.size(), 2u);
     ASSERT_EQ(cellLines[0].size(), static_cast<size_t>(BOARD_SIZE));
-    for (int i = 0; i < BOARD_SIZE; ++i) ASSERT_EQ(cellLines[0][i], '0' + board[i].content);
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        ASSERT_EQ(cellLines[0][i], '0' + board[i].content);
     EXPECT_EQ(cellLines[1], "land 162");
 }
 
@@ -85,21 +88,21 @@ TEST(IslandCommandsTest, IslandRange) {
     Board board{};
     GenerateIsland(board, 9999);
     std::string digits;
-    for (const Hex& h : board) digits += static_cast<char>('0' + h.content);
+    for (const Hex& h : board)
+        digits += static_cast<char>('0' + h.content);
     EXPECT_EQ(lines[1], "9999 " + digits);
 }
 
 TEST(IslandCommandsTest, ShareOutSummaryAndCells) {
     const ToolRun run = RunTool("shareout 0 --colours 6 --mode balanced");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "colour 0 hexes 27 score 47\n"
-              "colour 1 hexes 24 score 56\n"
-              "colour 2 hexes 27 score 57\n"
-              "colour 3 hexes 26 score 58\n"
-              "colour 4 hexes 29 score 61\n"
-              "colour 5 hexes 29 score 61\n"
-              "trees inland 10 coastal 0\n");
+    EXPECT_EQ(run.out, "colour 0 hexes 27 score 47\n"
+                       "colour 1 hexes 24 score 56\n"
+                       "colour 2 hexes 27 score 57\n"
+                       "colour 3 hexes 26 score 58\n"
+                       "colour 4 hexes 29 score 61\n"
+                       "colour 5 hexes 29 score 61\n"
+                       "trees inland 10 coastal 0\n");
 
     const ToolRun two = RunTool("shareout 0 --mode balanced --colours 2 --cells");
     ASSERT_EQ(two.status, 0) << two.err;

@@ -131,7 +131,8 @@ void GenerateStepByStep(Board& board, int n) {
     IslandRandom random;
     random.Seed(static_cast<uint32_t>(n) + 1);
     int counter = 0;
-    for (Hex& h : board) h.content = SEA;
+    for (Hex& h : board)
+        h.content = SEA;
     GrowStepByStep(board, random, counter, 428, 30);
     const int target = std::min(n / 2 + 160, 349);
     while (counter < target) {
@@ -141,13 +142,15 @@ void GenerateStepByStep(Board& board, int n) {
         for (int t = 0; t < 6; ++t, ++b) {
             const int d = b % 6, j = i + NEIGHBOUR_OFFSETS[d];
             const int column = HexColumn(j), row = HexRow(j);
-            if (column > 0 && column < 31 && row > 0 && row < 23 && board[j].content == SEA) chosen = d;
+            if (column > 0 && column < 31 && row > 0 && row < 23 && board[j].content == SEA)
+                chosen = d;
         }
         if (chosen >= 0) GrowStepByStep(board, random, counter, i + NEIGHBOUR_OFFSETS[chosen], 16);
     }
     for (int i = 35; i <= 804; ++i) {
         bool enclosed = board[i].content != LAND;
-        for (int off : NEIGHBOUR_OFFSETS) enclosed = enclosed && board[i + off].content != SEA;
+        for (int off : NEIGHBOUR_OFFSETS)
+            enclosed = enclosed && board[i + off].content != SEA;
         if (enclosed) board[i].content = LAND;
     }
     int c0 = 31, c1 = 0, r0 = 23, r1 = 0;
@@ -161,9 +164,11 @@ void GenerateStepByStep(Board& board, int n) {
     const int f = (31 - c1 - c0) / 4, g = (23 - r1 - r0) / 2;
     auto shift = [&](int steps) {
         if (steps > 0)
-            for (int k = 839; k >= 0; --k) board[k].content = k - steps >= 0 ? board[k - steps].content : SEA;
+            for (int k = 839; k >= 0; --k)
+                board[k].content = k - steps >= 0 ? board[k - steps].content : SEA;
         if (steps < 0)
-            for (int k = 0; k < 840; ++k) board[k].content = k - steps < 840 ? board[k - steps].content : SEA;
+            for (int k = 0; k < 840; ++k)
+                board[k].content = k - steps < 840 ? board[k - steps].content : SEA;
     };
     shift(f);
     shift(35 * g);
@@ -214,14 +219,16 @@ TEST(IslandGeneratorTest, OnlyTheContentWordIsWritten) {
     Board board{};
     for (int i = 0; i < BOARD_SIZE; ++i) {
         int16_t* w = HexWords(board[i]);
-        for (int k = 0; k < HEX_WORDS; ++k) w[k] = static_cast<int16_t>(i * 7 + k + 3);
+        for (int k = 0; k < HEX_WORDS; ++k)
+            w[k] = static_cast<int16_t>(i * 7 + k + 3);
     }
     const Board before = board;
     GenerateIsland(board, 42);
     for (int i = 0; i < BOARD_SIZE; ++i) {
         const int16_t* w = HexWords(board[i]);
         const int16_t* b = HexWords(before[i]);
-        for (int k = 1; k < HEX_WORDS; ++k) ASSERT_EQ(w[k], b[k]) << "hex " << i << " word " << k;
+        for (int k = 1; k < HEX_WORDS; ++k)
+            ASSERT_EQ(w[k], b[k]) << "hex " << i << " word " << k;
         ASSERT_TRUE(w[0] == SEA || w[0] == LAND);
     }
 }

@@ -1,7 +1,7 @@
 // Tests of the first share-out (both modes, trees, ordering, refusals, a
 // restart) and of the playable-island check.
-#include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
+#include "islands/IslandGenerator.h"
 #include "model/Board.h"
 #include "support/BoardPicture.h"
 
@@ -13,7 +13,7 @@
 namespace vell {
 namespace {
 
-constexpr int32_t ALL_SIX[MAX_COLOURS] = {KIND_PERSON, KIND_COMPUTER, KIND_COMPUTER,
+constexpr int32_t ALL_SIX[MAX_COLOURS] = {KIND_PERSON,   KIND_COMPUTER, KIND_COMPUTER,
                                           KIND_COMPUTER, KIND_COMPUTER, KIND_COMPUTER};
 constexpr int32_t TWO[MAX_COLOURS] = {KIND_PERSON, KIND_COMPUTER, 0, 0, 0, 0};
 
@@ -93,7 +93,8 @@ TEST(ShareOutTest, QuotasAddUpToTheLand) {
         for (int land : {0, 1, 161, 361, BOARD_SIZE}) {
             ComputeQuotas(n, land, q);
             int sum = 0;
-            for (int c = 0; c < MAX_COLOURS; ++c) sum += q[c];
+            for (int c = 0; c < MAX_COLOURS; ++c)
+                sum += q[c];
             EXPECT_EQ(sum, land) << n << " colours, land " << land;
         }
 }
@@ -107,7 +108,8 @@ TEST(ShareOutTest, EveryStartIsSound) {
         GenerateIsland(generated, island);
         for (int colours = MIN_COLOURS; colours <= MAX_COLOURS; ++colours) {
             int32_t kinds[MAX_COLOURS] = {};
-            for (int c = 0; c < colours; ++c) kinds[c] = KIND_COMPUTER;
+            for (int c = 0; c < colours; ++c)
+                kinds[c] = KIND_COMPUTER;
             for (int balanced : {0, 1}) {
                 SCOPED_TRACE(testing::Message() << "island " << island << " colours " << colours
                                                 << " balanced " << balanced);
@@ -128,7 +130,8 @@ TEST(ShareOutTest, EveryStartIsSound) {
                 }
                 EXPECT_EQ(trees, land / TREE_DIVISOR);
                 const Outcome o = Summarise(board, colours);
-                for (int c = 1; c < colours; ++c) EXPECT_LE(o.scores[c - 1], o.scores[c]);
+                for (int c = 1; c < colours; ++c)
+                    EXPECT_LE(o.scores[c - 1], o.scores[c]);
             }
         }
     }
@@ -149,7 +152,9 @@ TEST(ShareOutTest, RestartGivesTheSameStart) {
 
         for (int i = 0; i < BOARD_SIZE; ++i) {
             if (board[i].content == SEA) continue;
-            board[i].content = static_cast<int16_t>(i % 3 == 0 ? MAN3 : i % 3 == 1 ? CAPITAL : GRAVE);
+            board[i].content = static_cast<int16_t>(i % 3 == 0   ? MAN3
+                                                    : i % 3 == 1 ? CAPITAL
+                                                                 : GRAVE);
             board[i].colour = static_cast<int16_t>(i % MAX_COLOURS);
         }
         board[100].province = 12;
@@ -166,8 +171,8 @@ TEST(ShareOutTest, RestartGivesTheSameStart) {
 
 TEST(ShareOutTest, RefusedColoursLeaveTheBoardUntouched) {
     const int32_t refused[][MAX_COLOURS] = {
-        {0, 0, 0, 0, 0, 0},                   // nobody
-        {KIND_PERSON, 0, 0, 0, 0, 0},         // one colour
+        {0, 0, 0, 0, 0, 0},                       // nobody
+        {KIND_PERSON, 0, 0, 0, 0, 0},             // one colour
         {0, KIND_PERSON, KIND_COMPUTER, 0, 0, 0}, // not starting at 0
         {KIND_PERSON, 0, KIND_COMPUTER, 0, 0, 0}, // a gap
         {KIND_PERSON, KIND_COMPUTER, 0, 0, 0, KIND_NETWORK},
@@ -209,13 +214,14 @@ TEST(ShareOutTest, NoRoomForTreesIsRefused) {
 TEST(ShareOutTest, EditedMapIsSharedOut) {
     Board board = test::MakeBoard({});
     test::FillRect(board, 2, 21, 3, 12, LAND, NO_COLOUR); // 200 hexes
-    test::At(board, 5, 5).content = TREE_COASTAL;          // a left-over tree becomes land first
+    test::At(board, 5, 5).content = TREE_COASTAL;         // a left-over tree becomes land first
     for (int balanced : {0, 1}) {
         Board b = board;
         ASSERT_EQ(ShareOutIsland(balanced, b, ALL_SIX), 1);
         const Outcome o = Summarise(b, MAX_COLOURS);
         int total = 0;
-        for (int h : o.hexes) total += h;
+        for (int h : o.hexes)
+            total += h;
         EXPECT_EQ(total, 200);
         EXPECT_EQ(o.inland + o.coastal, 200 / TREE_DIVISOR);
     }
@@ -229,7 +235,8 @@ TEST(ShareOutTest, RandomCycleFromOneReachesEveryHex) {
     constexpr int CYCLE = 21729; // states in the cycle
     IslandRandom random;
     SeedIslandRandom(random, SHARE_OUT_SEED);
-    for (int k = 0; k < TAIL; ++k) random.Next(1);
+    for (int k = 0; k < TAIL; ++k)
+        random.Next(1);
     const uint32_t entry = random.State();
     std::vector<bool> hex(BOARD_SIZE), tree(TREE_DRAW_RANGE), colour(MAX_COLOURS);
     for (int k = 0; k < CYCLE; ++k) {
@@ -247,23 +254,21 @@ TEST(ShareOutTest, RandomCycleFromOneReachesEveryHex) {
 TEST(PlayableIslandTest, SizeAndConnection) {
     struct Case {
         const char* what;
-        int land;          // connected cells from index 35 on
-        int extraAt;       // a separate land cell, or -1
+        int land;    // connected cells from index 35 on
+        int extraAt; // a separate land cell, or -1
         int expected;
     };
     const Case cases[] = {
-        {"empty", 0, -1, 0},
-        {"99 cells", 99, -1, 0},
-        {"100 cells", 100, -1, 1},
-        {"whole inner board", INNER_LAST - INNER_FIRST + 1, -1, 1},
-        {"two pieces", 300, 800, 0},
-        {"a lone cell beside a large piece", 200, 700, 0},
+        {"empty", 0, -1, 0},         {"99 cells", 99, -1, 0},
+        {"100 cells", 100, -1, 1},   {"whole inner board", INNER_LAST - INNER_FIRST + 1, -1, 1},
+        {"two pieces", 300, 800, 0}, {"a lone cell beside a large piece", 200, 700, 0},
     };
     for (const Case& c : cases) {
         int cells[BOARD_SIZE] = {};
         // A run of indices from the start of row 1 is whole rows and the start
         // of the next one: connected.
-        for (int i = 0; i < c.land; ++i) cells[INNER_FIRST + i] = 1;
+        for (int i = 0; i < c.land; ++i)
+            cells[INNER_FIRST + i] = 1;
         if (c.extraAt >= 0) cells[c.extraAt] = 1;
         EXPECT_EQ(IsPlayableIsland(cells), c.expected) << c.what;
     }

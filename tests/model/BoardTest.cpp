@@ -9,11 +9,12 @@ using namespace vell;
 using namespace vell::test;
 
 TEST(Geometry, IndexColumnRowAndPixels) {
-    struct Case { int index, column, row, x, y; };
+    struct Case {
+        int index, column, row, x, y;
+    };
     const Case cases[] = {
-        {0, 0, 0, 0, 0},       {17, 34, 0, 714, 0},   {18, 1, 0, 21, 12},
-        {34, 33, 0, 693, 12},  {35, 0, 1, 0, 24},     {36 + 17, 1, 1, 21, 36},
-        {839, 33, 23, 693, 564},
+        {0, 0, 0, 0, 0},   {17, 34, 0, 714, 0},     {18, 1, 0, 21, 12},      {34, 33, 0, 693, 12},
+        {35, 0, 1, 0, 24}, {36 + 17, 1, 1, 21, 36}, {839, 33, 23, 693, 564},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HexColumn(c.index), c.column) << c.index;
@@ -42,10 +43,15 @@ TEST(Geometry, NeighboursAreAdjacentOnScreen) {
 
 TEST(DefenceOf, Cases) {
     // Target enemy land at (10,10) of colour 1, attacked by colour 0.
-    struct Case { int neighbourContent; int expected; bool neighbourDefends; };
+    struct Case {
+        int neighbourContent;
+        int expected;
+        bool neighbourDefends;
+    };
     const Case cases[] = {
-        {LAND, 0, false}, {TREE_EVERYWHERE, 0, false}, {CAPITAL, 1, true},
-        {CASTLE, 2, true}, {MAN3, 3, true},           {MAN4, 4, true},
+        {LAND, 0, false},   {TREE_EVERYWHERE, 0, false},
+        {CAPITAL, 1, true}, {CASTLE, 2, true},
+        {MAN3, 3, true},    {MAN4, 4, true},
     };
     for (const Case& c : cases) {
         Board b = MakeBoard({{10, 10, LAND, 1}, {10, 9, c.neighbourContent, 1}});
@@ -87,14 +93,15 @@ TEST(IsCoastal, IgnoresIndexZero) {
     // Hex 18 has index 0 as its up-left neighbour... and others that are sea too;
     // make all but index 0 land to see that index 0 alone is never counted.
     Board c{};
-    for (Hex& h : c) h.content = LAND;
+    for (Hex& h : c)
+        h.content = LAND;
     c[0].content = SEA;
     EXPECT_FALSE(IsCoastal(c, 35));
 }
 
 TEST(Random, SharedAndIslandSequences) {
     SharedRandom r;
-    EXPECT_EQ(r.Next(), 41);   // state 1 -> 2745024
+    EXPECT_EQ(r.Next(), 41); // state 1 -> 2745024
     EXPECT_EQ(r.Next(), 18467);
     IslandRandom ir;
     ir.Seed(1);

@@ -21,7 +21,8 @@ double Distance(SideColour a, SideColour b) {
 
 SchemeColours ColoursOf(const GameRecord& rec) {
     SchemeColours c;
-    for (int i = 0; i < MAX_COLOURS; ++i) c[i] = SideColourOf(rec, i);
+    for (int i = 0; i < MAX_COLOURS; ++i)
+        c[i] = SideColourOf(rec, i);
     return c;
 }
 
@@ -30,15 +31,21 @@ bool Pleasant(SideColour c) {
     const int r = c.red, g = c.green, b = c.blue;
     const int mean = (r + g + b) / 3;
     const int sum = (b - mean) * (b - mean) + (r - mean) * (r - mean) + (g - mean) * (g - mean);
-    return r >= 5 && r <= 254 && g >= 5 && g <= 254 && b >= 5 && b <= 254 && (3 * r + 6 * g + b) / 10 >= 80 &&
+    return r >= 5 && r <= 254 && g >= 5 && g <= 254 && b >= 5 && b <= 254 &&
+           (3 * r + 6 * g + b) / 10 >= 80 &&
            static_cast<int>(std::sqrt(static_cast<double>(sum)) / 3) <= 23;
 }
 
 TEST(SchemeTable, BuiltinValues) {
     const SchemeTable t = BuiltinSchemeTable();
-    for (const SideColour& c : t[0]) EXPECT_EQ(c, (SideColour{255, 255, 0})); // no theme loaded yet
-    const SchemeColours greys = {{{255, 255, 255}, {210, 210, 210}, {175, 175, 175}, {140, 140, 140},
-                                  {100, 100, 100}, {60, 60, 60}}};
+    for (const SideColour& c : t[0])
+        EXPECT_EQ(c, (SideColour{255, 255, 0})); // no theme loaded yet
+    const SchemeColours greys = {{{255, 255, 255},
+                                  {210, 210, 210},
+                                  {175, 175, 175},
+                                  {140, 140, 140},
+                                  {100, 100, 100},
+                                  {60, 60, 60}}};
     EXPECT_EQ(t[6], greys);
     EXPECT_EQ(t[1][2], (SideColour{0, 128, 0}));
     EXPECT_EQ(t[5][5], (SideColour{255, 0, 255}));
@@ -52,12 +59,14 @@ TEST(SchemeTable, BuiltinValues) {
 }
 
 TEST(SchemeTable, MenuCommands) {
-    const int commands[SCHEME_COUNT] = {40015, 40016, 40017, 40018, 40019, 40020, 40021, 40059, 40060, 40061};
+    const int commands[SCHEME_COUNT] = {40015, 40016, 40017, 40018, 40019,
+                                        40020, 40021, 40059, 40060, 40061};
     for (int s = 0; s < SCHEME_COUNT; ++s) {
         EXPECT_EQ(SchemeCommand(s), commands[s]);
         EXPECT_EQ(SchemeOfCommand(commands[s]), s);
     }
-    for (int other : {40014, 40022, 40058, 40062, 0}) EXPECT_EQ(SchemeOfCommand(other), -1);
+    for (int other : {40014, 40022, 40058, 40062, 0})
+        EXPECT_EQ(SchemeOfCommand(other), -1);
     // Menu order: "Black and white" (6) comes before "Pastels" (4).
     EXPECT_EQ(SCHEME_MENU_ORDER[4], 6);
     EXPECT_EQ(SCHEME_MENU_ORDER[5], 4);
@@ -73,7 +82,8 @@ TEST(ApplyScheme, CopiesTheSchemeAndTreatsBadNumbersAsZero) {
     for (int bad : {-1, 10, 32767}) {
         EXPECT_EQ(ApplyScheme(game, bad), 0);
         EXPECT_EQ(game.options.colourScheme, 0);
-        for (int i = 0; i < MAX_COLOURS; ++i) EXPECT_EQ(SideColourOf(game.rec, i), (SideColour{255, 255, 0}));
+        for (int i = 0; i < MAX_COLOURS; ++i)
+            EXPECT_EQ(SideColourOf(game.rec, i), (SideColour{255, 255, 0}));
     }
     // A stored number out of range (a damaged options file) also gives scheme 0.
     game.options.colourScheme = 77;
@@ -83,10 +93,12 @@ TEST(ApplyScheme, CopiesTheSchemeAndTreatsBadNumbersAsZero) {
 
 TEST(ApplyScheme, ThemeDefaultShowsExactlyTheThemesColours) {
     Game game;
-    const SchemeColours theme = {{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}, {16, 17, 18}}};
+    const SchemeColours theme = {
+        {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14, 15}, {16, 17, 18}}};
     SetThemeDefaultColours(game, theme);
     ApplyScheme(game, 0);
-    for (int i = 0; i < MAX_COLOURS; ++i) EXPECT_EQ(SideColourOf(game.rec, i), theme[i]);
+    for (int i = 0; i < MAX_COLOURS; ++i)
+        EXPECT_EQ(SideColourOf(game.rec, i), theme[i]);
     // The fixed schemes are not touched by a theme.
     ApplyScheme(game, 1);
     EXPECT_EQ(SideColourOf(game.rec, 0), (SideColour{0, 255, 0}));
@@ -127,8 +139,10 @@ TEST(PickPleasantColour, TakesTheFirstAcceptableTripleOfTheGenerator) {
 GameRecord NetworkRecord() {
     GameRecord rec;
     rec.iColours = 5;
-    const int kinds[MAX_COLOURS] = {KIND_PERSON, KIND_COMPUTER, KIND_COMPUTER, KIND_NETWORK, KIND_NONE, KIND_NONE};
-    for (int i = 0; i < MAX_COLOURS; ++i) rec.iKind[i] = kinds[i];
+    const int kinds[MAX_COLOURS] = {KIND_PERSON,  KIND_COMPUTER, KIND_COMPUTER,
+                                    KIND_NETWORK, KIND_NONE,     KIND_NONE};
+    for (int i = 0; i < MAX_COLOURS; ++i)
+        rec.iKind[i] = kinds[i];
     SetSideColour(rec, 0, {200, 60, 60});
     SetSideColour(rec, 1, {0, 0, 0});
     SetSideColour(rec, 2, {0, 0, 0});
@@ -177,19 +191,23 @@ TEST(PickComputerColours, OnAGameReseedsTheSharedGeneratorWithOne) {
 
 std::set<std::tuple<int, int, int>> Distinct(const GameRecord& rec) {
     std::set<std::tuple<int, int, int>> s;
-    for (int i = 0; i < MAX_COLOURS; ++i) s.insert({rec.bRed[i], rec.bGreen[i], rec.bBlue[i]});
+    for (int i = 0; i < MAX_COLOURS; ++i)
+        s.insert({rec.bRed[i], rec.bGreen[i], rec.bBlue[i]});
     return s;
 }
 
 TEST(SpreadColours, SixIdenticalColoursComeApart) {
-    for (const SideColour same : {SideColour{128, 128, 128}, SideColour{0, 0, 0}, SideColour{255, 255, 255}}) {
+    for (const SideColour same :
+         {SideColour{128, 128, 128}, SideColour{0, 0, 0}, SideColour{255, 255, 255}}) {
         GameRecord rec;
-        for (int i = 0; i < MAX_COLOURS; ++i) SetSideColour(rec, i, same);
+        for (int i = 0; i < MAX_COLOURS; ++i)
+            SetSideColour(rec, i, same);
         SpreadColours(rec);
         EXPECT_EQ(Distinct(rec).size(), 6u);
         for (int i = 0; i < MAX_COLOURS; ++i)
             for (int j = i + 1; j < MAX_COLOURS; ++j)
-                EXPECT_GT(Distance(SideColourOf(rec, i), SideColourOf(rec, j)), 10.0) << i << " " << j;
+                EXPECT_GT(Distance(SideColourOf(rec, i), SideColourOf(rec, j)), 10.0)
+                    << i << " " << j;
     }
 }
 

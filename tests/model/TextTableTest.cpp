@@ -167,13 +167,14 @@ TEST(LanguageLimits, PoolEndsAtItsLimitAndNeverUsesTheReservedOffset) {
     constexpr int BULK_TEXTS = 65;
     constexpr int BULK_CHARS = 999;
     std::string bulk;
-    for (int n = 0; n < BULK_TEXTS; ++n) bulk += Line(n, std::string(BULK_CHARS, 'a')) + "\n";
+    for (int n = 0; n < BULK_TEXTS; ++n)
+        bulk += Line(n, std::string(BULK_CHARS, 'a')) + "\n";
     const int used = BULK_TEXTS * (BULK_CHARS + 1);
 
     struct Case {
         const char* name;
-        int lastChars;      // characters of text 100, after the bulk
-        bool lastFits;      // text 100 is stored
+        int lastChars; // characters of text 100, after the bulk
+        bool lastFits; // text 100 is stored
     };
     const Case cases[] = {
         {"fills the pool exactly", TEXT_POOL_LIMIT - used - 1, true},
@@ -249,9 +250,17 @@ TEST_F(LanguageFolder, FailedLoadsKeepTheTable) {
     TextTable table;
     ASSERT_EQ(table.LoadLanguageFile(folder_, "English"), 1);
     const std::string refused[] = {
-        "Missing", "../secret", "..", "sub/Inner", "/etc/passwd", "a\\b", "",
-        std::string(LANGUAGE_NAME_CHARS + 1, 'L'), std::string("Eng\0lish", 8),
-        "Folder", "Huge",
+        "Missing",
+        "../secret",
+        "..",
+        "sub/Inner",
+        "/etc/passwd",
+        "a\\b",
+        "",
+        std::string(LANGUAGE_NAME_CHARS + 1, 'L'),
+        std::string("Eng\0lish", 8),
+        "Folder",
+        "Huge",
     };
     for (const std::string& name : refused) {
         EXPECT_EQ(table.LoadLanguageFile(folder_, name), 0) << name;

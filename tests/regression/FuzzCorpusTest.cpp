@@ -60,7 +60,8 @@ TEST_P(FuzzCorpus, SeedsAndPastFindingsPassTheCheck) {
         EXPECT_FALSE(seeds.empty()) << "no seeds in fuzz/corpus/" << t.name;
     }
     std::vector<fs::path> inputs = seeds;
-    for (const fs::path& p : FilesIn(root / "regressions" / t.name)) inputs.push_back(p);
+    for (const fs::path& p : FilesIn(root / "regressions" / t.name))
+        inputs.push_back(p);
     for (const fs::path& p : inputs) {
         const std::vector<uint8_t> bytes = ReadAll(p);
         EXPECT_EQ(t.check(bytes.data(), bytes.size()), "") << p.string();

@@ -8,11 +8,11 @@
 // At some of those moments the reloaded copy, given the run-time state a
 // file does not carry, plays on to the end by itself and must finish
 // exactly as the original: the file holds everything the rules read.
+#include "flow/GameFlow.h"
 #include "flow/HeadlessGame.h"
 #include "formats/GameFile.h"
 #include "model/Constants.h"
 #include "model/Game.h"
-#include "flow/GameFlow.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,8 @@ std::string DiffTables(const Game& want, const Game& got, bool fromFile) {
         const auto* pa = reinterpret_cast<const unsigned char*>(&a);
         const auto* pb = reinterpret_cast<const unsigned char*>(&b);
         size_t at = 0;
-        while (pa[at] == pb[at]) ++at;
+        while (pa[at] == pb[at])
+            ++at;
         return "game record differs at byte " + std::to_string(at);
     }
     for (int i = 0; i < BOARD_SIZE; ++i) {
@@ -128,7 +129,8 @@ void CopyRunTimeState(const Game& from, Game& to) {
 }
 
 void PlayToTheEnd(Game& g) {
-    while (GameRunning(g) && g.rec.iDay < DAY_LIMIT) HeadlessTick(g);
+    while (GameRunning(g) && g.rec.iDay < DAY_LIMIT)
+        HeadlessTick(g);
 }
 
 std::unique_ptr<Game> Reload(const Game& g, std::string& reason) {
@@ -146,7 +148,8 @@ TEST_P(SaveReload, EveryMomentReloadsToEqualTablesAndPlaysOnTheSame) {
     HeadlessSettings settings;
     settings.island = s.island;
     settings.colours = s.colours;
-    for (int c = 0; c < MAX_COLOURS; ++c) settings.levels[c] = c < s.colours ? s.levels[c] : 0;
+    for (int c = 0; c < MAX_COLOURS; ++c)
+        settings.levels[c] = c < s.colours ? s.levels[c] : 0;
     settings.balanced = s.balanced;
     settings.seed = s.seed;
     auto game = std::make_unique<Game>();

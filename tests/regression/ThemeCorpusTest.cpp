@@ -30,7 +30,8 @@ TEST(ThemeCorpus, SeedsAndPastFindingsPassTheCheck) {
     const fs::path root = fs::path(VELL_SOURCE_DIR) / "fuzz";
     std::vector<fs::path> inputs = FilesIn(root / "corpus" / "theme");
     EXPECT_FALSE(inputs.empty()) << "no seeds in fuzz/corpus/theme";
-    for (const fs::path& p : FilesIn(root / "regressions" / "theme")) inputs.push_back(p);
+    for (const fs::path& p : FilesIn(root / "regressions" / "theme"))
+        inputs.push_back(p);
     for (const fs::path& p : inputs) {
         std::ifstream in(p, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),

@@ -35,11 +35,12 @@ TEST(PlainComparisonSoak, ManyWholeGames) {
         HeadlessSettings s;
         s.island = (g * ISLAND_STRIDE) % ISLAND_COUNT;
         s.colours = MIN_COLOURS + g % (MAX_COLOURS - MIN_COLOURS + 1);
-        for (int c = 0; c < MAX_COLOURS; ++c) s.levels[c] = (g + c) % 4;
+        for (int c = 0; c < MAX_COLOURS; ++c)
+            s.levels[c] = (g + c) % 4;
         s.balanced = g % 2;
         s.seed = static_cast<uint32_t>(g * 40503u + 1);
-        SCOPED_TRACE(testing::Message() << "island " << s.island << " colours " << s.colours
-                                        << " seed " << s.seed);
+        SCOPED_TRACE(testing::Message()
+                     << "island " << s.island << " colours " << s.colours << " seed " << s.seed);
         auto game = std::make_unique<Game>();
         ASSERT_EQ(SetUpHeadlessGame(*game, s, nullptr), 1);
         Comparison out;

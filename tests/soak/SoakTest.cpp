@@ -31,7 +31,8 @@ TEST(Soak, ManyGamesKeepEveryInvariantAndEnd) {
         HeadlessSettings s;
         s.island = (g * ISLAND_STRIDE) % ISLAND_COUNT;
         s.colours = MIN_COLOURS + g % (MAX_COLOURS - MIN_COLOURS + 1);
-        for (int c = 0; c < MAX_COLOURS; ++c) s.levels[c] = (g / 5 + c * (g % 3 + 1)) % 4;
+        for (int c = 0; c < MAX_COLOURS; ++c)
+            s.levels[c] = (g / 5 + c * (g % 3 + 1)) % 4;
         s.balanced = (g / 2) % 2;
         s.seed = static_cast<uint32_t>(g * 2654435761u);
         s.maxDays = g % SHORT_GAME_EVERY == 0 ? SHORT_GAME_DAYS : DEFAULT_MAX_DAYS;

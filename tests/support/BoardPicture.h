@@ -36,6 +36,8 @@ inline void FillRect(Board& b, int c0, int c1, int r0, int r1, int content, int 
         }
 }
 
-inline Hex& At(Board& b, int column, int row) { return b[HexIndex(column, row)]; }
+inline Hex& At(Board& b, int column, int row) {
+    return b[HexIndex(column, row)];
+}
 
 } // namespace vell::test

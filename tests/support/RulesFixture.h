@@ -3,10 +3,10 @@
 // set up a game in progress on a board picture.
 #pragma once
 
-#include "model/Board.h"
-#include "model/Game.h"
 #include "flow/GameFlow.h"
 #include "flow/Moves.h"
+#include "model/Board.h"
+#include "model/Game.h"
 #include "model/Provinces.h"
 #include "support/BoardPicture.h"
 

@@ -48,7 +48,8 @@ int LandCount(const Board& board) {
 std::string CellDigits(const Board& board) {
     std::string line;
     line.reserve(BOARD_SIZE);
-    for (const Hex& h : board) line += static_cast<char>('0' + h.content);
+    for (const Hex& h : board)
+        line += static_cast<char>('0' + h.content);
     return line;
 }
 
@@ -168,7 +169,8 @@ int RunShareOut(const std::vector<std::string>& args) {
     Board board{};
     GenerateIsland(board, number);
     int32_t kinds[MAX_COLOURS] = {};
-    for (int c = 0; c < colours; ++c) kinds[c] = KIND_COMPUTER;
+    for (int c = 0; c < colours; ++c)
+        kinds[c] = KIND_COMPUTER;
     if (!ShareOutIsland(balanced, board, kinds)) {
         // Cannot happen for a generated island; said plainly rather than printing nothing.
         std::cerr << "vell-tool: the share-out of island " << number << " was refused\n";

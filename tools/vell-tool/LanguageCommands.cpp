@@ -41,7 +41,8 @@ bool ReadReport(const std::string& path, LanguageFileReport& report) {
 }
 
 void PrintNumbers(const char* kind, const std::vector<int>& numbers) {
-    for (int n : numbers) std::cout << kind << ' ' << n << '\n';
+    for (int n : numbers)
+        std::cout << kind << ' ' << n << '\n';
 }
 
 int RunCheckLanguage(const std::vector<std::string>& args) {
@@ -69,12 +70,10 @@ int RunCheckLanguage(const std::vector<std::string>& args) {
     if (!ReadReport(english, reference) || !ReadReport(file, checked)) return EXIT_MISSING;
 
     std::vector<int> missing, extra;
-    std::set_difference(reference.numbers.begin(), reference.numbers.end(),
-                        checked.numbers.begin(), checked.numbers.end(),
-                        std::back_inserter(missing));
-    std::set_difference(checked.numbers.begin(), checked.numbers.end(),
-                        reference.numbers.begin(), reference.numbers.end(),
-                        std::back_inserter(extra));
+    std::set_difference(reference.numbers.begin(), reference.numbers.end(), checked.numbers.begin(),
+                        checked.numbers.end(), std::back_inserter(missing));
+    std::set_difference(checked.numbers.begin(), checked.numbers.end(), reference.numbers.begin(),
+                        reference.numbers.end(), std::back_inserter(extra));
     PrintNumbers("missing", missing);
     PrintNumbers("extra", extra);
     PrintNumbers("malformed", checked.malformedLines);

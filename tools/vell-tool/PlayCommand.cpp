@@ -47,8 +47,8 @@ std::string RangeError(const std::string& option, const std::string& text, long 
 
 // Parses the arguments; returns an error message, empty when they are sound.
 std::string ParseArgs(const std::vector<std::string>& args, PlayArgs& out) {
-    bool island = false, colours = false, level = false, levels = false, mode = false,
-         seed = false, maxDays = false, games = false, save = false;
+    bool island = false, colours = false, level = false, levels = false, mode = false, seed = false,
+         maxDays = false, games = false, save = false;
     std::string levelsText;
     long long value = 0;
     long long levelValue = 0;
@@ -91,7 +91,8 @@ std::string ParseArgs(const std::vector<std::string>& args, PlayArgs& out) {
             out.settings.seed = static_cast<uint32_t>(value);
         } else if (a == "--max-days") {
             if (!(err = next(maxDays, v)).empty()) return err;
-            if (!ParseRange(v, 1, MAX_DAYS_LIMIT, value)) return RangeError(a, v, 1, MAX_DAYS_LIMIT);
+            if (!ParseRange(v, 1, MAX_DAYS_LIMIT, value))
+                return RangeError(a, v, 1, MAX_DAYS_LIMIT);
             out.settings.maxDays = static_cast<int>(value);
         } else if (a == "--games") {
             if (!(err = next(games, v)).empty()) return err;
@@ -112,11 +113,13 @@ std::string ParseArgs(const std::vector<std::string>& args, PlayArgs& out) {
     if (save && games) return "play: --save writes one game and cannot be used with --games";
     const int n = out.settings.colours;
     if (level) {
-        for (int c = 0; c < MAX_COLOURS; ++c) out.settings.levels[c] = static_cast<int>(levelValue);
+        for (int c = 0; c < MAX_COLOURS; ++c)
+            out.settings.levels[c] = static_cast<int>(levelValue);
     } else {
         std::vector<std::string> parts;
         std::stringstream in(levelsText);
-        for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
+        for (std::string part; std::getline(in, part, ',');)
+            parts.push_back(part);
         if (!levelsText.empty() && levelsText.back() == ',') parts.push_back("");
         if (static_cast<int>(parts.size()) != n)
             return "play: --levels needs " + std::to_string(n) +

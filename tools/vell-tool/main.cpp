@@ -17,9 +17,10 @@ std::vector<Command>& Commands() {
 static void PrintUsage(std::ostream& out) {
     auto commands = Commands();
     std::stable_sort(commands.begin(), commands.end(),
-              [](const Command& a, const Command& b) { return a.order < b.order; });
+                     [](const Command& a, const Command& b) { return a.order < b.order; });
     out << "usage:\n";
-    for (const Command& c : commands) out << c.usage << (c.usage.ends_with('\n') ? "" : "\n");
+    for (const Command& c : commands)
+        out << c.usage << (c.usage.ends_with('\n') ? "" : "\n");
     out << "  vell-tool --help\n";
 }
 

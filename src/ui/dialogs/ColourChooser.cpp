@@ -27,8 +27,8 @@ constexpr int LABEL_LEFT = 6;
 constexpr int LABEL_TOP_FIRST = 24;
 constexpr int LABEL_PITCH = 38;
 constexpr int LABEL_HEIGHT = 16;
-constexpr int LABEL_GAP = 4;    // between a label and its strip
-constexpr int NUMBER_GAP = 10;  // between a strip's end and its number field
+constexpr int LABEL_GAP = 4;   // between a label and its strip
+constexpr int NUMBER_GAP = 10; // between a strip's end and its number field
 constexpr int NUMBER_WIDTH = 46;
 constexpr int FIELD_HEIGHT = 22;
 constexpr int HTML_LABEL_TOP = 416;
@@ -48,11 +48,13 @@ constexpr int HEX_BASE = 16;
 // The direction of swatch k: which components its step is added to (+1),
 // taken from (-1) or left alone (0).
 constexpr int SWATCH_DIRECTIONS[SWATCHES][3] = {
-    {1, 0, 0},  {1, 1, 0},  {0, 1, 0},  {0, 1, 1},  {0, 0, 1},  {1, 0, 1},  {1, 1, 1},
+    {1, 0, 0},  {1, 1, 0},   {0, 1, 0},  {0, 1, 1},   {0, 0, 1},  {1, 0, 1},   {1, 1, 1},
     {-1, 0, 0}, {-1, -1, 0}, {0, -1, 0}, {0, -1, -1}, {0, 0, -1}, {-1, 0, -1}, {-1, -1, -1},
 };
 
-int Clamp(int v) { return std::clamp(v, 0, COMPONENT_MAX); }
+int Clamp(int v) {
+    return std::clamp(v, 0, COMPONENT_MAX);
+}
 
 // A label whose text is wider than its place gets a smaller font, down to
 // this size, so that long words of a translation stay readable.
@@ -70,8 +72,12 @@ void FitLabel(QLabel* label) {
     label->setFont(font);
 }
 
-int& Component(Rgb& c, int k) { return k == 0 ? c.red : k == 1 ? c.green : c.blue; }
-int ComponentOf(const Rgb& c, int k) { return k == 0 ? c.red : k == 1 ? c.green : c.blue; }
+int& Component(Rgb& c, int k) {
+    return k == 0 ? c.red : k == 1 ? c.green : c.blue;
+}
+int ComponentOf(const Rgb& c, int k) {
+    return k == 0 ? c.red : k == 1 ? c.green : c.blue;
+}
 
 int HexDigit(QChar ch) {
     const char16_t u = ch.unicode();
@@ -116,7 +122,8 @@ bool BrightnessDrag(const std::array<int, 3>& ratios, int v, Rgb& colour) {
 Rgb SwatchColour(const Rgb& colour, int ring, int k) {
     if (ring < 0 || ring >= SWATCH_RINGS || k < 0 || k >= SWATCHES) return colour;
     Rgb c = colour;
-    for (int j = 0; j < 3; ++j) Component(c, j) = Clamp(ComponentOf(colour, j) + SWATCH_DIRECTIONS[k][j] * RING_STEP[ring]);
+    for (int j = 0; j < 3; ++j)
+        Component(c, j) = Clamp(ComponentOf(colour, j) + SWATCH_DIRECTIONS[k][j] * RING_STEP[ring]);
     return c;
 }
 
@@ -129,7 +136,8 @@ QPoint SwatchCentre(int ring, int k, int w, int h) {
     const double a = degrees * std::numbers::pi / 180.0;
     const double d = RING_DISTANCE[std::clamp(ring, 0, SWATCH_RINGS - 1)];
     const QPoint centre = DiscCentre(w, h);
-    return {w / 2 + static_cast<int>(std::sin(a) * d), static_cast<int>(std::cos(a) * d) + centre.y()};
+    return {w / 2 + static_cast<int>(std::sin(a) * d),
+            static_cast<int>(std::cos(a) * d) + centre.y()};
 }
 
 int ParseComponent(const QString& text) {
@@ -150,7 +158,8 @@ int ParseComponent(const QString& text) {
 
 Rgb ParseHtmlColour(const QString& text) {
     int digits[HTML_DIGITS] = {};
-    for (int i = 0; i < HTML_DIGITS && i < text.size(); ++i) digits[i] = HexDigit(text[i]);
+    for (int i = 0; i < HTML_DIGITS && i < text.size(); ++i)
+        digits[i] = HexDigit(text[i]);
     return {digits[0] * HEX_BASE + digits[1], digits[2] * HEX_BASE + digits[3],
             digits[4] * HEX_BASE + digits[5]};
 }
@@ -169,7 +178,8 @@ QImage PointerPicture() {
     // Row r of the triangle (0 at its tip) is 2r + 1 pixels wide, centred.
     const int middle = 1 + POINTER_WIDTH / 2;
     for (int r = 0; r < POINTER_HEIGHT; ++r)
-        for (int x = middle - r; x <= middle + r; ++x) picture.setPixel(x, 1 + r, BLACK_RGB);
+        for (int x = middle - r; x <= middle + r; ++x)
+            picture.setPixel(x, 1 + r, BLACK_RGB);
     return picture;
 }
 
@@ -187,7 +197,9 @@ ColourChooserDialog::ColourChooserDialog(const Game& game, const Rgb& start, QWi
     FillHtml();
 }
 
-int ColourChooserDialog::SliderLeft() const { return width() * SLIDER_LEFT_PARTS / CHOOSER_BASE_WIDTH; }
+int ColourChooserDialog::SliderLeft() const {
+    return width() * SLIDER_LEFT_PARTS / CHOOSER_BASE_WIDTH;
+}
 int ColourChooserDialog::SliderLength() const {
     return width() * SLIDER_LENGTH_PARTS / CHOOSER_BASE_WIDTH;
 }
@@ -200,7 +212,8 @@ int ColourChooserDialog::StripTop(int slider) const {
 
 QPoint ColourChooserDialog::PointerCentre(int slider) const {
     const int v = SliderValue(colour_, slider);
-    return {SliderLeft() + v * width() / CHOOSER_BASE_WIDTH, StripTop(slider) + SliderHeight() + POINTER_HEIGHT / 2};
+    return {SliderLeft() + v * width() / CHOOSER_BASE_WIDTH,
+            StripTop(slider) + SliderHeight() + POINTER_HEIGHT / 2};
 }
 
 void ColourChooserDialog::BuildControls(const Game& game) {
@@ -208,13 +221,14 @@ void ColourChooserDialog::BuildControls(const Game& game) {
     const int length = width() * SLIDER_LENGTH_PARTS / CHOOSER_BASE_WIDTH;
     for (int s = 0; s < SLIDERS; ++s) {
         labels_[s] = new QLabel(TextString(game.TextOf(TEXT_CHOOSER_RED + s)), this);
-        labels_[s]->setGeometry(LABEL_LEFT, LABEL_TOP_FIRST + s * LABEL_PITCH, x0 - LABEL_LEFT - LABEL_GAP,
-                                LABEL_HEIGHT);
+        labels_[s]->setGeometry(LABEL_LEFT, LABEL_TOP_FIRST + s * LABEL_PITCH,
+                                x0 - LABEL_LEFT - LABEL_GAP, LABEL_HEIGHT);
         FitLabel(labels_[s]);
     }
     for (int c = 0; c < 3; ++c) {
         numbers_[c] = new QLineEdit(this);
-        numbers_[c]->setGeometry(x0 + length + NUMBER_GAP, LABEL_TOP_FIRST + c * LABEL_PITCH - SLIDER_ABOVE_LABEL,
+        numbers_[c]->setGeometry(x0 + length + NUMBER_GAP,
+                                 LABEL_TOP_FIRST + c * LABEL_PITCH - SLIDER_ABOVE_LABEL,
                                  NUMBER_WIDTH, FIELD_HEIGHT);
         connect(numbers_[c], &QLineEdit::textEdited, this, [this, c] { NumberEdited(c); });
     }
@@ -241,17 +255,24 @@ void ColourChooserDialog::MakeStrips() {
         strips_[s] = QImage(length, height, QImage::Format_RGB32);
         for (int k = 0; k < length; ++k) {
             const int v = k * COMPONENT_MAX / length;
-            const QRgb rgb = s == 0 ? qRgb(v, 0, 0) : s == 1 ? qRgb(0, v, 0) : s == 2 ? qRgb(0, 0, v) : qRgb(v, v, v);
-            for (int y = 0; y < height; ++y) strips_[s].setPixel(k, y, rgb);
+            const QRgb rgb = s == 0   ? qRgb(v, 0, 0)
+                             : s == 1 ? qRgb(0, v, 0)
+                             : s == 2 ? qRgb(0, 0, v)
+                                      : qRgb(v, v, v);
+            for (int y = 0; y < height; ++y)
+                strips_[s].setPixel(k, y, rgb);
         }
     }
 }
 
 void ColourChooserDialog::FillNumbers() {
-    for (int c = 0; c < 3; ++c) numbers_[c]->setText(QString::number(ComponentOf(colour_, c)));
+    for (int c = 0; c < 3; ++c)
+        numbers_[c]->setText(QString::number(ComponentOf(colour_, c)));
 }
 
-void ColourChooserDialog::FillHtml() { html_->setText(HtmlColourText(colour_)); }
+void ColourChooserDialog::FillHtml() {
+    html_->setText(HtmlColourText(colour_));
+}
 
 void ColourChooserDialog::NumberEdited(int component) {
     const int v = ParseComponent(numbers_[component]->text());
@@ -328,7 +349,9 @@ void ColourChooserDialog::MoveTo(int x, int y) {
     update();
 }
 
-void ColourChooserDialog::ReleaseButton() { dragging_ = -1; }
+void ColourChooserDialog::ReleaseButton() {
+    dragging_ = -1;
+}
 
 void ColourChooserDialog::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
@@ -336,7 +359,9 @@ void ColourChooserDialog::mousePressEvent(QMouseEvent* event) {
     Press(p.x(), p.y());
 }
 
-void ColourChooserDialog::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void ColourChooserDialog::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
 
 void ColourChooserDialog::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();

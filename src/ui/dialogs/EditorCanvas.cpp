@@ -16,7 +16,9 @@ namespace {
 // The hexes below, lower right and upper right of a hex.
 constexpr int SHADOW_SIDES[3] = {35, 18, -17};
 
-bool IsLand(const LandFlags& land, int hex) { return IsValidIndex(hex) && land[hex] == 1; }
+bool IsLand(const LandFlags& land, int hex) {
+    return IsValidIndex(hex) && land[hex] == 1;
+}
 } // namespace
 
 bool EditorHexCastsShadow(const LandFlags& land, int hex) {

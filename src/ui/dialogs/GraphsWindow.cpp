@@ -39,30 +39,41 @@ constexpr int TAB_CLICK_BOTTOM = 35;
 constexpr int TAB_CLICK_LEFT = 33;
 constexpr int TAB_CLICK_WIDTH = 55;
 
-int ColoursShown(const Game& game) { return std::clamp(static_cast<int>(game.rec.iColours), 0, MAX_COLOURS); }
+int ColoursShown(const Game& game) {
+    return std::clamp(static_cast<int>(game.rec.iColours), 0, MAX_COLOURS);
+}
 
-int ValidGraph(int graph) { return graph >= 0 && graph < GRAPH_MEASURES ? graph : GRAPH_LAND; }
+int ValidGraph(int graph) {
+    return graph >= 0 && graph < GRAPH_MEASURES ? graph : GRAPH_LAND;
+}
 
 } // namespace
 
 int GraphValue(const DayStats& day, int graph, int colour) {
     if (colour < 0 || colour >= MAX_COLOURS) return GRAPH_NO_VALUE;
     switch (ValidGraph(graph)) {
-    case GRAPH_STRENGTH: return day.strength[colour];
-    case GRAPH_INCOME: return std::max<int>(0, day.income[colour]);
-    case GRAPH_LARGEST: return day.largest[colour];
-    default: break;
+    case GRAPH_STRENGTH:
+        return day.strength[colour];
+    case GRAPH_INCOME:
+        return std::max<int>(0, day.income[colour]);
+    case GRAPH_LARGEST:
+        return day.largest[colour];
+    default:
+        break;
     }
     return day.hexes[colour];
 }
 
-int GraphLastDay(int day) { return std::clamp(day, 0, DAY_HISTORY - 1); }
+int GraphLastDay(int day) {
+    return std::clamp(day, 0, DAY_HISTORY - 1);
+}
 
 int GraphPeak(const Game& game, int graph, int lastDay) {
     int peak = 0;
     const int colours = ColoursShown(game);
     for (int k = 0; k <= GraphLastDay(lastDay); ++k)
-        for (int n = 0; n < colours; ++n) peak = std::max(peak, GraphValue(game.dayStats[k], graph, n));
+        for (int n = 0; n < colours; ++n)
+            peak = std::max(peak, GraphValue(game.dayStats[k], graph, n));
     return peak;
 }
 
@@ -83,7 +94,8 @@ int GraphScaleStep(int top) {
 std::vector<int> GraphScaleValues(int top) {
     std::vector<int> values;
     const int step = GraphScaleStep(top);
-    for (int u = 0; u <= top; u += step) values.push_back(u);
+    for (int u = 0; u <= top; u += step)
+        values.push_back(u);
     return values;
 }
 
@@ -124,7 +136,8 @@ void DrawGraph(QImage& image, const Game& game, const FontSet& fonts, const QIma
         QPainter p(&image);
         p.setFont(fonts.fontButton);
         p.setPen(QColor::fromRgb(BLACK_RGB));
-        p.drawText(QRect(0, 0, w, h), Qt::AlignCenter | Qt::TextSingleLine, TextString(game.TextOf(text)));
+        p.drawText(QRect(0, 0, w, h), Qt::AlignCenter | Qt::TextSingleLine,
+                   TextString(game.TextOf(text)));
     };
     if (rec.iPlaying == 0) return message(TEXT_GRAPHS_NO_GAME);
     if (rec.iDay <= 0) return message(TEXT_GRAPHS_NO_DAY);
@@ -148,7 +161,8 @@ void DrawGraph(QImage& image, const Game& game, const FontSet& fonts, const QIma
                QFontMetrics(font).horizontalAdvance(label) > GRAPH_TAB_STEP - TAB_LABEL_PADDING)
             font.setPixelSize(font.pixelSize() - 1);
         p.setFont(font);
-        DrawTextTop(p, i * GRAPH_TAB_STEP + TAB_LABEL_X + shift, TAB_LABEL_Y + shift, label, TextAlign::Centre);
+        DrawTextTop(p, i * GRAPH_TAB_STEP + TAB_LABEL_X + shift, TAB_LABEL_Y + shift, label,
+                    TextAlign::Centre);
     }
     p.setFont(fonts.fontSmall);
 
@@ -183,7 +197,8 @@ void DrawGraph(QImage& image, const Game& game, const FontSet& fonts, const QIma
     p.drawLine(GRAPH_MARGIN_X, bottom, w - GRAPH_MARGIN_X, bottom);
     for (int u : GraphScaleValues(top)) {
         const int y = (top - u) * span / top;
-        DrawTextTop(p, SCALE_LABEL_RIGHT, y + GRAPH_TOP - SCALE_LABEL_RAISE, QString::number(u), TextAlign::Right);
+        DrawTextTop(p, SCALE_LABEL_RIGHT, y + GRAPH_TOP - SCALE_LABEL_RAISE, QString::number(u),
+                    TextAlign::Right);
         p.drawLine(GRAPH_MARGIN_X - TICK_LENGTH, y + GRAPH_TOP, GRAPH_MARGIN_X, y + GRAPH_TOP);
     }
     for (int k : GraphLabelledDays(last, w)) {

@@ -1,14 +1,14 @@
 // The map editor window: menu, mouse rules and file commands; see MapEditor.h.
 #include "ui/dialogs/MapEditor.h"
 
+#include "flow/GameFlow.h"
 #include "formats/MapFile.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
 #include "model/Game.h"
-#include "flow/GameFlow.h"
-#include "ui/window/BoardInput.h"
-#include "ui/render/ImageSet.h"
 #include "ui/dialogs/MessageBoxes.h"
+#include "ui/render/ImageSet.h"
+#include "ui/window/BoardInput.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -44,7 +44,9 @@ constexpr int TEXT_CANCEL = 1001;
 constexpr int HEADING_CELL_HEIGHT = 24;
 constexpr int HEADING_WEIGHT = 700;
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 // The canvas: paints the editor's picture and hands it the mouse.
 class CanvasWidget : public QWidget {
@@ -99,7 +101,8 @@ MapEditorDialog::MapEditorDialog(Game& game, const QImage& spriteSheet, QWidget*
         // Qt asks before an existing file is replaced.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         LabelFileDialog(dialog, TEXT_MAP_MENU_FIRST + 3, TEXT_MAP_MENU_FIRST + 2);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
         return dialog.selectedFiles().first();
     };
     chooseOpenPath = [this] {
@@ -109,7 +112,8 @@ MapEditorDialog::MapEditorDialog(Game& game, const QImage& spriteSheet, QWidget*
         dialog.setDefaultSuffix(QString::fromUtf8(MAP_FILE_SUFFIX));
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         LabelFileDialog(dialog, TEXT_MAP_MENU_FIRST + 1, TEXT_MAP_MENU_FIRST + 1);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
         return dialog.selectedFiles().first();
     };
 
@@ -129,11 +133,15 @@ MapEditorDialog::MapEditorDialog(Game& game, const QImage& spriteSheet, QWidget*
 
 MapEditorDialog::~MapEditorDialog() = default;
 
-QString MapEditorDialog::Text(int number) const { return TextString(game_.TextOf(number)); }
+QString MapEditorDialog::Text(int number) const {
+    return TextString(game_.TextOf(number));
+}
 
 void MapEditorDialog::LabelFileDialog(QFileDialog& dialog, int title, int accept) const {
     // Menu texts without their "&" and "...".
-    auto plain = [this](int number) { return Text(number).remove(u'&').remove(QStringLiteral("...")).trimmed(); };
+    auto plain = [this](int number) {
+        return Text(number).remove(u'&').remove(QStringLiteral("...")).trimmed();
+    };
     if (game_.texts.Has(title)) dialog.setWindowTitle(plain(title));
     if (game_.texts.Has(accept)) dialog.setLabelText(QFileDialog::Accept, plain(accept));
     if (game_.texts.Has(TEXT_CANCEL)) dialog.setLabelText(QFileDialog::Reject, Text(TEXT_CANCEL));
@@ -152,15 +160,17 @@ void MapEditorDialog::BuildMenu() {
         actions_[k] = fileMenu_->addAction(QString::fromUtf8(MENU_DEFAULTS[k]));
         const int command = MENU_COMMANDS[k];
         // Queued, so that the menu has closed before a dialog opens.
-        connect(actions_[k], &QAction::triggered, this,
-                [this, command] { QTimer::singleShot(0, this, [this, command] { RunCommand(command); }); });
+        connect(actions_[k], &QAction::triggered, this, [this, command] {
+            QTimer::singleShot(0, this, [this, command] { RunCommand(command); });
+        });
     }
 }
 
 void MapEditorDialog::Translate() {
     if (game_.texts.Has(TEXT_MAP_MENU_FILE)) fileMenu_->setTitle(Text(TEXT_MAP_MENU_FILE));
     for (int k = 0; k < 5; ++k)
-        if (game_.texts.Has(TEXT_MAP_MENU_FIRST + k)) actions_[k]->setText(Text(TEXT_MAP_MENU_FIRST + k));
+        if (game_.texts.Has(TEXT_MAP_MENU_FIRST + k))
+            actions_[k]->setText(Text(TEXT_MAP_MENU_FIRST + k));
 }
 
 QAction* MapEditorDialog::Action(int command) const {
@@ -216,16 +226,29 @@ void MapEditorDialog::Release() {
 
 void MapEditorDialog::RunCommand(int command) {
     switch (command) {
-    case CMD_MAP_NEW: NewCommand(); break;
-    case CMD_MAP_OPEN: OpenCommand(); break;
-    case CMD_MAP_SAVE: SaveCommand(); break;
-    case CMD_MAP_SAVE_AS: SaveAsCommand(); break;
-    case CMD_MAP_CLOSE: CloseCommand(); break;
-    default: break;
+    case CMD_MAP_NEW:
+        NewCommand();
+        break;
+    case CMD_MAP_OPEN:
+        OpenCommand();
+        break;
+    case CMD_MAP_SAVE:
+        SaveCommand();
+        break;
+    case CMD_MAP_SAVE_AS:
+        SaveAsCommand();
+        break;
+    case CMD_MAP_CLOSE:
+        CloseCommand();
+        break;
+    default:
+        break;
     }
 }
 
-void MapEditorDialog::Tell(int text) { ask(Text(text), QString::fromUtf8(PROGRAM_CAPTION), Buttons::Ok); }
+void MapEditorDialog::Tell(int text) {
+    ask(Text(text), QString::fromUtf8(PROGRAM_CAPTION), Buttons::Ok);
+}
 
 bool MapEditorDialog::WriteTo(const QString& path) {
     if (WriteMapFile(LocalPath(path), land_.data()) == 1) return true;
@@ -314,7 +337,9 @@ void MapEditorDialog::CloseCommand() {
     canvas_ = QImage();
 }
 
-void MapEditorDialog::reject() { CloseCommand(); }
+void MapEditorDialog::reject() {
+    CloseCommand();
+}
 
 void MapEditorDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
@@ -323,7 +348,8 @@ void MapEditorDialog::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
         QTimer::singleShot(0, this, [this] { RunCommand(CMD_MAP_CLOSE); });
         return;
-    default: break;
+    default:
+        break;
     }
     QDialog::keyPressEvent(event);
 }

@@ -7,8 +7,8 @@
 // EditorCanvas.h; the map file format is MapFile.h.
 #pragma once
 
-#include "ui/dialogs/EditorCanvas.h"
 #include "model/FrontEnd.h"
+#include "ui/dialogs/EditorCanvas.h"
 
 #include <QDialog>
 #include <QImage>

@@ -18,19 +18,26 @@ constexpr std::pair<QMessageBox::StandardButton, int> BUTTON_TEXTS[] = {
 
 QMessageBox::StandardButtons StandardButtonsOf(Buttons buttons) {
     switch (buttons) {
-    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case Buttons::Ok: break;
+    case Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::Ok:
+        break;
     }
     return QMessageBox::Ok;
 }
 
 Answer AnswerOfButton(int button) {
     switch (button) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Cancel: return Answer::Cancel;
-    default: break;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        break;
     }
     return Answer::Ok;
 }
@@ -41,8 +48,8 @@ void LabelMessageBoxButtons(QMessageBox& box, const TextTable& texts) {
             b->setText(QString::fromUtf8(texts.TextOf(number)));
 }
 
-Answer AskWithTexts(QWidget* parent, const TextTable& texts, const QString& text, const QString& caption,
-                    Buttons buttons, QMessageBox::Icon okIcon) {
+Answer AskWithTexts(QWidget* parent, const TextTable& texts, const QString& text,
+                    const QString& caption, Buttons buttons, QMessageBox::Icon okIcon) {
     QMessageBox box(buttons == Buttons::Ok ? okIcon : QMessageBox::Question, caption, text,
                     StandardButtonsOf(buttons), parent);
     LabelMessageBoxButtons(box, texts);

@@ -28,7 +28,8 @@ Answer AnswerOfButton(int button);
 void LabelMessageBoxButtons(QMessageBox& box, const TextTable& texts);
 // Shows a modal message box with labelled buttons and returns the answer.
 // An information icon for OK alone, a question mark otherwise.
-Answer AskWithTexts(QWidget* parent, const TextTable& texts, const QString& text, const QString& caption,
-                    Buttons buttons, QMessageBox::Icon okIcon = QMessageBox::Information);
+Answer AskWithTexts(QWidget* parent, const TextTable& texts, const QString& text,
+                    const QString& caption, Buttons buttons,
+                    QMessageBox::Icon okIcon = QMessageBox::Information);
 
 } // namespace vell

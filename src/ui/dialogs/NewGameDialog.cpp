@@ -79,7 +79,8 @@ class PreviewWidget : public QWidget {
 
 int LeadingNumber(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
     long long value = 0;
@@ -97,7 +98,9 @@ int IslandOfTypedNumber(int n, int mode) {
     return static_cast<int>(std::clamp<long long>(island, 0, last));
 }
 
-int ClampTimeLimit(int minutes) { return std::clamp(minutes, 0, TIME_LIMIT_LAST); }
+int ClampTimeLimit(int minutes) {
+    return std::clamp(minutes, 0, TIME_LIMIT_LAST);
+}
 
 std::vector<std::string> ListMapNames(const std::string& programFolder) {
     QDir maps(QString::fromStdString(programFolder + MAPS_FOLDER));
@@ -111,7 +114,8 @@ std::vector<std::string> ListMapNames(const std::string& programFolder) {
             names.push_back(name);
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+        return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) <
+               0;
     });
     return names;
 }
@@ -124,7 +128,8 @@ void ApplyPlayerChoices(Game& game, GameRecord& record, int mode, int coloursCho
     if (mode == NEW_GAME_CHALLENGE) {
         record.iKind[0] = KIND_PERSON;
     } else {
-        const int humans = std::min(std::max(humansChoice, 0) + 1, static_cast<int>(record.iColours));
+        const int humans =
+            std::min(std::max(humansChoice, 0) + 1, static_cast<int>(record.iColours));
         record.iHumans = humans;
         for (int k = 0; k < humans; ++k) {
             // There are always colours of the computer left: humans <= iColours.
@@ -136,7 +141,8 @@ void ApplyPlayerChoices(Game& game, GameRecord& record, int mode, int coloursCho
         }
     }
     const int k = std::clamp(levelButton, 0, LEVEL_BUTTONS - 1);
-    for (int c = 0; c < MAX_COLOURS; ++c) record.iLevel[c] = LEVEL_TOP - k;
+    for (int c = 0; c < MAX_COLOURS; ++c)
+        record.iLevel[c] = LEVEL_TOP - k;
     record.iDifficulty = DIFFICULTY_TOP - k;
 }
 
@@ -161,8 +167,10 @@ NewGameDialog::NewGameDialog(Game& game, int mode, int proposedIsland, QWidget* 
     randomIsland_->setVisible(permanent);
     if (game_.Hosting()) humansList_->setEnabled(false);
 
-    for (int n = MIN_COLOURS; n <= MAX_COLOURS; ++n) coloursList_->addItem(QString::number(n));
-    for (int n = 1; n <= MAX_COLOURS; ++n) humansList_->addItem(QString::number(n));
+    for (int n = MIN_COLOURS; n <= MAX_COLOURS; ++n)
+        coloursList_->addItem(QString::number(n));
+    for (int n = 1; n <= MAX_COLOURS; ++n)
+        humansList_->addItem(QString::number(n));
     coloursList_->setCurrentIndex(MAX_COLOURS - MIN_COLOURS);
     humansList_->setCurrentIndex(0);
 
@@ -172,7 +180,8 @@ NewGameDialog::NewGameDialog(Game& game, int mode, int proposedIsland, QWidget* 
     mapList_->setCurrentIndex(mapList_->count() > 0 ? 0 : -1);
     mapList_->blockSignals(false);
 
-    const int difficulty = std::clamp(static_cast<int>(copy_.iDifficulty), DIFFICULTY_BOTTOM, DIFFICULTY_TOP);
+    const int difficulty =
+        std::clamp(static_cast<int>(copy_.iDifficulty), DIFFICULTY_BOTTOM, DIFFICULTY_TOP);
     levels_[DIFFICULTY_TOP - difficulty]->setChecked(true);
     timeBox_->setText(QString::number(ClampTimeLimit(copy_.iTimeLimit)));
     islandNumber_->setChecked(true);
@@ -286,7 +295,8 @@ void NewGameDialog::BuildPreviewFromNumber() {
     previewIsland_ = IslandOfTypedNumber(LeadingNumber(islandBox_->text().toStdString()), mode_);
     Board scratch{};
     GenerateIsland(scratch, previewIsland_);
-    for (int i = 0; i < BOARD_SIZE; ++i) previewLand_[i] = scratch[i].content != SEA ? 1 : 0;
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        previewLand_[i] = scratch[i].content != SEA ? 1 : 0;
     DrawPreview();
 }
 
@@ -346,8 +356,8 @@ void NewGameDialog::accept() {
     int levelButton = 0;
     for (int k = 0; k < LEVEL_BUTTONS; ++k)
         if (levels_[k]->isChecked()) levelButton = k;
-    ApplyPlayerChoices(game_, copy_, mode_, coloursList_->currentIndex(), humansList_->currentIndex(),
-                       levelButton);
+    ApplyPlayerChoices(game_, copy_, mode_, coloursList_->currentIndex(),
+                       humansList_->currentIndex(), levelButton);
     if (byNumber) {
         int cells[BOARD_SIZE];
         std::copy(previewLand_.begin(), previewLand_.end(), cells);

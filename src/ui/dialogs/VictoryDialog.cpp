@@ -21,8 +21,12 @@ constexpr int OK_BOTTOM_MARGIN = 6;
 int frameCounter = 0;
 } // namespace
 
-int VictoryFrame() { return frameCounter; }
-void SetVictoryFrame(int frame) { frameCounter = ((frame % VICTORY_FRAMES) + VICTORY_FRAMES) % VICTORY_FRAMES; }
+int VictoryFrame() {
+    return frameCounter;
+}
+void SetVictoryFrame(int frame) {
+    frameCounter = ((frame % VICTORY_FRAMES) + VICTORY_FRAMES) % VICTORY_FRAMES;
+}
 
 QString VictoryCaption(const Game& game) {
     // One pass over the pattern: a "%" inside a translated text stays as it is.
@@ -48,7 +52,8 @@ QImage VictoryFigure(const QImage& spriteSheet, int frame) {
     return figure;
 }
 
-VictoryDialog::VictoryDialog(const Game& game, int winner, const QImage& spriteSheet, QWidget* parent)
+VictoryDialog::VictoryDialog(const Game& game, int winner, const QImage& spriteSheet,
+                             QWidget* parent)
     : QDialog(parent), game_(game), winner_(winner), sheet_(spriteSheet) {
     setWindowTitle(VictoryCaption(game));
     setFixedSize(VICTORY_CLIENT_WIDTH, VICTORY_CLIENT_HEIGHT);
@@ -77,7 +82,8 @@ void VictoryDialog::Tick() {
     const QImage figure = VictoryFigure(sheet_, frameCounter);
     const int w = picture_.width();
     BlitCopy(picture_, w / 3 - VICTORY_FIGURE_WIDTH / 2, VICTORY_FIGURE_TOP, figure, figure.rect());
-    BlitCopy(picture_, 2 * w / 3 - VICTORY_FIGURE_WIDTH / 2, VICTORY_FIGURE_TOP, figure, figure.rect());
+    BlitCopy(picture_, 2 * w / 3 - VICTORY_FIGURE_WIDTH / 2, VICTORY_FIGURE_TOP, figure,
+             figure.rect());
     update();
 }
 

@@ -43,7 +43,8 @@ QImage VictoryFigure(const QImage& spriteSheet, int frame);
 class VictoryDialog : public QDialog {
     Q_OBJECT
   public:
-    VictoryDialog(const Game& game, int winner, const QImage& spriteSheet, QWidget* parent = nullptr);
+    VictoryDialog(const Game& game, int winner, const QImage& spriteSheet,
+                  QWidget* parent = nullptr);
 
     int Winner() const { return winner_; }
     // The client picture as painted now.

@@ -1,8 +1,8 @@
 // The About box and its scrolling credits; see AboutBox.h.
 #include "ui/help/AboutBox.h"
 
-#include "ui/help/TutorialDialog.h"
 #include "model/Game.h"
+#include "ui/help/TutorialDialog.h"
 #include "ui/render/BuiltinPictures.h"
 #include "ui/render/ImageSet.h"
 #include "ui/render/SoundPlayer.h"
@@ -82,7 +82,8 @@ constexpr std::array<const char*, CREDIT_LINES> CREDITS = {
 
 constexpr bool CreditsFit() {
     for (const char* line : CREDITS)
-        if (std::char_traits<char>::length(line) > static_cast<size_t>(CREDIT_LINE_CHARS)) return false;
+        if (std::char_traits<char>::length(line) > static_cast<size_t>(CREDIT_LINE_CHARS))
+            return false;
     return true;
 }
 static_assert(CreditsFit(), "a credit line is longer than the table allows");
@@ -96,7 +97,9 @@ void ShadowedText(QPainter& p, int x, int y, const QString& text) {
 
 } // namespace
 
-const std::array<const char*, CREDIT_LINES>& Credits() { return CREDITS; }
+const std::array<const char*, CREDIT_LINES>& Credits() {
+    return CREDITS;
+}
 
 void AboutScroll::Tick() {
     counter = (counter + 1) % ABOUT_SCROLL_PERIOD;
@@ -114,7 +117,8 @@ QString TranslatorLine(const Game& game) {
         .arg(QString::fromStdString(name), TextString(game.TextOf(TEXT_TRANSLATOR)));
 }
 
-AboutBox::AboutBox(const Game& game, SoundPlayer& sounds, const QImage& spriteSheet, QWidget* parent)
+AboutBox::AboutBox(const Game& game, SoundPlayer& sounds, const QImage& spriteSheet,
+                   QWidget* parent)
     : QDialog(parent), game_(game), sounds_(sounds), sheet_(spriteSheet) {
     setWindowTitle(TextString(game.TextOf(TEXT_ABOUT_CAPTION)));
     setFixedSize(ABOUT_CLIENT_WIDTH, ABOUT_CLIENT_HEIGHT);
@@ -124,8 +128,8 @@ AboutBox::AboutBox(const Game& game, SoundPlayer& sounds, const QImage& spriteSh
     picture_ = QImage(ABOUT_CLIENT_WIDTH, ABOUT_CLIENT_HEIGHT, QImage::Format_RGB32);
     band_ = QImage(ABOUT_CLIENT_WIDTH, CREDIT_BAND_HEIGHT, QImage::Format_RGB32);
 
-    PlaySoundFile(sounds_, game.programFolder, SoundFolder::Program, SOUND_VICTORY, game.options.gameSounds,
-                  false);
+    PlaySoundFile(sounds_, game.programFolder, SoundFolder::Program, SOUND_VICTORY,
+                  game.options.gameSounds, false);
 
     const int w = ABOUT_CLIENT_WIDTH, y = ABOUT_CLIENT_HEIGHT - ABOUT_BUTTON_FROM_BOTTOM;
     ok_ = new QPushButton(TextString(game.TextOf(TEXT_ABOUT_OK)), this);
@@ -133,7 +137,8 @@ AboutBox::AboutBox(const Game& game, SoundPlayer& sounds, const QImage& spriteSh
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     rules_ = new QPushButton(TextString(game.TextOf(TEXT_ABOUT_RULES)), this);
-    rules_->setGeometry(w / 2 + ABOUT_RULES_FROM_MIDDLE, y, ABOUT_BUTTON_WIDTH, ABOUT_BUTTON_HEIGHT);
+    rules_->setGeometry(w / 2 + ABOUT_RULES_FROM_MIDDLE, y, ABOUT_BUTTON_WIDTH,
+                        ABOUT_BUTTON_HEIGHT);
     rules_->setAutoDefault(false);
     connect(rules_, &QPushButton::clicked, this, [this] { OpenTutorial(this, game_, sheet_); });
 
@@ -150,20 +155,23 @@ void AboutBox::DrawPicture() {
     BlitCopy(picture_, 0, 0, background_, QRect(0, 0, ABOUT_WIDTH, ABOUT_HEIGHT));
     const int x = (ABOUT_CLIENT_WIDTH - ABOUT_TITLE_WIDTH) / 2;
     const QRect title(0, 0, ABOUT_TITLE_WIDTH, ABOUT_TITLE_HEIGHT);
-    BlitAnd(picture_, x + ABOUT_TITLE_SHADOW, ABOUT_TITLE_TOP + ABOUT_TITLE_SHADOW, titleMask_, title);
+    BlitAnd(picture_, x + ABOUT_TITLE_SHADOW, ABOUT_TITLE_TOP + ABOUT_TITLE_SHADOW, titleMask_,
+            title);
     BlitMasked(picture_, x, ABOUT_TITLE_TOP, title_, title, titleMask_, title);
     const QString translator = TranslatorLine(game_);
     if (!translator.isEmpty()) {
         QPainter p(&picture_);
         p.setFont(MakeFont(TRANSLATOR_CELL_HEIGHT, TRANSLATOR_WEIGHT));
-        ShadowedText(p, ABOUT_CLIENT_WIDTH / 2, ABOUT_CLIENT_HEIGHT - ABOUT_TRANSLATOR_FROM_BOTTOM, translator);
+        ShadowedText(p, ABOUT_CLIENT_WIDTH / 2, ABOUT_CLIENT_HEIGHT - ABOUT_TRANSLATOR_FROM_BOTTOM,
+                     translator);
     }
     DrawCredits();
 }
 
 void AboutBox::DrawCredits() {
     band_.fill(BLACK_RGB);
-    BlitCopy(band_, 0, 0, background_, QRect(0, CREDIT_BAND_TOP, ABOUT_CLIENT_WIDTH, CREDIT_BAND_HEIGHT));
+    BlitCopy(band_, 0, 0, background_,
+             QRect(0, CREDIT_BAND_TOP, ABOUT_CLIENT_WIDTH, CREDIT_BAND_HEIGHT));
     {
         QPainter p(&band_);
         p.setFont(MakeFont(CREDIT_CELL_HEIGHT, CREDIT_WEIGHT));
@@ -198,7 +206,8 @@ void AboutBox::done(int result) {
     QDialog::done(result);
 }
 
-void OpenAboutBox(QWidget* parent, const Game& game, SoundPlayer& sounds, const QImage& spriteSheet) {
+void OpenAboutBox(QWidget* parent, const Game& game, SoundPlayer& sounds,
+                  const QImage& spriteSheet) {
     AboutBox box(game, sounds, spriteSheet, parent);
     if (parent) {
         const QPoint centre = parent->frameGeometry().center();

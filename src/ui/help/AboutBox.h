@@ -78,7 +78,8 @@ QString TranslatorLine(const Game& game);
 class AboutBox : public QDialog {
     Q_OBJECT
   public:
-    AboutBox(const Game& game, SoundPlayer& sounds, const QImage& spriteSheet, QWidget* parent = nullptr);
+    AboutBox(const Game& game, SoundPlayer& sounds, const QImage& spriteSheet,
+             QWidget* parent = nullptr);
 
     const AboutScroll& Scroll() const { return scroll_; }
     // The whole client picture as painted now.
@@ -109,6 +110,7 @@ class AboutBox : public QDialog {
 // The About box over `parent` (the main window), playing the victory
 // fanfare through `sounds`; returns when it is closed. The Rules button
 // opens the tutorial, whose pictures use the sprite sheet.
-void OpenAboutBox(QWidget* parent, const Game& game, SoundPlayer& sounds, const QImage& spriteSheet);
+void OpenAboutBox(QWidget* parent, const Game& game, SoundPlayer& sounds,
+                  const QImage& spriteSheet);
 
 } // namespace vell

@@ -1,8 +1,8 @@
 // The help window; see HelpWindow.h.
 #include "ui/help/HelpWindow.h"
 
-#include "model/TextTable.h"
 #include "model/Game.h"
+#include "model/TextTable.h"
 #include "ui/render/ImageSet.h"
 
 #include <QDesktopServices>
@@ -53,7 +53,8 @@ HelpWindow::HelpWindow(const Game& game, QWidget* parent) : QDialog(parent) {
     back_ = new QPushButton(TextString(game.TextOf(TEXT_HELP_BACK)), this);
     forward_ = new QPushButton(TextString(game.TextOf(TEXT_HELP_FORWARD)), this);
     contents_ = new QPushButton(TextString(game.TextOf(TEXT_HELP_CONTENTS)), this);
-    for (QPushButton* b : {back_, forward_, contents_}) b->setAutoDefault(false);
+    for (QPushButton* b : {back_, forward_, contents_})
+        b->setAutoDefault(false);
     browser_ = new QTextBrowser(this);
     // Pages of the help folder open here; web addresses in the browser.
     browser_->setOpenLinks(true);

@@ -5,9 +5,9 @@
 #include "ui/render/ImageSet.h"
 
 #include <QPainter>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QPushButton>
 
 #include <algorithm>
 #include <vector>
@@ -37,7 +37,9 @@ const std::array<PageTexts, TUTORIAL_PAGES>& Pages() {
     return pages;
 }
 
-int ValidPage(int page) { return std::clamp(page, 0, TUTORIAL_PAGES - 1); }
+int ValidPage(int page) {
+    return std::clamp(page, 0, TUTORIAL_PAGES - 1);
+}
 
 // The text field's place and the buttons' row at the bottom.
 constexpr int TEXT_TOP = 8;
@@ -61,7 +63,8 @@ QString TutorialBody(const Game& game, int page) {
     const PageTexts& texts = Pages()[static_cast<size_t>(ValidPage(page))];
     for (size_t k = 0; k < texts.paragraphs.size(); ++k) {
         if (k > 0) body += QStringLiteral("\n\n");
-        for (int number : texts.paragraphs[k]) body += TextString(game.TextOf(number));
+        for (int number : texts.paragraphs[k])
+            body += TextString(game.TextOf(number));
     }
     return body;
 }
@@ -69,7 +72,8 @@ QString TutorialBody(const Game& game, int page) {
 TutorialDialog::TutorialDialog(const Game& game, const QImage& spriteSheet, QWidget* parent)
     : QDialog(parent), game_(game) {
     setFixedSize(TUTORIAL_WIDTH, TUTORIAL_HEIGHT);
-    for (int p = 0; p < TUTORIAL_PAGES; ++p) pictures_[static_cast<size_t>(p)] = TutorialPicture(p, game, spriteSheet);
+    for (int p = 0; p < TUTORIAL_PAGES; ++p)
+        pictures_[static_cast<size_t>(p)] = TutorialPicture(p, game, spriteSheet);
 
     text_ = new QTextEdit(this);
     text_->setReadOnly(true);
@@ -88,7 +92,8 @@ TutorialDialog::TutorialDialog(const Game& game, const QImage& spriteSheet, QWid
     finish_ = new QPushButton(TextString(game.TextOf(TEXT_TUTORIAL_FINISH)), this);
     back_->setGeometry(left, y, BUTTON_WIDTH_PX, BUTTON_HEIGHT_PX);
     next_->setGeometry(left + BUTTON_WIDTH_PX + BUTTON_GAP, y, BUTTON_WIDTH_PX, BUTTON_HEIGHT_PX);
-    finish_->setGeometry(left + 2 * (BUTTON_WIDTH_PX + BUTTON_GAP), y, BUTTON_WIDTH_PX, BUTTON_HEIGHT_PX);
+    finish_->setGeometry(left + 2 * (BUTTON_WIDTH_PX + BUTTON_GAP), y, BUTTON_WIDTH_PX,
+                         BUTTON_HEIGHT_PX);
     next_->setDefault(true);
     back_->setAutoDefault(false);
     finish_->setAutoDefault(false);
@@ -101,7 +106,8 @@ TutorialDialog::TutorialDialog(const Game& game, const QImage& spriteSheet, QWid
 
 QPoint TutorialDialog::PictureTopLeft() const {
     return {(width() - TUTORIAL_PICTURE_WIDTH) / 2,
-            static_cast<int>(static_cast<float>(height()) * TUTORIAL_PICTURE_Y_FACTOR) - TUTORIAL_PICTURE_RAISE};
+            static_cast<int>(static_cast<float>(height()) * TUTORIAL_PICTURE_Y_FACTOR) -
+                TUTORIAL_PICTURE_RAISE};
 }
 
 void TutorialDialog::ShowPage() {
@@ -158,7 +164,8 @@ void TutorialDialog::paintEvent(QPaintEvent*) {
 }
 
 void TutorialDialog::done(int result) {
-    for (QImage& picture : pictures_) picture = QImage();
+    for (QImage& picture : pictures_)
+        picture = QImage();
     QDialog::done(result);
 }
 

@@ -75,8 +75,8 @@ struct PageScene {
     int outlineColumn = -1, outlineRow = -1; // a hex of the selected province
     std::vector<Arrow> arrows;
     std::vector<Label> labels;
-    int markColumn = -1, markRow = -1;       // the refusal marker
-    int handColumn = -1, handRow = -1;       // a man in hand over this hex
+    int markColumn = -1, markRow = -1; // the refusal marker
+    int handColumn = -1, handRow = -1; // a man in hand over this hex
 };
 
 const std::array<PageScene, TUTORIAL_PAGES>& Scenes() {
@@ -85,46 +85,107 @@ const std::array<PageScene, TUTORIAL_PAGES>& Scenes() {
         {{".. .. .. 1. 1. .. .. .. ..", ".. 0. 0. 1C 1. 2. 2. .. ..", ".. 0C 01 1. 1T 2C 2. 2. ..",
           ".. 0. 0. 3. 1. 2. 21 2. ..", ".. 0T 3. 3C 3. 3. 2. .. ..", ".. .. 3. 31 3. 3P .. .. ..",
           ".. .. .. .. .. .. .. .. .."},
-         -1, -1, {}, {}, -1, -1, -1, -1},
+         -1,
+         -1,
+         {},
+         {},
+         -1,
+         -1,
+         -1,
+         -1},
         // 2: provinces and their capitals; one is selected.
         {{".. .. .. .. .. .. .. .. ..", ".. 0. 0. 0. 1. 1. 1. .. ..", ".. 0. 0C 0. 1. 0. 1C .. ..",
           ".. 0. 0. 1. 1. 0C 0. .. ..", ".. .. 0. 1C 1. 0. 0. 0. ..", ".. .. .. 1. 1. .. 0. .. ..",
           ".. .. .. .. .. .. .. .. .."},
-         2, 2, {}, {}, -1, -1, -1, -1},
+         2,
+         2,
+         {},
+         {},
+         -1,
+         -1,
+         -1,
+         -1},
         // 3: a man bought and carried, a castle built.
         {{".. .. .. .. .. .. .. .. ..", ".. .. 0. 0. 0. 1. 1. .. ..", ".. 0. 0C 0. 0. 1. 1. 1. ..",
           ".. 0. 0. 0K 0. 1. 1C 1. ..", ".. .. 0. 0. 0. 1. 1. .. ..", ".. .. .. 0. .. .. .. .. ..",
           ".. .. .. .. .. .. .. .. .."},
-         2, 2, {}, {{{2, 2}, "-10", true}}, -1, -1, 4, 3},
+         2,
+         2,
+         {},
+         {{{2, 2}, "-10", true}},
+         -1,
+         -1,
+         4,
+         3},
         // 4: moving a man inside his province, and two men becoming one.
         {{".. .. .. .. .. .. .. .. ..", ".. .. 0. 0. 0. 0. .. .. ..", ".. 0. 0C 0. 0. 0. 0. .. ..",
           ".. 01 0. 0. 0. 0. 01 .. ..", ".. .. 0. 0. 02 0. 01 .. ..", ".. .. .. 0. 0. 0. .. .. ..",
           ".. .. .. .. .. .. .. .. .."},
-         2, 2, {{{1, 3}, {3, 1}, false}, {{6, 3}, {6, 4}, false}}, {}, -1, -1, -1, -1},
+         2,
+         2,
+         {{{1, 3}, {3, 1}, false}, {{6, 3}, {6, 4}, false}},
+         {},
+         -1,
+         -1,
+         -1,
+         -1},
         // 5: a strong man takes a hex beside a castle; a weak one is refused.
         {{".. .. .. .. .. .. .. .. ..", ".. .. 0. 0. 1. 1. 1. .. ..", ".. 0. 0C 03 1. 1K 1. .. ..",
           ".. 0. 0. 01 1. 1. 1C .. ..", ".. .. 0. 0. 1. 1. 1. .. ..", ".. .. .. .. .. .. .. .. ..",
           ".. .. .. .. .. .. .. .. .."},
-         2, 2, {{{3, 2}, {4, 2}, false}, {{3, 3}, {4, 3}, true}}, {}, 5, 2, -1, -1},
+         2,
+         2,
+         {{{3, 2}, {4, 2}, false}, {{3, 3}, {4, 3}, true}},
+         {},
+         5,
+         2,
+         -1,
+         -1},
         // 6: what a province earns and what its men cost.
         {{".. .. .. .. .. .. .. .. ..", ".. .. .. .. .. .. .. .. ..", ".. .. 0. 0T 0. 1. .. .. ..",
           ".. 0. 0C 01 0. 1. 1C .. ..", ".. 0. 0. 0. 02 1. 1. .. ..", ".. .. 0. 0T 0. .. .. .. ..",
           ".. .. .. .. .. .. .. .. .."},
-         2, 3, {},
-         {{{1, 3}, "+1", false}, {{1, 4}, "+1", false}, {{2, 4}, "+1", false}, {{2, 2}, "+1", false},
-          {{4, 2}, "+1", false}, {{3, 4}, "+1", false}, {{2, 5}, "+1", false}, {{4, 5}, "+1", false},
-          {{3, 3}, "-2", true}, {{4, 4}, "-6", true}},
-         -1, -1, -1, -1},
+         2,
+         3,
+         {},
+         {{{1, 3}, "+1", false},
+          {{1, 4}, "+1", false},
+          {{2, 4}, "+1", false},
+          {{2, 2}, "+1", false},
+          {{4, 2}, "+1", false},
+          {{3, 4}, "+1", false},
+          {{2, 5}, "+1", false},
+          {{4, 5}, "+1", false},
+          {{3, 3}, "-2", true},
+          {{4, 4}, "-6", true}},
+         -1,
+         -1,
+         -1,
+         -1},
         // 7: graves where men starved, trees spreading.
         {{".. .. .. .. .. .. .. .. ..", ".. .. 1P 1. 1. 0. .. .. ..", ".. 1P 1G 1G 1T 0. 0. .. ..",
           ".. 1. 1C 1T 1. 0C 0. .. ..", ".. .. 1G 1. 1T 0. 01 .. ..", ".. .. .. 1P 1. .. .. .. ..",
           ".. .. .. .. .. .. .. .. .."},
-         -1, -1, {}, {}, -1, -1, -1, -1},
+         -1,
+         -1,
+         {},
+         {},
+         -1,
+         -1,
+         -1,
+         -1},
         // 8: the whole island in one colour.
         {{".. .. .. .. .. .. .. .. ..", ".. .. 0. 0. 0. 0. .. .. ..", ".. 0. 0. 04 0. 0C 0. .. ..",
           ".. 0. 0C 0. 03 0. 0. 0. ..", ".. 0. 0. 0. 0. 0K 0. .. ..", ".. .. 0. 02 0. 0. .. .. ..",
           ".. .. .. .. .. .. .. .. .."},
-         -1, -1, {}, {}, -1, -1, -1, -1},
+         -1,
+         -1,
+         {},
+         {},
+         -1,
+         -1,
+         -1,
+         -1},
     }};
     return scenes;
 }
@@ -137,7 +198,8 @@ Scene ParseScene(const PageScene& page) {
             const QString cell = cells[c];
             if (cell.size() < 2) continue;
             const char colour = cell[0].toLatin1();
-            if (colour >= '0' && colour < '0' + MAX_COLOURS) scene[r][c] = {colour - '0', cell[1].toLatin1()};
+            if (colour >= '0' && colour < '0' + MAX_COLOURS)
+                scene[r][c] = {colour - '0', cell[1].toLatin1()};
         }
     }
     return scene;
@@ -153,11 +215,19 @@ bool Neighbour(int c, int r, int k, int& nc, int& nr) {
     static constexpr int DC[6] = {0, 1, 1, 0, -1, -1};
     nc = c + DC[k];
     switch (k) {
-    case 0: nr = r - 1; break;
-    case 3: nr = r + 1; break;
+    case 0:
+        nr = r - 1;
+        break;
+    case 3:
+        nr = r + 1;
+        break;
     case 1:
-    case 5: nr = odd ? r : r - 1; break;
-    default: nr = odd ? r + 1 : r; break;
+    case 5:
+        nr = odd ? r : r - 1;
+        break;
+    default:
+        nr = odd ? r + 1 : r;
+        break;
     }
     return nc >= 0 && nc < SCENE_COLUMNS && nr >= 0 && nr < SCENE_ROWS;
 }
@@ -178,7 +248,8 @@ std::array<std::array<bool, SCENE_COLUMNS>, SCENE_ROWS> ProvinceOf(const Scene& 
         todo.pop_back();
         for (int k = 0; k < 6; ++k) {
             int nc, nr;
-            if (Neighbour(p.column, p.row, k, nc, nr) && !in[nr][nc] && s[nr][nc].colour == colour) {
+            if (Neighbour(p.column, p.row, k, nc, nr) && !in[nr][nc] &&
+                s[nr][nc].colour == colour) {
                 in[nr][nc] = true;
                 todo.push_back({nc, nr});
             }
@@ -192,13 +263,20 @@ SpriteCell PieceCell(char piece) {
     case '1':
     case '2':
     case '3':
-    case '4': return {piece - '1', 0};
-    case 'C': return {SHEET_COLUMN_STILL, 0};
-    case 'T': return {SHEET_COLUMN_STILL, 1};
-    case 'P': return {SHEET_COLUMN_STILL, 2};
-    case 'K': return {SHEET_COLUMN_BUILDINGS, 0};
-    case 'G': return {SHEET_COLUMN_BUILDINGS, 1};
-    default: break;
+    case '4':
+        return {piece - '1', 0};
+    case 'C':
+        return {SHEET_COLUMN_STILL, 0};
+    case 'T':
+        return {SHEET_COLUMN_STILL, 1};
+    case 'P':
+        return {SHEET_COLUMN_STILL, 2};
+    case 'K':
+        return {SHEET_COLUMN_BUILDINGS, 0};
+    case 'G':
+        return {SHEET_COLUMN_BUILDINGS, 1};
+    default:
+        break;
     }
     return {};
 }
@@ -240,7 +318,8 @@ QImage TutorialPicture(int page, const Game& game, const QImage& spriteSheet) {
     if (page < 0 || page >= TUTORIAL_PAGES) return image;
     const PageScene& shown = Scenes()[static_cast<size_t>(page)];
     const Scene scene = ParseScene(shown);
-    const SchemeColours& colours = game.schemeTable[static_cast<size_t>(ValidScheme(game.options.colourScheme))];
+    const SchemeColours& colours =
+        game.schemeTable[static_cast<size_t>(ValidScheme(game.options.colourScheme))];
 
     // Shadows below, lower right and upper right of the coast, then the hexes.
     for (int r = 0; r < SCENE_ROWS; ++r)
@@ -266,8 +345,9 @@ QImage TutorialPicture(int page, const Game& game, const QImage& spriteSheet) {
     p.setRenderHint(QPainter::Antialiasing);
     if (shown.outlineColumn >= 0) {
         const auto in = ProvinceOf(scene, shown.outlineColumn, shown.outlineRow);
-        for (const QPen& pen : {QPen(QColor(0, 0, 0, 160), OUTLINE_RIM_WIDTH, Qt::SolidLine, Qt::RoundCap),
-                                QPen(Qt::white, OUTLINE_WIDTH, Qt::SolidLine, Qt::RoundCap)}) {
+        for (const QPen& pen :
+             {QPen(QColor(0, 0, 0, 160), OUTLINE_RIM_WIDTH, Qt::SolidLine, Qt::RoundCap),
+              QPen(Qt::white, OUTLINE_WIDTH, Qt::SolidLine, Qt::RoundCap)}) {
             p.setPen(pen);
             for (int r = 0; r < SCENE_ROWS; ++r)
                 for (int c = 0; c < SCENE_COLUMNS; ++c) {
@@ -288,29 +368,34 @@ QImage TutorialPicture(int page, const Game& game, const QImage& spriteSheet) {
     std::vector<Spot> pieces;
     for (int r = 0; r < SCENE_ROWS; ++r)
         for (int c = 0; c < SCENE_COLUMNS; ++c)
-            if (IsLand(scene, c, r) && PieceCell(scene[r][c].piece).column >= 0) pieces.push_back({c, r});
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const Spot& a, const Spot& b) { return Centre(a.column, a.row).y() < Centre(b.column, b.row).y(); });
+            if (IsLand(scene, c, r) && PieceCell(scene[r][c].piece).column >= 0)
+                pieces.push_back({c, r});
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Spot& a, const Spot& b) {
+        return Centre(a.column, a.row).y() < Centre(b.column, b.row).y();
+    });
     for (const Spot& s : pieces) {
         const SpriteCell cell = PieceCell(scene[s.row][s.column].piece);
         const QPoint at = Centre(s.column, s.row);
-        DrawSprite(image, at.x() - SPRITE_OFFSET_X, at.y() - SPRITE_OFFSET_Y, spriteSheet, cell.column, cell.row);
+        DrawSprite(image, at.x() - SPRITE_OFFSET_X, at.y() - SPRITE_OFFSET_Y, spriteSheet,
+                   cell.column, cell.row);
     }
 
     if (shown.markColumn >= 0) {
         const QImage marker = BuiltinPicture(BuiltinId::MarkerImage);
         const QImage mask = BuiltinPicture(BuiltinId::MarkerMask);
         const QPoint at = Centre(shown.markColumn, shown.markRow);
-        BlitMasked(image, at.x() - MARKER_OFFSET_X, at.y() - MARKER_OFFSET_Y, marker, marker.rect(), mask,
-                   mask.rect());
+        BlitMasked(image, at.x() - MARKER_OFFSET_X, at.y() - MARKER_OFFSET_Y, marker, marker.rect(),
+                   mask, mask.rect());
     }
     if (shown.handColumn >= 0) {
         // A man of strength 1 carried over the hex, with the hand that holds him.
         const QPoint at = Centre(shown.handColumn, shown.handRow);
-        DrawSprite(image, at.x() - HAND_PIECE_OFFSET_X, at.y() - HAND_PIECE_OFFSET_Y - HALF_ROW, spriteSheet, 0, 0);
+        DrawSprite(image, at.x() - HAND_PIECE_OFFSET_X, at.y() - HAND_PIECE_OFFSET_Y - HALF_ROW,
+                   spriteSheet, 0, 0);
         const QImage hand = BuiltinPicture(BuiltinId::HandImage);
         BlitMasked(image, at.x() + REMOTE_HAND_OFFSET, at.y() - REMOTE_HAND_OFFSET, hand,
-                   QRect(0, 0, HAND_SIZE, HAND_SIZE), hand, QRect(0, HAND_SIZE, HAND_SIZE, HAND_SIZE));
+                   QRect(0, 0, HAND_SIZE, HAND_SIZE), hand,
+                   QRect(0, HAND_SIZE, HAND_SIZE, HAND_SIZE));
     }
 
     p.begin(&image);

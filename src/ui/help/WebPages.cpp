@@ -15,14 +15,17 @@ constexpr const char* HTTPS_PREFIX = "https://";
 constexpr char CONTROL_LIMIT = 0x20; // characters below this (and DEL) are control characters
 constexpr char DELETE_CHAR = 0x7f;
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 } // namespace
 
 bool IsSiteAddress(const std::string& address) {
     if (address.empty() || address.size() > static_cast<size_t>(SITE_ADDRESS_CHARS)) return false;
     if (!StartsWith(address, HTTP_PREFIX) && !StartsWith(address, HTTPS_PREFIX)) return false;
     for (char c : address)
-        if ((c >= 0 && c <= CONTROL_LIMIT) || c == DELETE_CHAR || c == '"' || c == '<' || c == '>' || c == '\\')
+        if ((c >= 0 && c <= CONTROL_LIMIT) || c == DELETE_CHAR || c == '"' || c == '<' ||
+            c == '>' || c == '\\')
             return false;
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
     return url.isValid() && !url.host().isEmpty() &&
@@ -44,11 +47,16 @@ std::string SiteAddress(const std::string& programFolder) {
 
 const char* WebPageOf(int command) {
     switch (command) {
-    case CMD_WEBSITE: return HOME_PAGE;
-    case CMD_MORE_GAMES: return MAIN_PAGE;
-    case CMD_MORE_THEMES: return THEMES_PAGE;
-    case CMD_MORE_ISLANDS: return ISLANDS_PAGE;
-    default: break;
+    case CMD_WEBSITE:
+        return HOME_PAGE;
+    case CMD_MORE_GAMES:
+        return MAIN_PAGE;
+    case CMD_MORE_THEMES:
+        return THEMES_PAGE;
+    case CMD_MORE_ISLANDS:
+        return ISLANDS_PAGE;
+    default:
+        break;
     }
     return nullptr;
 }

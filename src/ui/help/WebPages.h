@@ -22,9 +22,9 @@ constexpr int SITE_ADDRESS_CHARS = 255;
 constexpr int SITE_SETTING_READ_LIMIT = 4096;
 
 // The page names under the site address ("" is the site's main page).
-inline constexpr const char* HOME_PAGE = "vell.html";          // Vell website (40028)
-inline constexpr const char* MAIN_PAGE = "";                   // more games (40029)
-inline constexpr const char* THEMES_PAGE = "vellThemes.html";  // more themes (40030)
+inline constexpr const char* HOME_PAGE = "vell.html";           // Vell website (40028)
+inline constexpr const char* MAIN_PAGE = "";                    // more games (40029)
+inline constexpr const char* THEMES_PAGE = "vellThemes.html";   // more themes (40030)
 inline constexpr const char* ISLANDS_PAGE = "vellIslands.html"; // more islands (40048)
 
 // True for an address the program may hand to the browser.

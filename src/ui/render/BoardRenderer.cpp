@@ -66,11 +66,17 @@ QRgb SideRgb(const GameRecord& rec, int colour) {
     return qRgb(rec.bRed[colour], rec.bGreen[colour], rec.bBlue[colour]);
 }
 
-int Frame(int blink) { return ((blink % ANIMATION_FRAMES) + ANIMATION_FRAMES) % ANIMATION_FRAMES; }
+int Frame(int blink) {
+    return ((blink % ANIMATION_FRAMES) + ANIMATION_FRAMES) % ANIMATION_FRAMES;
+}
 
 // The client size, never more than the picture.
-int ClientWidth(const Game& g) { return std::clamp(g.iClientWidth, 1, VIEW_WIDTH); }
-int ClientHeight(const Game& g) { return std::clamp(g.iClientHeight, 1, VIEW_HEIGHT); }
+int ClientWidth(const Game& g) {
+    return std::clamp(g.iClientWidth, 1, VIEW_WIDTH);
+}
+int ClientHeight(const Game& g) {
+    return std::clamp(g.iClientHeight, 1, VIEW_HEIGHT);
+}
 
 // The hexes below, lower right and upper right of a hex: land whose one of
 // these is sea casts a shadow.
@@ -90,25 +96,31 @@ void PaintHex(QImage& target, int x, int y, int red, int green, int blue) {
     CombineHex(target, x, y, qRgb(red & 0xff, green & 0xff, blue & 0xff), false);
 }
 
-void PaintHexShadow(QImage& target, int x, int y) { CombineHex(target, x, y, 0, true); }
+void PaintHexShadow(QImage& target, int x, int y) {
+    CombineHex(target, x, y, 0, true);
+}
 
 SpriteCell SpriteCellOf(const Game& game, int hex) {
     if (!IsValidIndex(hex)) return {};
     const Hex& h = game.board[hex];
     const GameRecord& rec = game.rec;
     const int current = rec.iCurrentColour;
-    const int currentKind =
-        current >= 0 && current < MAX_COLOURS ? rec.iKind[current] : KIND_NONE;
+    const int currentKind = current >= 0 && current < MAX_COLOURS ? rec.iKind[current] : KIND_NONE;
     switch (h.content) {
-    case TREE_EVERYWHERE: return {SHEET_COLUMN_STILL, 1};
-    case TREE_COASTAL: return {SHEET_COLUMN_STILL, 2};
+    case TREE_EVERYWHERE:
+        return {SHEET_COLUMN_STILL, 1};
+    case TREE_COASTAL:
+        return {SHEET_COLUMN_STILL, 2};
     case CAPITAL:
         if (h.treasury >= MAN_PRICE && h.colour == current && currentKind == KIND_PERSON)
             return {SHEET_COLUMN_CAPITAL_FLAG, Frame(rec.iBlink + hex)};
         return {SHEET_COLUMN_STILL, 0};
-    case CASTLE: return {SHEET_COLUMN_BUILDINGS, 0};
-    case GRAVE: return {SHEET_COLUMN_BUILDINGS, 1};
-    default: break;
+    case CASTLE:
+        return {SHEET_COLUMN_BUILDINGS, 0};
+    case GRAVE:
+        return {SHEET_COLUMN_BUILDINGS, 1};
+    default:
+        break;
     }
     if (!IsMan(h.content)) return {};
     const bool still = h.moved != 0 || h.colour != current || currentKind == KIND_COMPUTER;
@@ -120,27 +132,36 @@ QPoint BoardToWindow(const Game& game, int bx, int by) {
             by - VIEW_HEIGHT / 2 + ClientHeight(game) / 2 - game.rec.iViewY};
 }
 
-BoardRenderer::BoardRenderer(Game& game)
-    : game_(game), panel_(game, images_, fonts_, tools_) {}
+BoardRenderer::BoardRenderer(Game& game) : game_(game), panel_(game, images_, fonts_, tools_) {}
 
 bool BoardRenderer::CreateWindowImages() {
     panel_.PicturesChanged();
     return images_.CreateWindowImages();
 }
-bool BoardRenderer::CreateIslandImage() { return images_.CreateIslandImage(); }
-void BoardRenderer::LoadBuiltinPictures() { images_.LoadBuiltinPictures(); }
+bool BoardRenderer::CreateIslandImage() {
+    return images_.CreateIslandImage();
+}
+void BoardRenderer::LoadBuiltinPictures() {
+    images_.LoadBuiltinPictures();
+}
 bool BoardRenderer::SetSpriteSheet(const QImage& sheet) {
     if (!images_.SetSpriteSheet(sheet)) return false;
     panel_.PicturesChanged();
     return true;
 }
-void BoardRenderer::CreateDrawingTools() { tools_ = vell::CreateDrawingTools(game_.rec); }
-void BoardRenderer::DeleteDrawingTools() { tools_ = DrawingTools{}; }
+void BoardRenderer::CreateDrawingTools() {
+    tools_ = vell::CreateDrawingTools(game_.rec);
+}
+void BoardRenderer::DeleteDrawingTools() {
+    tools_ = DrawingTools{};
+}
 void BoardRenderer::CreateFonts() {
     fonts_ = vell::CreateFonts();
     panel_.PicturesChanged();
 }
-void BoardRenderer::DeleteFonts() { fonts_ = FontSet{}; }
+void BoardRenderer::DeleteFonts() {
+    fonts_ = FontSet{};
+}
 
 void BoardRenderer::DrawBoardImage(int redrawSea) {
     QImage& island = images_.islandImage;
@@ -154,20 +175,27 @@ void BoardRenderer::DrawBoardImage(int redrawSea) {
             const int n = i + off;
             if (!IsValidIndex(n) || board[n].content == SEA) coast = true;
         }
-        if (coast) PaintHexShadow(island, HexPixelX(i) + SHADOW_OFFSET, HexPixelY(i) + SHADOW_OFFSET);
+        if (coast)
+            PaintHexShadow(island, HexPixelX(i) + SHADOW_OFFSET, HexPixelY(i) + SHADOW_OFFSET);
     }
     for (int i = 0; i < BOARD_SIZE; ++i)
         if (board[i].content != SEA)
-            CombineHex(island, HexPixelX(i), HexPixelY(i), SideRgb(game_.rec, board[i].colour), false);
+            CombineHex(island, HexPixelX(i), HexPixelY(i), SideRgb(game_.rec, board[i].colour),
+                       false);
 }
 
 void BoardRenderer::DrawHexImage(int hex, int colour) {
     if (!IsValidIndex(hex)) return;
-    CombineHex(images_.islandImage, HexPixelX(hex), HexPixelY(hex), SideRgb(game_.rec, colour), false);
+    CombineHex(images_.islandImage, HexPixelX(hex), HexPixelY(hex), SideRgb(game_.rec, colour),
+               false);
 }
 
-void BoardRenderer::DrawMiniMap(int colour) { panel_.DrawMiniMap(colour); }
-void BoardRenderer::MarkMiniMap(int colour) { panel_.MarkMiniMap(colour); }
+void BoardRenderer::DrawMiniMap(int colour) {
+    panel_.DrawMiniMap(colour);
+}
+void BoardRenderer::MarkMiniMap(int colour) {
+    panel_.MarkMiniMap(colour);
+}
 
 void BoardRenderer::DrawOutline(int width, int height) {
     const GameRecord& rec = game_.rec;
@@ -183,7 +211,8 @@ void BoardRenderer::DrawOutline(int width, int height) {
         if (!Visible(c, width, height)) continue;
         for (int k = 0; k < 6; ++k) {
             const int n = i + NEIGHBOUR_OFFSETS[k];
-            const bool edge = !IsValidIndex(n) || board[n].content == SEA || board[n].colour != current;
+            const bool edge =
+                !IsValidIndex(n) || board[n].content == SEA || board[n].colour != current;
             if (!edge) continue;
             const int k2 = (k + 1) % 6;
             p.drawLine(c.x() + CORNERS[k][0], c.y() + CORNERS[k][1], c.x() + CORNERS[k2][0],
@@ -212,8 +241,9 @@ void BoardRenderer::RenderView(int flags) {
     QImage& composite = images_.composite;
 
     if (flags & RENDER_BOARD) {
-        BlitCopy(composite, 0, 0, images_.islandImage,
-                 QRect(rec.iViewX - W / 2 + VIEW_WIDTH / 2, rec.iViewY - H / 2 + VIEW_HEIGHT / 2, W, H));
+        BlitCopy(
+            composite, 0, 0, images_.islandImage,
+            QRect(rec.iViewX - W / 2 + VIEW_WIDTH / 2, rec.iViewY - H / 2 + VIEW_HEIGHT / 2, W, H));
         DrawOutline(W, H);
         DrawSprites(W, H);
     }
@@ -238,15 +268,18 @@ void BoardRenderer::RenderView(int flags) {
     if (pointerOnly)
         BlitCopy(images_.screen, lastPointerPos_.x() - POINTER_AREA_LEFT,
                  lastPointerPos_.y() - POINTER_AREA_TOP, composite,
-                 QRect(lastPointerPos_.x() - POINTER_AREA_LEFT, lastPointerPos_.y() - POINTER_AREA_TOP,
-                       POINTER_AREA_WIDTH, POINTER_AREA_HEIGHT));
+                 QRect(lastPointerPos_.x() - POINTER_AREA_LEFT,
+                       lastPointerPos_.y() - POINTER_AREA_TOP, POINTER_AREA_WIDTH,
+                       POINTER_AREA_HEIGHT));
     else
         BlitCopy(images_.screen, 0, 0, composite, QRect(0, 0, W, H));
 
     const int inHand = rec.iInHand;
-    const QPoint piece(pointerPos_.x() - HAND_PIECE_OFFSET_X, pointerPos_.y() - HAND_PIECE_OFFSET_Y);
+    const QPoint piece(pointerPos_.x() - HAND_PIECE_OFFSET_X,
+                       pointerPos_.y() - HAND_PIECE_OFFSET_Y);
     if (inHand == CASTLE)
-        DrawSprite(images_.screen, piece.x(), piece.y(), images_.spriteSheet, SHEET_COLUMN_BUILDINGS, 0);
+        DrawSprite(images_.screen, piece.x(), piece.y(), images_.spriteSheet,
+                   SHEET_COLUMN_BUILDINGS, 0);
     else if (IsMan(inHand))
         DrawSprite(images_.screen, piece.x(), piece.y(), images_.spriteSheet, inHand - MAN1, 0);
 
@@ -276,7 +309,9 @@ void BoardRenderer::DrawStartScreen(int markIsland) {
     Invalidate(QRect(0, 0, W, H));
 }
 
-void BoardRenderer::SetPointerPos(int x, int y) { pointerPos_ = QPoint(x, y); }
+void BoardRenderer::SetPointerPos(int x, int y) {
+    pointerPos_ = QPoint(x, y);
+}
 
 void BoardRenderer::Invalidate(const QRect& area) {
     if (invalidate) invalidate(area);

@@ -19,15 +19,16 @@ constexpr int VICTORY_FONT_WEIGHT = 400;
 
 void DrawVictoryPicture(QImage& surface, const QRect& area, const Game& game, int winner) {
     if (surface.isNull() || area.isEmpty()) return;
-    if (surface.format() != QImage::Format_RGB32) surface = surface.convertToFormat(QImage::Format_RGB32);
+    if (surface.format() != QImage::Format_RGB32)
+        surface = surface.convertToFormat(QImage::Format_RGB32);
     {
         QPainter p(&surface);
         p.fillRect(area, QColor::fromRgb(PANEL_GREY_RGB));
     }
     const int centre = area.x() + area.width() / 2;
     if (winner >= 0 && winner < MAX_COLOURS)
-        PaintHex(surface, centre, area.y() + VICTORY_HEX_Y, game.rec.bRed[winner], game.rec.bGreen[winner],
-                 game.rec.bBlue[winner]);
+        PaintHex(surface, centre, area.y() + VICTORY_HEX_Y, game.rec.bRed[winner],
+                 game.rec.bGreen[winner], game.rec.bBlue[winner]);
     QPainter p(&surface);
     p.setClipRect(area);
     p.setFont(MakeFont(VICTORY_FONT_HEIGHT, VICTORY_FONT_WEIGHT));

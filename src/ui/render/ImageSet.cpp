@@ -73,7 +73,8 @@ void MaskRow(QRgb* d, const QRgb* m, const QRgb* p, int n) {
         dv = (dv & mv) | pv;
         std::memcpy(d + c, &dv, sizeof dv);
     }
-    for (; c < n; ++c) d[c] = (d[c] & m[c]) | p[c];
+    for (; c < n; ++c)
+        d[c] = (d[c] & m[c]) | p[c];
 }
 
 // Runs row(target row, source row, width) over the clipped block.
@@ -87,8 +88,10 @@ void Blit(QImage& target, int x, int y, const QImage& source, const QRect& rect,
     const qsizetype targetStride = target.bytesPerLine() / 4;
     const qsizetype sourceStride = s.bytesPerLine() / 4;
     auto* d = reinterpret_cast<QRgb*>(target.bits()) + y * targetStride + x;
-    const auto* p = reinterpret_cast<const QRgb*>(s.constBits()) + from.y() * sourceStride + from.x();
-    for (int r = 0; r < from.height(); ++r, d += targetStride, p += sourceStride) row(d, p, from.width());
+    const auto* p =
+        reinterpret_cast<const QRgb*>(s.constBits()) + from.y() * sourceStride + from.x();
+    for (int r = 0; r < from.height(); ++r, d += targetStride, p += sourceStride)
+        row(d, p, from.width());
 }
 
 } // namespace
@@ -96,7 +99,8 @@ void Blit(QImage& target, int x, int y, const QImage& source, const QRect& rect,
 QFont MakeFont(int cellHeight, int weight, bool italic) {
     QFont font(QString::fromLatin1(FONT_FAMILY));
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(cellHeight * EM_UNITS / CELL_UNITS))));
+    font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(cellHeight * EM_UNITS / CELL_UNITS))));
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(italic);
     return font;
@@ -168,7 +172,9 @@ bool ImageSet::SetSpriteSheet(const QImage& sheet) {
     return !spriteSheet.isNull();
 }
 
-void ImageSet::FreeAll() { *this = ImageSet{}; }
+void ImageSet::FreeAll() {
+    *this = ImageSet{};
+}
 
 QRect SpriteRect(int column, int row) {
     return {SPRITE_PITCH_X * column + 1, SPRITE_PITCH_Y * row + 1, SPRITE_WIDTH, SPRITE_HEIGHT};
@@ -187,13 +193,15 @@ void BlitCopy(QImage& target, int x, int y, const QImage& source, const QRect& f
 
 void BlitAnd(QImage& target, int x, int y, const QImage& source, const QRect& from) {
     Blit(target, x, y, source, from, [](QRgb* d, const QRgb* p, int n) {
-        for (int c = 0; c < n; ++c) d[c] &= p[c];
+        for (int c = 0; c < n; ++c)
+            d[c] &= p[c];
     });
 }
 
 void BlitOr(QImage& target, int x, int y, const QImage& source, const QRect& from) {
     Blit(target, x, y, source, from, [](QRgb* d, const QRgb* p, int n) {
-        for (int c = 0; c < n; ++c) d[c] |= p[c];
+        for (int c = 0; c < n; ++c)
+            d[c] |= p[c];
     });
 }
 
@@ -211,9 +219,12 @@ void BlitMasked(QImage& target, int x, int y, const QImage& picture, const QRect
             const qsizetype ts = target.bytesPerLine() / 4, ps = picture.bytesPerLine() / 4,
                             ms = mask.bytesPerLine() / 4;
             auto* d = reinterpret_cast<QRgb*>(target.bits()) + py * ts + px;
-            const auto* p = reinterpret_cast<const QRgb*>(picture.constBits()) + from.y() * ps + from.x();
-            const auto* m = reinterpret_cast<const QRgb*>(mask.constBits()) + maskFrom.y() * ms + maskFrom.x();
-            for (int r = 0; r < from.height(); ++r, d += ts, p += ps, m += ms) MaskRow(d, m, p, from.width());
+            const auto* p =
+                reinterpret_cast<const QRgb*>(picture.constBits()) + from.y() * ps + from.x();
+            const auto* m =
+                reinterpret_cast<const QRgb*>(mask.constBits()) + maskFrom.y() * ms + maskFrom.x();
+            for (int r = 0; r < from.height(); ++r, d += ts, p += ps, m += ms)
+                MaskRow(d, m, p, from.width());
             return;
         }
     }
@@ -232,8 +243,8 @@ void DrawSprite(QImage& target, int x, int y, const QImage& sheet, int column, i
 void DrawSea(QImage& target, const QImage& sheet, SharedRandom& random) {
     // A sheet without the whole texture region still gives a plain sea, and
     // the generator is left exactly as with a good sheet.
-    const bool textured = sheet.width() >= SPRITE_SHEET_MIN_WIDTH &&
-                          sheet.height() >= SPRITE_SHEET_MIN_HEIGHT;
+    const bool textured =
+        sheet.width() >= SPRITE_SHEET_MIN_WIDTH && sheet.height() >= SPRITE_SHEET_MIN_HEIGHT;
     if (!textured && !target.isNull()) target.fill(SEA_RGB);
     random.Seed(0);
     for (int x = 0; x <= SEA_LAST_X; x += SEA_TILE_WIDTH)
@@ -251,11 +262,15 @@ void DrawSea(QImage& target, const QImage& sheet, SharedRandom& random) {
 void DrawTextTop(QPainter& painter, int x, int y, const QString& text, TextAlign align) {
     const QFontMetrics fm(painter.font());
     int left = x;
-    if (align == TextAlign::Centre) left = x - fm.horizontalAdvance(text) / 2;
-    else if (align == TextAlign::Right) left = x - fm.horizontalAdvance(text);
+    if (align == TextAlign::Centre)
+        left = x - fm.horizontalAdvance(text) / 2;
+    else if (align == TextAlign::Right)
+        left = x - fm.horizontalAdvance(text);
     painter.drawText(left, y + fm.ascent(), text);
 }
 
-QString TextString(const char* text) { return QString::fromUtf8(text ? text : ""); }
+QString TextString(const char* text) {
+    return QString::fromUtf8(text ? text : "");
+}
 
 } // namespace vell

@@ -60,8 +60,8 @@ constexpr int SHEET_COLUMN_BUILDINGS = 6;    // castle (row 0), grave (row 1)
 constexpr int ANIMATION_FRAMES = 4;
 
 // The colours of the side panel and the start screen.
-constexpr QRgb SEA_RGB = 0xff0000c0;          // RGB(0, 0, 192): minimap sea
-constexpr QRgb PANEL_GREY_RGB = 0xffc0c0c0;   // RGB(192, 192, 192): box faces
+constexpr QRgb SEA_RGB = 0xff0000c0;        // RGB(0, 0, 192): minimap sea
+constexpr QRgb PANEL_GREY_RGB = 0xffc0c0c0; // RGB(192, 192, 192): box faces
 constexpr QRgb BLACK_RGB = 0xff000000;
 constexpr QRgb WHITE_RGB = 0xffffffff;
 
@@ -85,15 +85,15 @@ struct DrawingTools {
     std::array<QColor, MAX_COLOURS> colours{};
     std::array<QBrush, MAX_COLOURS> brushes{};
     std::array<QPen, MAX_COLOURS> pens{}; // 3 pixels wide, for the graphs
-    QBrush seaBrush;                     // RGB(0, 0, 192)
-    QPen outlinePen;                     // white, 2 pixels wide
+    QBrush seaBrush;                      // RGB(0, 0, 192)
+    QPen outlinePen;                      // white, 2 pixels wide
 };
 DrawingTools CreateDrawingTools(const GameRecord& rec);
 
 struct ImageSet {
     // Made at window creation.
-    QImage composite, screen;                 // 800 x 580
-    QImage islandImage;                       // 800 x 580, made after the window exists
+    QImage composite, screen; // 800 x 580
+    QImage islandImage;       // 800 x 580, made after the window exists
     QImage provincePanel, playersPanel, legendPanel;
     QImage miniMapBase, miniMap, miniMapMarked; // 128 x 128
     // Built-in pictures (BuiltinPictures.h); hexFill is kept as 1-bit.

@@ -86,18 +86,20 @@ constexpr int TITLE_Y = 22, TITLE_SHADOW = 2;
 constexpr int TUTORIAL_TEXT = 1003;
 constexpr int TUTORIAL_TEXT_RIGHT = 63, TUTORIAL_TEXT_Y = 28;
 constexpr int BAND_FIRST_TEXT = 2002;
-constexpr int BAND_MARGIN = 16;        // band frames 16 pixels inside the window
-constexpr int BAND_LABEL_ABOVE = 16;   // label 16 pixels above the band
+constexpr int BAND_MARGIN = 16;      // band frames 16 pixels inside the window
+constexpr int BAND_LABEL_ABOVE = 16; // label 16 pixels above the band
 constexpr int BAND_TITLE_SPACE = 70;
 constexpr int BAND_TOP = 74, BAND_BOTTOM = 50;
 constexpr int GRID_MARGIN = 48, GRID_LEFT = 32, GRID_ROW_SPACE = 22, GRID_ROW_TOP = 25;
-constexpr QRgb BAND_FRAME_RGB = 0xff4040c0;   // RGB(64, 64, 192)
-constexpr QRgb BAND_LABEL_RGB = 0xff000080;   // RGB(0, 0, 128)
+constexpr QRgb BAND_FRAME_RGB = 0xff4040c0; // RGB(64, 64, 192)
+constexpr QRgb BAND_LABEL_RGB = 0xff000080; // RGB(0, 0, 128)
 constexpr int START_SPRITE_WIDTH = 16;
 constexpr int START_SPRITE_LEFT = 8, START_SPRITE_TOP = 14;
 constexpr int MARK_LEFT = 9, MARK_TOP = 14, MARK_RIGHT = 10, MARK_BOTTOM = 15;
 
-int ColourIndex(int c) { return c >= 0 && c < MAX_COLOURS ? c : -1; }
+int ColourIndex(int c) {
+    return c >= 0 && c < MAX_COLOURS ? c : -1;
+}
 
 // A w x h block of one colour, clipped to the image (32-bit images only).
 void SetPixels(QImage& image, int x, int y, int w, int h, QRgb colour) {
@@ -133,7 +135,9 @@ QRgb SideRgb(const GameRecord& rec, int colour) {
     return c < 0 ? 0xff808080 : qRgb(rec.bRed[c], rec.bGreen[c], rec.bBlue[c]);
 }
 
-QString Text(const Game& game, int n) { return TextString(game.TextOf(n)); }
+QString Text(const Game& game, int n) {
+    return TextString(game.TextOf(n));
+}
 
 // A name of the record, which holds at most 63 characters and a zero.
 QString NameOf(const GameRecord& rec, int colour) {
@@ -151,7 +155,9 @@ QRect TimerRect(int W, int H) {
     return {W - TIMER_RIGHT, H - TIMER_BOTTOM, TIMER_CELL_WIDTH, TIMER_CELL_HEIGHT};
 }
 
-int StartBandTop(int band, int H) { return band * (H - BAND_TITLE_SPACE) / START_SCREEN_BANDS + BAND_TOP; }
+int StartBandTop(int band, int H) {
+    return band * (H - BAND_TITLE_SPACE) / START_SCREEN_BANDS + BAND_TOP;
+}
 
 int StartBandBottom(int band, int H) {
     return (H - BAND_TITLE_SPACE) * (band + 1) / START_SCREEN_BANDS + BAND_BOTTOM;
@@ -160,12 +166,13 @@ int StartBandBottom(int band, int H) {
 QPoint StartIslandCentre(int island, int W, int H) {
     const int d = island / START_SCREEN_BAND_ISLANDS, j = island % START_SCREEN_BAND_ISLANDS;
     const int top = StartBandTop(d, H), bottom = StartBandBottom(d, H);
-    return {(j % START_SCREEN_ROW_ISLANDS) * (W - GRID_MARGIN) / START_SCREEN_ROW_ISLANDS + GRID_LEFT,
-            top + (j / START_SCREEN_ROW_ISLANDS) * (bottom - top - GRID_ROW_SPACE) / 3 + GRID_ROW_TOP};
+    return {
+        (j % START_SCREEN_ROW_ISLANDS) * (W - GRID_MARGIN) / START_SCREEN_ROW_ISLANDS + GRID_LEFT,
+        top + (j / START_SCREEN_ROW_ISLANDS) * (bottom - top - GRID_ROW_SPACE) / 3 + GRID_ROW_TOP};
 }
 
 QPoint StartIslandCell(int best) {
-    if (best == 0) return {SHEET_COLUMN_STILL, 1};     // not yet played: a tree
+    if (best == 0) return {SHEET_COLUMN_STILL, 1};      // not yet played: a tree
     if (best == -1) return {SHEET_COLUMN_BUILDINGS, 1}; // never won: a grave
     if (best >= 1 && best <= 3) return {best - 1, 0};
     return {3, 0}; // 4 or any other value
@@ -215,7 +222,8 @@ int TimerPhase(int turnClock, int timeLimit) {
 }
 
 int TimerNumber(int turnClock, int timeLimit) {
-    const int64_t s = static_cast<int64_t>(timeLimit) * SECONDS_PER_MINUTE - turnClock / MS_PER_SECOND;
+    const int64_t s =
+        static_cast<int64_t>(timeLimit) * SECONDS_PER_MINUTE - turnClock / MS_PER_SECOND;
     if (s < SHOW_SECONDS_BELOW) return static_cast<int>(std::max<int64_t>(s, 0));
     return static_cast<int>((s + SECONDS_PER_MINUTE - 1) / SECONDS_PER_MINUTE);
 }
@@ -255,15 +263,17 @@ void SidePanel::MarkMiniMap(int colour) {
     if (k < 0 || images_.miniMapMarked.isNull()) return;
     const GameRecord& rec = game_.rec;
     const double dr = rec.bRed[k] - 255.0, dg = rec.bGreen[k], db = rec.bBlue[k];
-    const QRgb mark = std::sqrt(dg * dg + db * db + dr * dr) >= MARK_RED_DISTANCE ? MARK_RED_RGB : WHITE_RGB;
+    const QRgb mark =
+        std::sqrt(dg * dg + db * db + dr * dr) >= MARK_RED_DISTANCE ? MARK_RED_RGB : WHITE_RGB;
     for (int i = 0; i < BOARD_SIZE; ++i) {
         const Hex& h = game_.board[i];
         if (h.colour != k) continue;
-        const bool active = (IsMan(h.content) && h.moved == 0) ||
-                            (h.content == CAPITAL && h.treasury >= MAN_PRICE);
+        const bool active =
+            (IsMan(h.content) && h.moved == 0) || (h.content == CAPITAL && h.treasury >= MAN_PRICE);
         if (!active) continue;
         const QPoint at = MiniMapBlock(i);
-        SetPixels(images_.miniMapMarked, at.x(), at.y(), MINIMAP_MARK_SIZE, MINIMAP_MARK_SIZE, mark);
+        SetPixels(images_.miniMapMarked, at.x(), at.y(), MINIMAP_MARK_SIZE, MINIMAP_MARK_SIZE,
+                  mark);
     }
 }
 
@@ -308,12 +318,12 @@ void SidePanel::DrawProvinceBox(QImage& target, int W) {
                 QString::number(h.startTreasury),
                 h.income == 0 ? QStringLiteral("- ") : QStringLiteral("+%1").arg(h.income),
                 h.wages == 0 ? QStringLiteral("- ") : QStringLiteral("-%1").arg(h.wages),
-                QString::number(h.startTreasury + h.income - h.wages),
-                QString::number(h.treasury)};
+                QString::number(h.startTreasury + h.income - h.wages), QString::number(h.treasury)};
             for (int k = 0; k < 5; ++k)
                 DrawTextTop(p, ACCOUNT_RIGHT, ACCOUNT_ROWS[k], values[k], TextAlign::Right);
         }
-        for (int y : ACCOUNT_LINES) OpenLine(box, ACCOUNT_LEFT, y, ACCOUNT_RIGHT, y, BLACK_RGB);
+        for (int y : ACCOUNT_LINES)
+            OpenLine(box, ACCOUNT_LEFT, y, ACCOUNT_RIGHT, y, BLACK_RGB);
         if (h.treasury >= MAN_PRICE) {
             const int n = std::min(h.treasury / MAN_PRICE, STACK_MAX);
             for (int k = 0; k < n; ++k)
@@ -335,7 +345,9 @@ void SidePanel::DrawProvinceBox(QImage& target, int W) {
             DrawTextTop(p, PANEL_WIDTH / 2, PROVINCE_NAME_Y, NameOf(rec, c).left(PANEL_NAME_CHARS),
                         TextAlign::Centre);
         }
-        if (c >= 0) PaintHex(box, PANEL_WIDTH / 2, PROVINCE_HEX_Y, rec.bRed[c], rec.bGreen[c], rec.bBlue[c]);
+        if (c >= 0)
+            PaintHex(box, PANEL_WIDTH / 2, PROVINCE_HEX_Y, rec.bRed[c], rec.bGreen[c],
+                     rec.bBlue[c]);
     }
     const QRect at = ProvinceBoxRect(W);
     BlitCopy(target, at.x(), at.y(), box, box.rect());
@@ -349,7 +361,8 @@ void SidePanel::DrawPlayersBox(QImage& target, int W) {
     FrameRect(box, 0, 0, PANEL_WIDTH, PLAYERS_BOX_HEIGHT, BLACK_RGB);
     const std::array<int, MAX_COLOURS> score = StrengthScores(game_.board);
     int best = 0;
-    for (int s : score) best = std::max(best, s);
+    for (int s : score)
+        best = std::max(best, s);
     int inPlay = 0;
     for (int i = 0; i < MAX_COLOURS; ++i)
         if (rec.iKind[i] != KIND_NONE) ++inPlay;
@@ -361,8 +374,10 @@ void SidePanel::DrawPlayersBox(QImage& target, int W) {
             const int top = BAR_SPACE * x / inPlay + BAR_TOP;
             const int bottom = BAR_SPACE * (x + 1) / inPlay + BAR_BOTTOM;
             ++x;
-            const int right = BAR_LEFT + static_cast<int>(static_cast<double>(score[i]) / best * BAR_LENGTH);
-            if (right > BAR_LEFT) SetPixels(box, BAR_LEFT, top, right - BAR_LEFT, bottom - top, SideRgb(rec, i));
+            const int right =
+                BAR_LEFT + static_cast<int>(static_cast<double>(score[i]) / best * BAR_LENGTH);
+            if (right > BAR_LEFT)
+                SetPixels(box, BAR_LEFT, top, right - BAR_LEFT, bottom - top, SideRgb(rec, i));
             OpenLine(box, right - 1, top, right - 1, bottom, BLACK_RGB);
             OpenLine(box, right - 1, bottom, BAR_LEFT, bottom, BLACK_RGB);
             const int mid = mids[i] = (top + bottom) / 2;
@@ -381,8 +396,8 @@ void SidePanel::DrawPlayersBox(QImage& target, int W) {
             if (rec.iTakenOver[i] != 0) icon(PLAYER_ICON_STRIKE_X);
             // The current colour's icon framed through (3, mid - 9) and (21, mid + 9).
             if (i == rec.iCurrentColour)
-                FrameRect(box, CURRENT_FRAME_LEFT, mid - CURRENT_FRAME_HALF, CURRENT_FRAME_RIGHT + 1,
-                          mid + CURRENT_FRAME_HALF + 1, WHITE_RGB);
+                FrameRect(box, CURRENT_FRAME_LEFT, mid - CURRENT_FRAME_HALF,
+                          CURRENT_FRAME_RIGHT + 1, mid + CURRENT_FRAME_HALF + 1, WHITE_RGB);
         }
         // Names, in a network game only, right of the icons and over the bars.
         if (game_.Networked()) {
@@ -427,7 +442,8 @@ void SidePanel::DrawLegendBox(QImage& target, int W) {
         p.setFont(fonts_.fontButton);
         p.setPen(QColor::fromRgb(BLACK_RGB));
         for (int s = 0; s < MAX_STRENGTH; ++s)
-            DrawTextTop(p, LEGEND_SPRITES[s][0] + LEGEND_TEXT_DX, LEGEND_SPRITES[s][1] + LEGEND_TEXT_DY,
+            DrawTextTop(p, LEGEND_SPRITES[s][0] + LEGEND_TEXT_DX,
+                        LEGEND_SPRITES[s][1] + LEGEND_TEXT_DY,
                         QStringLiteral("= %1").arg(WAGE[s + 1]), TextAlign::Left);
     }
     BlitCopy(target, at.x(), at.y(), box, box.rect());
@@ -455,17 +471,20 @@ void SidePanel::DrawEndTurnAndTimer(QImage& target, int W, int H) {
         p.setClipRect(button.adjusted(CAPTION_BEVEL, 0, -CAPTION_BEVEL, 0));
         if (state == EndTurnState::Normal) {
             p.setPen(QColor::fromRgb(BLACK_RGB));
-            DrawTextTop(p, W - CAPTION_NORMAL_RIGHT, H - CAPTION_NORMAL_BOTTOM, caption, TextAlign::Centre);
+            DrawTextTop(p, W - CAPTION_NORMAL_RIGHT, H - CAPTION_NORMAL_BOTTOM, caption,
+                        TextAlign::Centre);
         } else {
-            p.setPen(QColor::fromRgb(state == EndTurnState::Pressed ? BLACK_RGB : DISABLED_TEXT_RGB));
-            DrawTextTop(p, W - CAPTION_DOWN_RIGHT, H - CAPTION_DOWN_BOTTOM, caption, TextAlign::Centre);
+            p.setPen(
+                QColor::fromRgb(state == EndTurnState::Pressed ? BLACK_RGB : DISABLED_TEXT_RGB));
+            DrawTextTop(p, W - CAPTION_DOWN_RIGHT, H - CAPTION_DOWN_BOTTOM, caption,
+                        TextAlign::Centre);
         }
     }
     const int limit = game_.rec.iTimeLimit;
     if (limit <= 0) return;
     const int f = TimerPhase(game_.iTurnClock, limit);
-    const QRect cell(TIMER_CELL_STEP_X * (f / TIMER_ROWS) + 1, TIMER_CELL_STEP_Y * (f % TIMER_ROWS) + 1,
-                     TIMER_CELL_WIDTH, TIMER_CELL_HEIGHT);
+    const QRect cell(TIMER_CELL_STEP_X * (f / TIMER_ROWS) + 1,
+                     TIMER_CELL_STEP_Y * (f % TIMER_ROWS) + 1, TIMER_CELL_WIDTH, TIMER_CELL_HEIGHT);
     const QRect at = TimerRect(W, H);
     BlitMasked(target, at.x(), at.y(), images_.timerImage, cell, images_.timerMask, cell);
     QPainter p(&target);
@@ -501,18 +520,20 @@ void SidePanel::DrawStartScreen(QImage& screen, int W, int H, int markIsland) {
     BlitCopy(screen, W - START_BUTTON_RIGHT, START_BUTTON_Y, images_.startButton,
              QRect(0, 0, START_BUTTON_WIDTH, START_BUTTON_HEIGHT));
     for (int d = 0; d < START_SCREEN_BANDS; ++d)
-        FrameRect(screen, BAND_MARGIN, StartBandTop(d, H), W - BAND_MARGIN, StartBandBottom(d, H), BAND_FRAME_RGB);
+        FrameRect(screen, BAND_MARGIN, StartBandTop(d, H), W - BAND_MARGIN, StartBandBottom(d, H),
+                  BAND_FRAME_RGB);
     {
         QPainter p(&screen);
         p.setFont(fonts_.fontButton);
         p.setPen(QColor::fromRgb(BLACK_RGB));
-        DrawTextTop(p, W - TUTORIAL_TEXT_RIGHT, TUTORIAL_TEXT_Y, Text(game_, TUTORIAL_TEXT), TextAlign::Centre);
+        DrawTextTop(p, W - TUTORIAL_TEXT_RIGHT, TUTORIAL_TEXT_Y, Text(game_, TUTORIAL_TEXT),
+                    TextAlign::Centre);
         for (int d = 0; d < START_SCREEN_BANDS; ++d) {
             const int top = StartBandTop(d, H);
             const QString label = QStringLiteral(" %1 ").arg(Text(game_, BAND_FIRST_TEXT + d));
             const QFontMetrics fm(p.font());
-            p.fillRect(BAND_MARGIN, top - BAND_LABEL_ABOVE, fm.horizontalAdvance(label), fm.height(),
-                       QColor::fromRgb(BAND_LABEL_RGB));
+            p.fillRect(BAND_MARGIN, top - BAND_LABEL_ABOVE, fm.horizontalAdvance(label),
+                       fm.height(), QColor::fromRgb(BAND_LABEL_RGB));
             p.setPen(QColor::fromRgb(WHITE_RGB));
             DrawTextTop(p, BAND_MARGIN, top - BAND_LABEL_ABOVE, label, TextAlign::Left);
             p.setPen(QColor::fromRgb(BLACK_RGB));
@@ -529,7 +550,8 @@ void SidePanel::DrawStartScreen(QImage& screen, int W, int H, int markIsland) {
         // A negative day (a damaged score file) shows as day 1.
         const int v = std::max(score.day, 0) + 1;
         const auto digit = [&](int d, int x, int y) {
-            BlitCopy(screen, x, y, images_.digits, QRect(DIGIT_STEP * d, 0, DIGIT_WIDTH, DIGITS_HEIGHT));
+            BlitCopy(screen, x, y, images_.digits,
+                     QRect(DIGIT_STEP * d, 0, DIGIT_WIDTH, DIGITS_HEIGHT));
         };
         if (v < 10) {
             digit(v, c.x() - 2, c.y());
@@ -540,7 +562,8 @@ void SidePanel::DrawStartScreen(QImage& screen, int W, int H, int markIsland) {
     }
     if (markIsland >= 0 && markIsland < CHALLENGE_ISLANDS) {
         const QPoint c = StartIslandCentre(markIsland, W, H);
-        FrameRect(screen, c.x() - MARK_LEFT, c.y() - MARK_TOP, c.x() + MARK_RIGHT, c.y() + MARK_BOTTOM, WHITE_RGB);
+        FrameRect(screen, c.x() - MARK_LEFT, c.y() - MARK_TOP, c.x() + MARK_RIGHT,
+                  c.y() + MARK_BOTTOM, WHITE_RGB);
     }
 }
 

@@ -43,14 +43,18 @@ constexpr int MARK_RED_DISTANCE = 130;
 constexpr int PANEL_NAME_CHARS = 16;
 
 // Where each box is copied to in a client area W x H.
-inline QRect MiniMapBoxRect(int W) { return {W - PANEL_RIGHT, MINIMAP_BOX_Y, PANEL_WIDTH, MINIMAP_SIZE}; }
+inline QRect MiniMapBoxRect(int W) {
+    return {W - PANEL_RIGHT, MINIMAP_BOX_Y, PANEL_WIDTH, MINIMAP_SIZE};
+}
 inline QRect ProvinceBoxRect(int W) {
     return {W - PANEL_RIGHT, PROVINCE_BOX_Y, PANEL_WIDTH, PROVINCE_BOX_HEIGHT};
 }
 inline QRect PlayersBoxRect(int W) {
     return {W - PANEL_RIGHT, PLAYERS_BOX_Y, PANEL_WIDTH, PLAYERS_BOX_HEIGHT};
 }
-inline QRect LegendBoxRect(int W) { return {W - PANEL_RIGHT, LEGEND_BOX_Y, PANEL_WIDTH, LEGEND_BOX_HEIGHT}; }
+inline QRect LegendBoxRect(int W) {
+    return {W - PANEL_RIGHT, LEGEND_BOX_Y, PANEL_WIDTH, LEGEND_BOX_HEIGHT};
+}
 QRect EndTurnButtonRect(int W, int H);
 QRect TimerRect(int W, int H);
 

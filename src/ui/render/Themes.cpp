@@ -3,9 +3,9 @@
 // sprite sheets and QDir lists the folder.
 #include "ui/render/Themes.h"
 
+#include "flow/GameFlow.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
-#include "flow/GameFlow.h"
 #include "ui/render/ImageSet.h"
 
 #include <QDir>
@@ -219,8 +219,8 @@ std::vector<std::string> FindThemeFiles(const std::string& programFolder) {
     QDir dir(QString::fromStdString(programFolder + THEMES_FOLDER));
     // Name filters match without regard to case, as the file systems of
     // theme makers do: Forest.Skn is found too.
-    const QStringList found = dir.entryList(QStringList{QStringLiteral("*.skn")},
-                                            QDir::Files, QDir::Unsorted);
+    const QStringList found =
+        dir.entryList(QStringList{QStringLiteral("*.skn")}, QDir::Files, QDir::Unsorted);
     std::vector<std::string> names;
     for (const QString& f : found)
         names.push_back(f.toStdString());

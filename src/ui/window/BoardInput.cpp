@@ -3,11 +3,11 @@
 // events themselves are elsewhere.
 #include "ui/window/BoardInput.h"
 
-#include "model/Board.h"
-#include "model/Game.h"
 #include "flow/GameFlow.h"
 #include "flow/Moves.h"
 #include "flow/Timers.h"
+#include "model/Board.h"
+#include "model/Game.h"
 #include "ui/window/Commands.h"
 
 namespace vell {
@@ -17,8 +17,8 @@ int HitTestHex(int x, int y, int viewX, int viewY, int cw, int ch) {
     // so that odd client sizes hit the hex that is shown under the pointer.
     const int bx = x + BOARD_PICTURE_WIDTH / 2 - cw / 2 + viewX;
     // The product is taken in extended precision with the single-precision factor.
-    const long double product =
-        (static_cast<long double>(bx) + HIT_COLUMN_OFFSET) * static_cast<long double>(HIT_COLUMN_FACTOR);
+    const long double product = (static_cast<long double>(bx) + HIT_COLUMN_OFFSET) *
+                                static_cast<long double>(HIT_COLUMN_FACTOR);
     const int column = static_cast<int>(product);
     const int by = y + BOARD_PICTURE_HEIGHT / 2 - ch / 2 + viewY + HIT_ROW_OFFSET;
     int index;
@@ -103,7 +103,9 @@ bool CurrentIsKindPerson(const Game& game) {
 // once the computer has taken a person's colour over (a surrender, a time-out)
 // the colour is the computer's, and presses, releases and right clicks must
 // not lift, buy or put down pieces under its feet.
-bool MousePlaysCurrent(const Game& game) { return game.IsPersonHere(Current(game)); }
+bool MousePlaysCurrent(const Game& game) {
+    return game.IsPersonHere(Current(game));
+}
 
 // The treasury of the selected province's capital, or -1 without one.
 int SelectedTreasury(const Game& game) {
@@ -116,7 +118,9 @@ int SelectedTreasury(const Game& game) {
     return h.treasury;
 }
 
-bool InGame(const Game& game) { return game.rec.iPlaying == 1; }
+bool InGame(const Game& game) {
+    return game.rec.iPlaying == 1;
+}
 } // namespace
 
 ScreenArea AreaAt(int x, int y, int cw, int ch, bool forCursor) {
@@ -140,7 +144,8 @@ bool InStackBand(int x, int y, int cw) {
 }
 
 bool OnTutorialButton(int x, int y, int cw) {
-    return x > cw - TUTORIAL_LEFT && x < cw - TUTORIAL_RIGHT && y > TUTORIAL_TOP && y <= TUTORIAL_BOTTOM;
+    return x > cw - TUTORIAL_LEFT && x < cw - TUTORIAL_RIGHT && y > TUTORIAL_TOP &&
+           y <= TUTORIAL_BOTTOM;
 }
 
 int BoardPositionX(const Game& game, int x, int cw) {
@@ -160,7 +165,7 @@ InputResult MouseMove(Game& game, BoardSurface& surface, BoardPointer& pointer, 
         const int island = StartScreenIsland(x, y, cw, ch);
         if (island >= 0) pointer.proposedIsland = island;
         r.cursor = OnTutorialButton(x, y, cw) || island >= 0 ? CursorShape::PointingHand
-                                                              : CursorShape::Arrow;
+                                                             : CursorShape::Arrow;
         pointer.lastX = x;
         pointer.lastY = y;
         return r;
@@ -230,8 +235,9 @@ InputResult LeftButtonDown(Game& game, BoardSurface& surface, BoardPointer& poin
     const ScreenArea area = AreaAt(x, y, cw, ch);
     if (area == ScreenArea::MiniMap) {
         // Single-precision factors, products in extended precision.
-        game.rec.iScrollX = static_cast<int32_t>(static_cast<long double>(x - cw + MINIMAP_CENTRE_RIGHT) *
-                                                 static_cast<long double>(MINIMAP_FACTOR_X));
+        game.rec.iScrollX =
+            static_cast<int32_t>(static_cast<long double>(x - cw + MINIMAP_CENTRE_RIGHT) *
+                                 static_cast<long double>(MINIMAP_FACTOR_X));
         game.rec.iScrollY = static_cast<int32_t>(
             static_cast<long double>((y - MINIMAP_CENTRE_Y) * MINIMAP_ROW_FACTOR) *
             static_cast<long double>(MINIMAP_FACTOR_Y));
@@ -255,14 +261,19 @@ InputResult LeftButtonDown(Game& game, BoardSurface& surface, BoardPointer& poin
             // with the button already up.
             const bool tipsOff = game.options.showTips == 0;
             switch (PressOnHex(game, h, bx, by)) {
-            case PressResult::Lifted: break;
+            case PressResult::Lifted:
+                break;
             case PressResult::MovedMan:
                 game.iButtonDown = 0;
                 if (tipsOff) game.iDraggingView = 1;
                 break;
-            case PressResult::OtherDay0: game.iButtonDown = 0; break;
+            case PressResult::OtherDay0:
+                game.iButtonDown = 0;
+                break;
             case PressResult::OwnLand:
-            case PressResult::Elsewhere: game.iDraggingView = 1; break;
+            case PressResult::Elsewhere:
+                game.iDraggingView = 1;
+                break;
             }
         }
         // With a piece in hand a press elsewhere does nothing: it goes down on release.

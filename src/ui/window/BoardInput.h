@@ -88,7 +88,7 @@ class BoardSurface {
 
 // What the window must do after a mouse event, beyond what the rules did.
 struct InputResult {
-    bool setCursor = false;        // cursor holds a new shape
+    bool setCursor = false; // cursor holds a new shape
     CursorShape cursor = CursorShape::Arrow;
     bool captureMouse = false;     // grab the mouse (left press)
     bool releaseMouse = false;     // let it go (left release)

@@ -9,7 +9,9 @@ namespace {
 MenuEntry Item(int command, const char* text, int number, bool checkable = false) {
     return MenuEntry{MenuEntry::Item, command, text, number, checkable};
 }
-MenuEntry Separator() { return MenuEntry{MenuEntry::Separator, 0, "", 0, false}; }
+MenuEntry Separator() {
+    return MenuEntry{MenuEntry::Separator, 0, "", 0, false};
+}
 MenuEntry Sub(MenuEntry::Kind kind, const char* text, int number) {
     return MenuEntry{kind, 0, text, number, false};
 }
@@ -60,7 +62,8 @@ const std::vector<MenuEntry>& ColoursMenu() {
         std::vector<MenuEntry> list;
         for (int p = 0; p < SCHEME_COUNT; ++p) {
             const int scheme = SCHEME_MENU_ORDER[p];
-            list.push_back(Item(SchemeCommand(scheme), SchemeCaption(scheme), TEXT_FIRST_SCHEME + p, true));
+            list.push_back(
+                Item(SchemeCommand(scheme), SchemeCaption(scheme), TEXT_FIRST_SCHEME + p, true));
             if (p == 0) list.push_back(Separator());
         }
         return list;
@@ -89,9 +92,9 @@ const char* DefaultTextOfCommand(int command) {
 
 const std::vector<Accelerator>& Accelerators() {
     static const std::vector<Accelerator> table = {
-        {'A', CMD_AUTO_MOVE},  {'E', CMD_SURRENDER}, {'F', CMD_NEW_FRIENDLY},
+        {'A', CMD_AUTO_MOVE},  {'E', CMD_SURRENDER},     {'F', CMD_NEW_FRIENDLY},
         {'M', CMD_MAP_EDITOR}, {'N', CMD_NEW_CHALLENGE}, {'O', CMD_OPEN},
-        {'R', CMD_RESTART},    {'S', CMD_SAVE},      {'T', CMD_END_TURN},
+        {'R', CMD_RESTART},    {'S', CMD_SAVE},          {'T', CMD_END_TURN},
         {'U', CMD_UNDO},       {'W', CMD_NEW_NETWORK},
     };
     return table;

@@ -8,13 +8,13 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QUrl>
 
 #include <utility>
@@ -69,9 +69,10 @@ int ChooseLanguage(const std::vector<std::string>& table, const std::string& wan
 std::vector<std::string> FindLanguageFiles(const QString& programFolder) {
     QDir folder(programFolder + QLatin1String(LANGUAGES_FOLDER));
     std::vector<std::string> files;
-    const QStringList found =
-        folder.entryList({QLatin1String(LANGUAGE_PATTERN)}, QDir::Files | QDir::Readable, QDir::Name);
-    for (const QString& f : found) files.push_back(f.toStdString());
+    const QStringList found = folder.entryList({QLatin1String(LANGUAGE_PATTERN)},
+                                               QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& f : found)
+        files.push_back(f.toStdString());
     return files;
 }
 
@@ -84,20 +85,21 @@ QString NoLanguageQuestion(const QString& address) {
 namespace {
 // Language names of the language files and the codes of Qt's translations.
 constexpr std::pair<const char*, const char*> QT_LANGUAGE_CODES[] = {
-    {"Arabic", "ar"},     {"Bulgarian", "bg"}, {"Catalan", "ca"},    {"Czech", "cs"},
-    {"Danish", "da"},     {"Dutch", "nl"},     {"Finnish", "fi"},    {"French", "fr"},
-    {"Georgian", "ka"},   {"German", "de"},    {"Greek", "el"},      {"Hebrew", "he"},
-    {"Hungarian", "hu"},  {"Italian", "it"},   {"Japanese", "ja"},   {"Korean", "ko"},
-    {"Latvian", "lv"},    {"Norwegian", "nn"}, {"Polish", "pl"},     {"Portuguese", "pt_PT"},
-    {"Russian", "ru"},    {"Slovak", "sk"},    {"Slovenian", "sl"},  {"Spanish", "es"},
-    {"Swedish", "sv"},    {"Turkish", "tr"},   {"Ukrainian", "uk"},  {"Chinese", "zh_CN"},
+    {"Arabic", "ar"},    {"Bulgarian", "bg"}, {"Catalan", "ca"},   {"Czech", "cs"},
+    {"Danish", "da"},    {"Dutch", "nl"},     {"Finnish", "fi"},   {"French", "fr"},
+    {"Georgian", "ka"},  {"German", "de"},    {"Greek", "el"},     {"Hebrew", "he"},
+    {"Hungarian", "hu"}, {"Italian", "it"},   {"Japanese", "ja"},  {"Korean", "ko"},
+    {"Latvian", "lv"},   {"Norwegian", "nn"}, {"Polish", "pl"},    {"Portuguese", "pt_PT"},
+    {"Russian", "ru"},   {"Slovak", "sk"},    {"Slovenian", "sl"}, {"Spanish", "es"},
+    {"Swedish", "sv"},   {"Turkish", "tr"},   {"Ukrainian", "uk"}, {"Chinese", "zh_CN"},
 };
 } // namespace
 
 QString QtTranslationCode(const std::string& languageName) {
     const QString name = QString::fromStdString(languageName);
     for (const auto& [language, code] : QT_LANGUAGE_CODES)
-        if (name.compare(QLatin1String(language), Qt::CaseInsensitive) == 0) return QLatin1String(code);
+        if (name.compare(QLatin1String(language), Qt::CaseInsensitive) == 0)
+            return QLatin1String(code);
     return {};
 }
 
@@ -111,7 +113,8 @@ bool InstallQtTranslation(const std::string& languageName) {
     const QString code = QtTranslationCode(languageName);
     if (code.isEmpty()) return false;
     auto* translator = new QTranslator;
-    if (!translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(QStringLiteral("qtbase_") + code,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }
@@ -121,12 +124,13 @@ bool InstallQtTranslation(const std::string& languageName) {
 }
 
 QString NoLanguageAddress(const QString& programFolder, const char* pageName) {
-    return QString::fromStdString(SiteAddress(programFolder.toStdString())) + QLatin1String(pageName);
+    return QString::fromStdString(SiteAddress(programFolder.toStdString())) +
+           QLatin1String(pageName);
 }
 
 int BuildLanguageMenu(QWidget* window, QMenu* menu, LanguageTable& table,
-                      const QString& programFolder, const std::string& wanted,
-                      const char* pageName, int placeholder) {
+                      const QString& programFolder, const std::string& wanted, const char* pageName,
+                      int placeholder) {
     const std::vector<std::string> files = FindLanguageFiles(programFolder);
     if (files.empty()) {
         const QString address = NoLanguageAddress(programFolder, pageName);
@@ -138,10 +142,12 @@ int BuildLanguageMenu(QWidget* window, QMenu* menu, LanguageTable& table,
         return -1;
     }
     std::vector<std::string> names;
-    for (const std::string& f : files) names.push_back(LanguageNameOfFile(f));
+    for (const std::string& f : files)
+        names.push_back(LanguageNameOfFile(f));
     table.names = OrderLanguages(names);
     for (int k = 0; k < table.Count(); ++k) {
-        auto* action = new QAction(QString::fromStdString(table.names[static_cast<size_t>(k)]), menu);
+        auto* action =
+            new QAction(QString::fromStdString(table.names[static_cast<size_t>(k)]), menu);
         action->setData(CMD_LANGUAGE_FIRST + k);
         action->setCheckable(true);
         const QList<QAction*> existing = menu->actions();

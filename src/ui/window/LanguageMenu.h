@@ -55,8 +55,8 @@ std::vector<std::string> FindLanguageFiles(const QString& programFolder);
 // `window` (Yes opens the address) and the program should end. The menu's
 // placeholder item (command `placeholder`) is removed.
 int BuildLanguageMenu(QWidget* window, QMenu* menu, LanguageTable& table,
-                      const QString& programFolder, const std::string& wanted,
-                      const char* pageName, int placeholder);
+                      const QString& programFolder, const std::string& wanted, const char* pageName,
+                      int placeholder);
 // The page offered when no language file exists: the site address of the
 // program folder's setting followed by the page name.
 QString NoLanguageAddress(const QString& programFolder, const char* pageName);

@@ -1,22 +1,22 @@
 // The main window of the desktop program.
 #include "ui/window/MainWindow.h"
 
-#include "formats/GameFile.h"
-#include "formats/OptionsFile.h"
-#include "flow/SaveAndOpen.h"
-#include "model/TextTable.h"
-#include "model/ColourSchemes.h"
-#include "model/Game.h"
 #include "flow/GameFlow.h"
 #include "flow/Moves.h"
+#include "flow/SaveAndOpen.h"
 #include "flow/Timers.h"
+#include "formats/GameFile.h"
+#include "formats/OptionsFile.h"
+#include "model/ColourSchemes.h"
+#include "model/Game.h"
+#include "model/TextTable.h"
+#include "ui/dialogs/ColourChooser.h"
 #include "ui/dialogs/MapEditor.h"
 #include "ui/help/AboutBox.h"
 #include "ui/help/HelpWindow.h"
 #include "ui/help/TutorialDialog.h"
 #include "ui/help/WebPages.h"
 #include "ui/window/Commands.h"
-#include "ui/dialogs/ColourChooser.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -52,14 +52,18 @@ constexpr int FRIENDLY_PROPOSALS = 10;
 constexpr int FALLBACK_WORK_WIDTH = 1024;
 constexpr int FALLBACK_WORK_HEIGHT = 768;
 
-uint32_t TickCount() { return static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch()); }
+uint32_t TickCount() {
+    return static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
+}
 
 int Current(const Game& game) {
     const int c = game.rec.iCurrentColour;
     return c >= 0 && c < MAX_COLOURS ? c : -1;
 }
 
-bool InProgress(const Game& game) { return game.rec.iPlaying == 1; }
+bool InProgress(const Game& game) {
+    return game.rec.iPlaying == 1;
+}
 
 // It is my move: a game in progress, the colour to move a person here, the
 // game not over and no waiting dialog open.
@@ -100,7 +104,9 @@ void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
     window_.BoardMove(p.x(), p.y());
 }
 
-void BoardWidget::resizeEvent(QResizeEvent*) { window_.BoardResized(width(), height()); }
+void BoardWidget::resizeEvent(QResizeEvent*) {
+    window_.BoardResized(width(), height());
+}
 
 // ---- The window ----
 
@@ -156,7 +162,9 @@ QAction* MainWindow::Action(int command) const {
 
 void MainWindow::AddEntry(QMenu* menu, const MenuEntry& entry) {
     switch (entry.kind) {
-    case MenuEntry::Separator: menu->addSeparator(); return;
+    case MenuEntry::Separator:
+        menu->addSeparator();
+        return;
     case MenuEntry::LanguageMenu:
         languageMenu_ = menu->addMenu(QString::fromUtf8(entry.text));
         {
@@ -177,9 +185,11 @@ void MainWindow::AddEntry(QMenu* menu, const MenuEntry& entry) {
         return;
     case MenuEntry::ColoursMenu:
         coloursMenu_ = menu->addMenu(QString::fromUtf8(entry.text));
-        for (const MenuEntry& e : ColoursMenu()) AddEntry(coloursMenu_, e);
+        for (const MenuEntry& e : ColoursMenu())
+            AddEntry(coloursMenu_, e);
         return;
-    case MenuEntry::Item: break;
+    case MenuEntry::Item:
+        break;
     }
     QAction* action = menu->addAction(QString::fromUtf8(entry.text));
     action->setData(entry.command);
@@ -191,7 +201,8 @@ void MainWindow::AddEntry(QMenu* menu, const MenuEntry& entry) {
 
 QMenu* MainWindow::BuildMenu(const MenuDescription& description) {
     QMenu* menu = menuBar()->addMenu(QString::fromUtf8(description.title));
-    for (const MenuEntry& e : description.entries) AddEntry(menu, e);
+    for (const MenuEntry& e : description.entries)
+        AddEntry(menu, e);
     return menu;
 }
 
@@ -211,20 +222,27 @@ bool MainWindow::CommandEnabled(int command) const {
     const bool running = InProgress(game_) && game_.rec.iGameOver == 0;
     const bool mine = MyMove(game_);
     switch (command) {
-    case CMD_NEW_NETWORK: return false; // network play is not part of this program yet
+    case CMD_NEW_NETWORK:
+        return false; // network play is not part of this program yet
     case CMD_NEW_CHALLENGE:
     case CMD_NEW_FRIENDLY:
     case CMD_OPEN:
-    case CMD_MAP_EDITOR: return !net;
+    case CMD_MAP_EDITOR:
+        return !net;
     case CMD_SAVE:
     case CMD_SAVE_AS:
-    case CMD_RESTART: return !net && running;
-    case CMD_UNDO: return mine && game_.undoDepth > 0;
-    case CMD_UNDO_ALL: return mine && game_.iNothingToUndo == 0;
+    case CMD_RESTART:
+        return !net && running;
+    case CMD_UNDO:
+        return mine && game_.undoDepth > 0;
+    case CMD_UNDO_ALL:
+        return mine && game_.iNothingToUndo == 0;
     case CMD_AUTO_MOVE:
     case CMD_END_TURN:
-    case CMD_SURRENDER: return mine;
-    default: break;
+    case CMD_SURRENDER:
+        return mine;
+    default:
+        break;
     }
     if (SchemeOfCommand(command) >= 0) return !net;
     return true;
@@ -243,11 +261,13 @@ void MainWindow::UpdateMenu(int position) {
             enable(c);
         if (QAction* a = Action(CMD_NEW_NETWORK)) {
             const int number = game_.Networked() ? TEXT_LEAVE_NETWORK : TEXT_START_NETWORK;
-            a->setText(game_.texts.Has(number) ? QString::fromUtf8(game_.TextOf(number))
-                                               : QString::fromUtf8(DefaultTextOfCommand(CMD_NEW_NETWORK)));
+            a->setText(game_.texts.Has(number)
+                           ? QString::fromUtf8(game_.TextOf(number))
+                           : QString::fromUtf8(DefaultTextOfCommand(CMD_NEW_NETWORK)));
         }
     } else if (position == MENU_MOVE) {
-        for (int c : {CMD_UNDO, CMD_UNDO_ALL, CMD_AUTO_MOVE, CMD_END_TURN, CMD_SURRENDER}) enable(c);
+        for (int c : {CMD_UNDO, CMD_UNDO_ALL, CMD_AUTO_MOVE, CMD_END_TURN, CMD_SURRENDER})
+            enable(c);
     } else if (position == MENU_OPTIONS) {
         tick(CMD_GAME_SOUNDS, game_.options.gameSounds != 0);
         tick(CMD_NETWORK_SOUNDS, game_.options.networkSounds != 0);
@@ -264,7 +284,8 @@ void MainWindow::UpdateMenu(int position) {
                 a->setChecked(a->data().toInt() == CMD_THEME_FIRST + game_.options.themeIndex);
         if (languageMenu_)
             for (QAction* a : languageMenu_->actions())
-                a->setChecked(a->data().toInt() == CMD_LANGUAGE_FIRST + game_.options.languageIndex);
+                a->setChecked(a->data().toInt() ==
+                              CMD_LANGUAGE_FIRST + game_.options.languageIndex);
     }
 }
 
@@ -272,9 +293,13 @@ void MainWindow::PostCommand(int command) {
     QTimer::singleShot(0, this, [this, command] { RunCommand(command); });
 }
 
-void MainWindow::Toggle(int32_t& option) { option = option ? 0 : 1; }
+void MainWindow::Toggle(int32_t& option) {
+    option = option ? 0 : 1;
+}
 
-void MainWindow::StartChallengeOn(int island) { NewGame(game_, 0, island + 1); }
+void MainWindow::StartChallengeOn(int island) {
+    NewGame(game_, 0, island + 1);
+}
 
 void MainWindow::RunCommand(int command) {
     if (!CommandEnabled(command)) return;
@@ -301,36 +326,77 @@ void MainWindow::RunCommand(int command) {
         game_.random.Seed(TickCount());
         NewGame(game_, 1, 1 + game_.random.Next() % FRIENDLY_PROPOSALS);
         break;
-    case CMD_OPEN: OpenCommand(game_); break;
-    case CMD_SAVE: SaveGame(game_); break;
-    case CMD_SAVE_AS: SaveAsCommand(game_); break;
-    case CMD_RESTART: RestartGame(game_); break;
-    case CMD_EXIT: close(); break;
-    case CMD_UNDO: UndoCommand(game_); break;
-    case CMD_UNDO_ALL: UndoAllMovesCommand(game_); break;
-    case CMD_AUTO_MOVE: AutoMoveCommand(game_); break;
-    case CMD_END_TURN: EndTurnCommand(game_); break;
-    case CMD_SURRENDER: SurrenderCommand(game_); break;
-    case CMD_GAME_SOUNDS: Toggle(game_.options.gameSounds); break;
-    case CMD_NETWORK_SOUNDS: Toggle(game_.options.networkSounds); break;
-    case CMD_SHOW_WARNING: Toggle(game_.options.showWarning); break;
-    case CMD_SHOW_TIPS: Toggle(game_.options.showTips); break;
+    case CMD_OPEN:
+        OpenCommand(game_);
+        break;
+    case CMD_SAVE:
+        SaveGame(game_);
+        break;
+    case CMD_SAVE_AS:
+        SaveAsCommand(game_);
+        break;
+    case CMD_RESTART:
+        RestartGame(game_);
+        break;
+    case CMD_EXIT:
+        close();
+        break;
+    case CMD_UNDO:
+        UndoCommand(game_);
+        break;
+    case CMD_UNDO_ALL:
+        UndoAllMovesCommand(game_);
+        break;
+    case CMD_AUTO_MOVE:
+        AutoMoveCommand(game_);
+        break;
+    case CMD_END_TURN:
+        EndTurnCommand(game_);
+        break;
+    case CMD_SURRENDER:
+        SurrenderCommand(game_);
+        break;
+    case CMD_GAME_SOUNDS:
+        Toggle(game_.options.gameSounds);
+        break;
+    case CMD_NETWORK_SOUNDS:
+        Toggle(game_.options.networkSounds);
+        break;
+    case CMD_SHOW_WARNING:
+        Toggle(game_.options.showWarning);
+        break;
+    case CMD_SHOW_TIPS:
+        Toggle(game_.options.showTips);
+        break;
     case CMD_WEBSITE:
     case CMD_MORE_GAMES:
     case CMD_MORE_THEMES:
-    case CMD_MORE_ISLANDS: OpenWebPage(game_, command); break;
-    case CMD_MAP_EDITOR: OpenMapEditor(this, game_, renderer_.Images().spriteSheet); break;
-    case CMD_SHOW_GRAPHS: ToggleGraphs(graphs_, this, game_); break;
-    case CMD_INSTRUCTIONS: OpenHelp(this, game_); break;
-    case CMD_TUTORIAL: OpenTutorial(this, game_, renderer_.Images().spriteSheet); break;
+    case CMD_MORE_ISLANDS:
+        OpenWebPage(game_, command);
+        break;
+    case CMD_MAP_EDITOR:
+        OpenMapEditor(this, game_, renderer_.Images().spriteSheet);
+        break;
+    case CMD_SHOW_GRAPHS:
+        ToggleGraphs(graphs_, this, game_);
+        break;
+    case CMD_INSTRUCTIONS:
+        OpenHelp(this, game_);
+        break;
+    case CMD_TUTORIAL:
+        OpenTutorial(this, game_, renderer_.Images().spriteSheet);
+        break;
     case CMD_ABOUT: {
         SilentSoundPlayer silence;
         OpenAboutBox(this, game_, sounds_ ? *sounds_ : static_cast<SoundPlayer&>(silence),
                      renderer_.Images().spriteSheet);
         break;
     }
-    case CMD_CHOOSE_COLOUR: ChooseOwnColour(this, game_); break;
-    default: break;
+    case CMD_CHOOSE_COLOUR:
+        ChooseOwnColour(this, game_);
+        break;
+    default:
+        break;
     }
 }
 
@@ -370,9 +436,13 @@ void MainWindow::SelectLanguage(int k) {
 
 // ---- Timers, painting and sizing ----
 
-void MainWindow::SetPointerPos(int x, int y) { renderer_.SetPointerPos(x, y); }
+void MainWindow::SetPointerPos(int x, int y) {
+    renderer_.SetPointerPos(x, y);
+}
 
-void MainWindow::RenderView(int flags) { front_->Redraw(flags); }
+void MainWindow::RenderView(int flags) {
+    front_->Redraw(flags);
+}
 
 void MainWindow::BoardResized(int width, int height) {
     game_.iClientWidth = std::clamp(width, 1, BOARD_PICTURE_WIDTH);
@@ -427,7 +497,8 @@ static int StoredSpan(int32_t from, int32_t to, int limit) {
 }
 
 void MainWindow::PlaceWindow() {
-    const QRect work = screen() ? screen()->availableGeometry() : QRect(0, 0, FALLBACK_WORK_WIDTH, FALLBACK_WORK_HEIGHT);
+    const QRect work = screen() ? screen()->availableGeometry()
+                                : QRect(0, 0, FALLBACK_WORK_WIDTH, FALLBACK_WORK_HEIGHT);
     const int menuH = menuBar()->sizeHint().height();
     const Options& o = game_.options;
     if (o.hasWindowRect && o.windowRight > o.windowLeft && o.windowBottom > o.windowTop) {
@@ -456,10 +527,18 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 void MainWindow::Apply(const InputResult& r) {
     if (r.setCursor) {
         switch (r.cursor) {
-        case CursorShape::Arrow: board_->setCursor(Qt::ArrowCursor); break;
-        case CursorShape::Wait: board_->setCursor(Qt::WaitCursor); break;
-        case CursorShape::PointingHand: board_->setCursor(Qt::PointingHandCursor); break;
-        case CursorShape::SizeAll: board_->setCursor(Qt::SizeAllCursor); break;
+        case CursorShape::Arrow:
+            board_->setCursor(Qt::ArrowCursor);
+            break;
+        case CursorShape::Wait:
+            board_->setCursor(Qt::WaitCursor);
+            break;
+        case CursorShape::PointingHand:
+            board_->setCursor(Qt::PointingHandCursor);
+            break;
+        case CursorShape::SizeAll:
+            board_->setCursor(Qt::SizeAllCursor);
+            break;
         }
     }
     if (r.postCommand) PostCommand(r.postCommand);
@@ -482,7 +561,9 @@ void MainWindow::BoardRelease(Qt::MouseButton button, int x, int y) {
         Apply(RightButtonUp(game_, *this, pointer_, x, y));
 }
 
-void MainWindow::BoardMove(int x, int y) { Apply(MouseMove(game_, *this, pointer_, x, y)); }
+void MainWindow::BoardMove(int x, int y) {
+    Apply(MouseMove(game_, *this, pointer_, x, y));
+}
 
 bool MainWindow::event(QEvent* event) {
     // A modal window that opens while the left button is held (the New Game
@@ -507,13 +588,15 @@ bool MainWindow::StartUp() {
     game_.iNoMoveYet = 1;
     sounds_ = MakeSoundPlayer();
     // Options.
-    if (!ReadOptions(game_.programFolder, game_.options)) SetDefaultOptions(game_.options, game_.random);
+    if (!ReadOptions(game_.programFolder, game_.options))
+        SetDefaultOptions(game_.options, game_.random);
     PlaceWindow();
     // Themes.
     if (!ListThemesIntoMenu()) return false;
     // The island picture and the built-in pictures.
     if (!renderer_.CreateIslandImage())
-        QMessageBox::warning(this, QString::fromUtf8(NO_MEMORY_CAPTION), QString::fromUtf8(NO_MEMORY_FOR_ISLAND));
+        QMessageBox::warning(this, QString::fromUtf8(NO_MEMORY_CAPTION),
+                             QString::fromUtf8(NO_MEMORY_FOR_ISLAND));
     renderer_.LoadBuiltinPictures();
     // Run-time values.
     game_.iHighlightHex = 0;
@@ -537,7 +620,8 @@ bool MainWindow::StartUp() {
         const std::string name = languages_.LanguageName(language);
         game_.options.languageIndex = static_cast<int16_t>(language);
         std::memset(game_.options.languageName, 0, sizeof game_.options.languageName);
-        std::strncpy(game_.options.languageName, name.c_str(), sizeof game_.options.languageName - 1);
+        std::strncpy(game_.options.languageName, name.c_str(),
+                     sizeof game_.options.languageName - 1);
         game_.texts.LoadLanguageFile(game_.programFolder, name);
         InstallQtTranslation(name);
     }
@@ -579,9 +663,11 @@ bool MainWindow::StartUp() {
             if (frameW <= 0 && frameH <= 0) return;
             const int menuH = menuBar()->sizeHint().height();
             resize(std::max(1, StoredSpan(stored.windowLeft, stored.windowRight,
-                                          BOARD_PICTURE_WIDTH + frameW) - frameW),
+                                          BOARD_PICTURE_WIDTH + frameW) -
+                                   frameW),
                    std::max(1, StoredSpan(stored.windowTop, stored.windowBottom,
-                                          BOARD_PICTURE_HEIGHT + menuH + frameH) - frameH));
+                                          BOARD_PICTURE_HEIGHT + menuH + frameH) -
+                                   frameH));
             move(std::max(0, stored.windowLeft), std::max(0, stored.windowTop));
         });
     }
@@ -620,7 +706,8 @@ bool MainWindow::ListThemesIntoMenu() {
     if (!ListThemes(game_, themes_, MessageBoxWarning(this))) return false;
     const QList<QAction*> placeholders = themesMenu_->actions();
     for (int n : ThemeMenuOrder(themes_.themeCount())) {
-        QAction* a = themesMenu_->addAction(QString::fromStdString(themes_.entries[static_cast<size_t>(n)]));
+        QAction* a =
+            themesMenu_->addAction(QString::fromStdString(themes_.entries[static_cast<size_t>(n)]));
         a->setData(CMD_THEME_FIRST + n);
         a->setCheckable(true);
     }

@@ -5,14 +5,14 @@
 // live in src/rules, the drawing in src/view.
 #pragma once
 
-#include "ui/window/LanguageMenu.h"
-#include "ui/window/BoardInput.h"
-#include "ui/window/Commands.h"
-#include "ui/window/QtFrontEnd.h"
+#include "ui/dialogs/GraphsWindow.h"
 #include "ui/render/BoardRenderer.h"
 #include "ui/render/SoundPlayer.h"
-#include "ui/dialogs/GraphsWindow.h"
 #include "ui/render/Themes.h"
+#include "ui/window/BoardInput.h"
+#include "ui/window/Commands.h"
+#include "ui/window/LanguageMenu.h"
+#include "ui/window/QtFrontEnd.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -31,8 +31,8 @@ struct Game;
 class MainWindow;
 
 // The three timers of the main window.
-constexpr int CLOCK_TIMER_MS = 333;  // turn clock, time limit, blinking
-constexpr int STEP_TIMER_MS = 100;   // computer steps, view glide
+constexpr int CLOCK_TIMER_MS = 333;   // turn clock, time limit, blinking
+constexpr int STEP_TIMER_MS = 100;    // computer steps, view glide
 constexpr int SECOND_TIMER_MS = 1000; // no work of its own
 // The window's outer size is never below this.
 constexpr int MIN_OUTER_WIDTH = 456;
@@ -85,7 +85,6 @@ class MainWindow : public QMainWindow, public BoardSurface {
     // The player the sounds go to (the machine's audio, or silence); tests
     // put a recording one in.
     void SetSoundPlayer(std::unique_ptr<SoundPlayer> player) { sounds_ = std::move(player); }
-
 
     // The close sequence's writing of the three files.
     void WriteFilesAtClose();

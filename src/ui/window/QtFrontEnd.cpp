@@ -1,11 +1,11 @@
 // The front end of the desktop program.
 #include "ui/window/QtFrontEnd.h"
 
+#include "model/Game.h"
+#include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/NewGameDialog.h"
 #include "ui/dialogs/VictoryDialog.h"
-#include "model/Game.h"
 #include "ui/render/BoardRenderer.h"
-#include "ui/dialogs/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -22,8 +22,10 @@ void QtFrontEnd::SyncIsland() {
     int owners = 0;
     for (int i = 0; i < BOARD_SIZE && !landChanged; ++i) {
         const bool land = game_.board[i].content != SEA;
-        if (land != (shownContent_[i] != SEA)) landChanged = true;
-        else if (land && game_.board[i].colour != shownColour_[i]) ++owners;
+        if (land != (shownContent_[i] != SEA))
+            landChanged = true;
+        else if (land && game_.board[i].colour != shownColour_[i])
+            ++owners;
     }
     if (landChanged) {
         renderer_.DrawBoardImage(1);
@@ -53,7 +55,9 @@ void QtFrontEnd::Redraw(int flags) {
     renderer_.RenderView(flags);
 }
 
-void QtFrontEnd::DrawStartScreen(int markIsland) { renderer_.DrawStartScreen(markIsland); }
+void QtFrontEnd::DrawStartScreen(int markIsland) {
+    renderer_.DrawStartScreen(markIsland);
+}
 
 void QtFrontEnd::PlaySound(Sound sound) {
     if (playSound) playSound(sound);
@@ -88,7 +92,8 @@ bool QtFrontEnd::RunNewGameDialog(int mode, int proposedIsland, GameRecord& reco
 
 namespace {
 QString GameFolder(const Game& game) {
-    return game.programFolder.empty() ? QStringLiteral(".") : QString::fromStdString(game.programFolder);
+    return game.programFolder.empty() ? QStringLiteral(".")
+                                      : QString::fromStdString(game.programFolder);
 }
 } // namespace
 

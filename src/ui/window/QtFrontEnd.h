@@ -6,8 +6,8 @@
 // flashing of the window, the cursor and the sounds. Holds no game rules.
 #pragma once
 
-#include "model/FrontEnd.h"
 #include "flow/GameFlow.h"
+#include "model/FrontEnd.h"
 
 #include <QString>
 

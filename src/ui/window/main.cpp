@@ -2,9 +2,9 @@
 // folder, the one Game and its main window, and the event loop. Everything
 // else starts in MainWindow::StartUp.
 #include "model/Game.h"
-#include "ui/window/MainWindow.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
+#include "ui/window/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

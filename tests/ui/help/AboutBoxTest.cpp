@@ -38,7 +38,8 @@ TEST(AboutScroll, HoldsForThirtyTicksThenMovesOnePixelATick) {
     EXPECT_EQ(s.FirstLine(), 2);
     EXPECT_EQ(s.Shift(), 6);
     // The list starts again after 799 ticks.
-    for (int t = 41; t < ABOUT_SCROLL_PERIOD; ++t) s.Tick();
+    for (int t = 41; t < ABOUT_SCROLL_PERIOD; ++t)
+        s.Tick();
     EXPECT_EQ(s.Offset(), ABOUT_SCROLL_PERIOD - 1);
     EXPECT_EQ(s.FirstLine(), 46);
     s.Tick();
@@ -52,14 +53,17 @@ TEST(AboutBox, CreditsStandStillThenScroll) {
     QImage sheet;
     AboutBox box(text.game, sounds, sheet);
     const QImage start = Band(box);
-    for (int t = 0; t < ABOUT_HOLD_TICKS; ++t) box.Tick();
+    for (int t = 0; t < ABOUT_HOLD_TICKS; ++t)
+        box.Tick();
     EXPECT_EQ(Band(box), start);
     box.Tick();
     EXPECT_NE(Band(box), start);
     EXPECT_EQ(box.Scroll().Offset(), 1);
     // The rest of the picture is not touched by the scroll.
     EXPECT_EQ(box.Picture().copy(0, 0, ABOUT_CLIENT_WIDTH, CREDIT_BAND_TOP),
-              AboutBox(text.game, sounds, sheet).Picture().copy(0, 0, ABOUT_CLIENT_WIDTH, CREDIT_BAND_TOP));
+              AboutBox(text.game, sounds, sheet)
+                  .Picture()
+                  .copy(0, 0, ABOUT_CLIENT_WIDTH, CREDIT_BAND_TOP));
 }
 
 TEST(AboutBox, TranslatorLineOnlyForOtherLanguages) {
@@ -113,7 +117,8 @@ TEST(AboutBox, ButtonsAndCaption) {
         EXPECT_EQ(box.OkButton()->geometry(), QRect(235, 249, 80, 24));
         EXPECT_EQ(box.RulesButton()->geometry(), QRect(135, 249, 80, 24));
     }
-    for (const char* line : Credits()) EXPECT_LE(std::strlen(line), static_cast<size_t>(CREDIT_LINE_CHARS));
+    for (const char* line : Credits())
+        EXPECT_LE(std::strlen(line), static_cast<size_t>(CREDIT_LINE_CHARS));
 }
 
 } // namespace

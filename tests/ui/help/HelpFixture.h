@@ -15,7 +15,9 @@
 namespace vell::test {
 
 // The source tree's data folder, with a trailing '/'.
-inline std::string SourceData() { return std::string(VELL_SOURCE_DIR) + "/data/"; }
+inline std::string SourceData() {
+    return std::string(VELL_SOURCE_DIR) + "/data/";
+}
 
 // A game whose texts come from data/Languages/<language>.txt of the source tree.
 struct TextGame {

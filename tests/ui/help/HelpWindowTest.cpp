@@ -22,7 +22,9 @@ namespace {
 using test::SourceData;
 using test::TextGame;
 
-QString HelpRoot() { return QString::fromStdString(SourceData()) + QLatin1String(HELP_FOLDER); }
+QString HelpRoot() {
+    return QString::fromStdString(SourceData()) + QLatin1String(HELP_FOLDER);
+}
 
 TEST(HelpFolder, LanguageThenEnglishThenNothing) {
     const std::string data = SourceData();
@@ -57,11 +59,12 @@ TEST(HelpPages, EveryLanguageHasThePagesAndNoLinkLeadsNowhere) {
                 if (link.contains(':')) continue; // a web address
                 const QString target = link.section('#', 0, 0), name = link.section('#', 1);
                 QFile linked(folder + target);
-                EXPECT_TRUE(linked.exists()) << language.toStdString() << "/" << page.toStdString() << " -> "
-                                             << link.toStdString();
+                EXPECT_TRUE(linked.exists()) << language.toStdString() << "/" << page.toStdString()
+                                             << " -> " << link.toStdString();
                 if (name.isEmpty() || !linked.open(QIODevice::ReadOnly)) continue;
                 bool found = false;
-                for (const QRegularExpressionMatch& a : anchor.globalMatch(QString::fromUtf8(linked.readAll())))
+                for (const QRegularExpressionMatch& a :
+                     anchor.globalMatch(QString::fromUtf8(linked.readAll())))
                     found = found || a.captured(1) == name;
                 EXPECT_TRUE(found) << language.toStdString() << "/" << page.toStdString() << " -> "
                                    << link.toStdString();
@@ -98,7 +101,8 @@ TEST(HelpWindow, SaysSoWhenThereAreNoPages) {
     text.game.programFolder = empty.path().toStdString() + "/";
     HelpWindow window(text.game);
     EXPECT_TRUE(window.Folder().isEmpty());
-    EXPECT_EQ(window.Browser()->toPlainText(), QString::fromUtf8(text.game.TextOf(TEXT_HELP_MISSING)));
+    EXPECT_EQ(window.Browser()->toPlainText(),
+              QString::fromUtf8(text.game.TextOf(TEXT_HELP_MISSING)));
 }
 
 TEST(HelpWindow, OneWindowAtATime) {
@@ -106,7 +110,8 @@ TEST(HelpWindow, OneWindowAtATime) {
     text.game.programFolder = SourceData();
     auto count = [] {
         int n = 0;
-        for (QWidget* w : QApplication::topLevelWidgets()) n += qobject_cast<HelpWindow*>(w) != nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += qobject_cast<HelpWindow*>(w) != nullptr;
         return n;
     };
     OpenHelp(nullptr, text.game);

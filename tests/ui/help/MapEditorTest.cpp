@@ -6,9 +6,9 @@
 #include "HelpFixture.h"
 
 #include "formats/MapFile.h"
+#include "model/Board.h"
 #include "ui/dialogs/EditorCanvas.h"
 #include "ui/dialogs/MapEditor.h"
-#include "model/Board.h"
 #include "ui/render/ImageSet.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,8 @@ QPoint CentreOf(int column, int row) {
 
 int LandCount(const LandFlags& land) {
     int n = 0;
-    for (int v : land) n += v == 1;
+    for (int v : land)
+        n += v == 1;
     return n;
 }
 
@@ -48,7 +49,9 @@ struct EditorFixture : ::testing::Test {
 
     void SetUp() override {
         editor = std::make_unique<MapEditorDialog>(text.game, sheet);
-        editor->ask = [this](const QString& t, const QString& c, Buttons b) { return script(t, c, b); };
+        editor->ask = [this](const QString& t, const QString& c, Buttons b) {
+            return script(t, c, b);
+        };
         editor->chooseSavePath = [this] {
             ++saveChoices;
             return savePath;
@@ -61,7 +64,9 @@ struct EditorFixture : ::testing::Test {
         editor->Release();
     }
     bool IsLandAt(int column, int row) const { return editor->Land()[HexIndex(column, row)] == 1; }
-    QString Asked(size_t k) const { return k < script.asked.size() ? script.asked[k].text : QString(); }
+    QString Asked(size_t k) const {
+        return k < script.asked.size() ? script.asked[k].text : QString();
+    }
     QString TextOf(int n) const { return QString::fromUtf8(text.game.TextOf(n)); }
 };
 
@@ -108,21 +113,26 @@ TEST_F(EditorFixture, DragsLeaveTrailsUntilTheButtonIsReleased) {
     // A left drag along row 5 from column 2 to column 12, one pixel at a time.
     const QPoint start = CentreOf(2, 5), end = CentreOf(12, 5);
     editor->Press(Qt::LeftButton, start.x(), start.y());
-    for (int x = start.x(); x <= end.x(); ++x) editor->Move(x, start.y());
-    for (int c = 2; c <= 12; c += 2) EXPECT_TRUE(IsLandAt(c, 5)) << c;
+    for (int x = start.x(); x <= end.x(); ++x)
+        editor->Move(x, start.y());
+    for (int c = 2; c <= 12; c += 2)
+        EXPECT_TRUE(IsLandAt(c, 5)) << c;
     editor->Release();
     // Moving without a button changes nothing.
     const int before = LandCount(editor->Land());
-    for (int y = start.y(); y < start.y() + 200; ++y) editor->Move(start.x(), y);
+    for (int y = start.y(); y < start.y() + 200; ++y)
+        editor->Move(start.x(), y);
     EXPECT_EQ(LandCount(editor->Land()), before);
 
     // A right drag over part of the trail rubs it out; leaving the box on the
     // way touches nothing outside it.
     const QPoint from = CentreOf(6, 5);
     editor->Press(Qt::RightButton, from.x(), from.y());
-    for (int x = from.x(); x >= 0; --x) editor->Move(x, from.y());
+    for (int x = from.x(); x >= 0; --x)
+        editor->Move(x, from.y());
     editor->Release();
-    for (int c = 1; c <= 6; ++c) EXPECT_FALSE(IsLandAt(c, 5)) << c;
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_FALSE(IsLandAt(c, 5)) << c;
     EXPECT_TRUE(IsLandAt(8, 5));
     EXPECT_TRUE(IsLandAt(12, 5));
     for (int i = 0; i < BOARD_SIZE; ++i)
@@ -153,7 +163,8 @@ TEST_F(EditorFixture, ANewMapSavedAtOnceIsTheEmptyMapFile) {
     EXPECT_EQ(word(0), 1000);
     EXPECT_EQ(word(1), 35);
     EXPECT_EQ(word(2), 24);
-    for (int k = 3; k < 843; ++k) ASSERT_EQ(word(k), 0) << k;
+    for (int k = 3; k < 843; ++k)
+        ASSERT_EQ(word(k), 0) << k;
     EXPECT_FALSE(editor->Modified());
     EXPECT_EQ(editor->MapTitle(), QStringLiteral("Empty.isl"));
     EXPECT_EQ(editor->windowTitle(), TextOf(TEXT_MAP_EDITOR) + QStringLiteral(" - Empty.isl"));
@@ -172,14 +183,16 @@ TEST_F(EditorFixture, NoToTheUnplayableQuestionSavesNothing) {
 TEST_F(EditorFixture, APlayableIslandIsSavedWithoutAQuestionAndReadBack) {
     // Rows 2..9 of columns 2..25: 192 connected land hexes.
     for (int r = 2; r <= 9; ++r)
-        for (int c = 2; c <= 25; ++c) Click(Qt::LeftButton, c, r);
+        for (int c = 2; c <= 25; ++c)
+            Click(Qt::LeftButton, c, r);
     savePath = dir.filePath("Big.isl");
     editor->RunCommand(CMD_MAP_SAVE);
     EXPECT_TRUE(script.asked.empty());
     EXPECT_FALSE(editor->Modified());
     int cells[BOARD_SIZE] = {};
     ASSERT_EQ(ReadMapFile(QFile::encodeName(savePath).toStdString(), cells), 1);
-    for (int i = 0; i < BOARD_SIZE; ++i) EXPECT_EQ(cells[i], editor->Land()[i]) << i;
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        EXPECT_EQ(cells[i], editor->Land()[i]) << i;
     // Save again goes to the same file without asking for a name.
     Click(Qt::RightButton, 2, 2);
     editor->RunCommand(CMD_MAP_SAVE);
@@ -285,9 +298,11 @@ TEST(MapEditorTexts, MenuAndCaptionComeFromTheLanguageFile) {
         const QList<QAction*> menus = editor.MenuBar()->actions();
         ASSERT_EQ(menus.size(), 1);
         EXPECT_EQ(menus[0]->text(), QString::fromUtf8(text.game.TextOf(TEXT_MAP_MENU_FILE)));
-        const int commands[] = {CMD_MAP_NEW, CMD_MAP_OPEN, CMD_MAP_SAVE, CMD_MAP_SAVE_AS, CMD_MAP_CLOSE};
+        const int commands[] = {CMD_MAP_NEW, CMD_MAP_OPEN, CMD_MAP_SAVE, CMD_MAP_SAVE_AS,
+                                CMD_MAP_CLOSE};
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(editor.Action(commands[k])->text(), QString::fromUtf8(text.game.TextOf(9600 + k)));
+            EXPECT_EQ(editor.Action(commands[k])->text(),
+                      QString::fromUtf8(text.game.TextOf(9600 + k)));
     }
 }
 
@@ -303,13 +318,15 @@ TEST(EditorCanvas, EmptyMapShowsTheTextsAndLandIsGreen) {
     // The sea reseeds the shared generator with 0 and draws 1000 numbers.
     SharedRandom expected;
     expected.Seed(0);
-    for (int k = 0; k < 1000; ++k) expected.Next();
+    for (int k = 0; k < 1000; ++k)
+        expected.Next();
     EXPECT_EQ(text.game.random.State(), expected.State());
     // White text pixels lie in the band of the first text line and nowhere near the corners.
     auto whiteIn = [&](const QRect& r) {
         int n = 0;
         for (int y = r.top(); y <= r.bottom(); ++y)
-            for (int x = r.left(); x <= r.right(); ++x) n += canvas.pixel(x, y) == 0xffffffff;
+            for (int x = r.left(); x <= r.right(); ++x)
+                n += canvas.pixel(x, y) == 0xffffffff;
         return n;
     };
     const int cy = client.height() / 2;
@@ -327,7 +344,8 @@ TEST(EditorCanvas, EmptyMapShowsTheTextsAndLandIsGreen) {
     EXPECT_TRUE(EditorHexCastsShadow(land, hex));
     // A hex inside a block casts none.
     for (int c = 9; c <= 11; ++c)
-        for (int r = 9; r <= 11; ++r) land[HexIndex(c, r)] = 1;
+        for (int r = 9; r <= 11; ++r)
+            land[HexIndex(c, r)] = 1;
     EXPECT_FALSE(EditorHexCastsShadow(land, HexIndex(10, 10)));
     EXPECT_TRUE(EditorHexCastsShadow(land, HexIndex(11, 11)));
 }

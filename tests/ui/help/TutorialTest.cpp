@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextEdit>
-#include <QPushButton>
 
 #include <set>
 
@@ -21,7 +21,9 @@ namespace {
 
 using test::TextGame;
 
-QString T(const Game& game, int n) { return QString::fromUtf8(game.TextOf(n)); }
+QString T(const Game& game, int n) {
+    return QString::fromUtf8(game.TextOf(n));
+}
 
 TEST(Tutorial, BackAndNextAreGreyedAtTheEnds) {
     TextGame text;
@@ -45,8 +47,10 @@ TEST(Tutorial, BackAndNextAreGreyedAtTheEnds) {
     dialog.BackButton()->click();
     EXPECT_EQ(dialog.Page(), 6);
     EXPECT_TRUE(dialog.NextButton()->isEnabled());
-    EXPECT_EQ(dialog.windowTitle(), T(text.game, 7000) + QStringLiteral(" 7 - ") + T(text.game, 7700));
-    for (int k = 0; k < 10; ++k) dialog.Back();
+    EXPECT_EQ(dialog.windowTitle(),
+              T(text.game, 7000) + QStringLiteral(" 7 - ") + T(text.game, 7700));
+    for (int k = 0; k < 10; ++k)
+        dialog.Back();
     EXPECT_EQ(dialog.Page(), 0);
     EXPECT_FALSE(dialog.BackButton()->isEnabled());
 }
@@ -65,10 +69,13 @@ TEST(Tutorial, PagesShowTheirTextsInTheLanguageInUse) {
         EXPECT_EQ(dialog.FinishButton()->text(), T(g, 7001));
         // One paragraph only on pages 6 and 8; every text of every page is found.
         EXPECT_EQ(TutorialBody(g, 5), T(g, 7601) + T(g, 7602) + T(g, 7603) + T(g, 7604));
-        EXPECT_EQ(TutorialBody(g, 2), T(g, 7301) + T(g, 7302) + T(g, 7303) + QStringLiteral("\n\n") + T(g, 7304));
+        EXPECT_EQ(TutorialBody(g, 2),
+                  T(g, 7301) + T(g, 7302) + T(g, 7303) + QStringLiteral("\n\n") + T(g, 7304));
         for (int p = 0; p < TUTORIAL_PAGES; ++p) {
-            EXPECT_FALSE(TutorialBody(g, p).contains(QStringLiteral("???"))) << language << " page " << p;
-            EXPECT_FALSE(TutorialCaption(g, p).contains(QStringLiteral("???"))) << language << " page " << p;
+            EXPECT_FALSE(TutorialBody(g, p).contains(QStringLiteral("???")))
+                << language << " page " << p;
+            EXPECT_FALSE(TutorialCaption(g, p).contains(QStringLiteral("???")))
+                << language << " page " << p;
         }
     }
 }
@@ -107,12 +114,14 @@ TEST(Tutorial, PicturesAreMadeByTheProgram) {
     for (int p = 0; p < TUTORIAL_PAGES; ++p) {
         const QImage& picture = dialog.Picture(p);
         ASSERT_EQ(picture.size(), QSize(TUTORIAL_PICTURE_WIDTH, TUTORIAL_PICTURE_HEIGHT)) << p;
-        distinct.insert(QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
+        distinct.insert(
+            QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
         // The land of side 0 is painted in its colour.
         int land = 0;
         const QRgb side0 = qRgb(scheme[0].red, scheme[0].green, scheme[0].blue);
         for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) land += picture.pixel(x, y) == side0;
+            for (int x = 0; x < picture.width(); ++x)
+                land += picture.pixel(x, y) == side0;
         EXPECT_GT(land, 200) << p;
     }
     EXPECT_EQ(distinct.size(), 8u);

@@ -1,8 +1,8 @@
 // The colour chooser: the number and HTML fields and their parsing, the
 // swatches of both rings, the sliders and the brightness drag that stops
 // once a component would pass 255, and the dialog's texts.
-#include "model/Game.h"
 #include "ui/dialogs/ColourChooser.h"
+#include "model/Game.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,9 @@
 namespace vell {
 namespace {
 
-std::string SourceData() { return std::string(VELL_SOURCE_DIR) + "/data/"; }
+std::string SourceData() {
+    return std::string(VELL_SOURCE_DIR) + "/data/";
+}
 
 struct ChooserFixture : ::testing::Test {
     Game game;
@@ -29,11 +31,18 @@ TEST(ColourChooserArithmetic, HtmlFieldReadsThreeHexPairs) {
         Rgb colour;
     };
     const Case cases[] = {
-        {"00ff80", {0, 255, 128}}, {"00FF80", {0, 255, 128}},   {"f", {240, 0, 0}},
-        {"", {0, 0, 0}},           {"12345", {0x12, 0x34, 0x50}}, {"zz10gg", {0, 0x10, 0}},
-        {"#00ff80", {0, 0x0f, 0xf8}}, {"00ff80ab", {0, 255, 128}}, {"A0b", {0xa0, 0xb0, 0}},
+        {"00ff80", {0, 255, 128}},
+        {"00FF80", {0, 255, 128}},
+        {"f", {240, 0, 0}},
+        {"", {0, 0, 0}},
+        {"12345", {0x12, 0x34, 0x50}},
+        {"zz10gg", {0, 0x10, 0}},
+        {"#00ff80", {0, 0x0f, 0xf8}},
+        {"00ff80ab", {0, 255, 128}},
+        {"A0b", {0xa0, 0xb0, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseHtmlColour(QString::fromLatin1(c.text)), c.colour) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseHtmlColour(QString::fromLatin1(c.text)), c.colour) << c.text;
     EXPECT_EQ(HtmlColourText({0, 255, 128}), QStringLiteral("00FF80"));
     EXPECT_EQ(HtmlColourText({10, 171, 255}), QStringLiteral("0AABFF"));
 }
@@ -43,10 +52,12 @@ TEST(ColourChooserArithmetic, NumberFieldsAreLimitedTo0To255) {
         const char* text;
         int value;
     };
-    const Case cases[] = {{"128", 128}, {"0", 0},     {"1", 1},   {"255", 255}, {"300", 255},
-                          {"-5", 0},    {"abc", 0},   {"", 0},    {" 42 ", 42}, {"12abc", 0},
-                          {"+7", 7},    {"99999999999", 255}, {"-", 0}};
-    for (const Case& c : cases) EXPECT_EQ(ParseComponent(QString::fromLatin1(c.text)), c.value) << c.text;
+    const Case cases[] = {{"128", 128}, {"0", 0},     {"1", 1},   {"255", 255},
+                          {"300", 255}, {"-5", 0},    {"abc", 0}, {"", 0},
+                          {" 42 ", 42}, {"12abc", 0}, {"+7", 7},  {"99999999999", 255},
+                          {"-", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseComponent(QString::fromLatin1(c.text)), c.value) << c.text;
 }
 
 TEST(ColourChooserArithmetic, SwatchesStepAndClamp) {
@@ -116,8 +127,8 @@ TEST_F(ChooserFixture, ClickingSwatchSixOfTheOuterRing) {
     ColourChooserDialog dialog(game, {230, 10, 10});
     const QPoint at = SwatchCentre(1, 6, dialog.width(), dialog.height());
     // Through the widget's own mouse event.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&dialog, &press);
     EXPECT_EQ(dialog.Colour(), (Rgb{255, 60, 60}));
     EXPECT_EQ(dialog.HtmlField()->text(), QStringLiteral("FF3C3C"));
@@ -177,15 +188,17 @@ TEST(ColourChooserTexts, LabelsAndButtonsComeFromTheLanguageFile) {
         ColourChooserDialog dialog(game, {0, 0, 0});
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(game.TextOf(TEXT_CHOOSER_CAPTION)));
         EXPECT_EQ(dialog.OkButton()->text(), QString::fromUtf8(game.TextOf(TEXT_OK_BUTTON)));
-        EXPECT_EQ(dialog.CancelButton()->text(), QString::fromUtf8(game.TextOf(TEXT_CANCEL_BUTTON)));
+        EXPECT_EQ(dialog.CancelButton()->text(),
+                  QString::fromUtf8(game.TextOf(TEXT_CANCEL_BUTTON)));
         QStringList labels;
-        for (QLabel* l : dialog.findChildren<QLabel*>()) labels << l->text();
+        for (QLabel* l : dialog.findChildren<QLabel*>())
+            labels << l->text();
         for (int n : {5360, 5361, 5362, 5363, 5370})
             EXPECT_TRUE(labels.contains(QString::fromUtf8(game.TextOf(n)))) << language << " " << n;
         // Each label fits its place, left of the strips.
         for (QLabel* l : dialog.findChildren<QLabel*>()) {
-            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width()) << language << " "
-                                                                               << l->text().toStdString();
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width())
+                << language << " " << l->text().toStdString();
             if (l->geometry().top() < dialog.StripTop(BRIGHTNESS_SLIDER) + 20) {
                 EXPECT_LT(l->geometry().right(), dialog.SliderLeft()) << l->text().toStdString();
             }

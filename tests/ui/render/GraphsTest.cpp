@@ -3,8 +3,8 @@
 // bridged, negative income at 0), the messages without a game or before
 // the first day, and the tabs.
 #include "model/Game.h"
-#include "ui/render/BuiltinPictures.h"
 #include "ui/dialogs/GraphsWindow.h"
+#include "ui/render/BuiltinPictures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,9 @@
 namespace vell {
 namespace {
 
-std::string SourceData() { return std::string(VELL_SOURCE_DIR) + "/data/"; }
+std::string SourceData() {
+    return std::string(VELL_SOURCE_DIR) + "/data/";
+}
 
 struct GraphFixture : ::testing::Test {
     Game game;
@@ -33,7 +35,9 @@ struct GraphFixture : ::testing::Test {
             game.rec.bBlue[i] = colours[i][2];
         }
     }
-    QRgb Colour(int n) const { return qRgb(game.rec.bRed[n], game.rec.bGreen[n], game.rec.bBlue[n]); }
+    QRgb Colour(int n) const {
+        return qRgb(game.rec.bRed[n], game.rec.bGreen[n], game.rec.bBlue[n]);
+    }
     void Draw() { DrawGraph(image, game, fonts, tabs); }
     // The y of value v on a scale with top t.
     static int YOf(int v, int t) {
@@ -42,7 +46,8 @@ struct GraphFixture : ::testing::Test {
     int CountOf(QRgb rgb) const {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == rgb;
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == rgb;
         return n;
     }
 };
@@ -51,15 +56,16 @@ TEST(GraphScale, TopAndSteps) {
     struct Case {
         int peak, top, step;
     };
-    const Case cases[] = {{0, 1, 2},     {5, 7, 2},     {9, 11, 2},    {15, 18, 2},   {21, 24, 5},
-                          {54, 60, 5},   {55, 62, 10},  {100, 111, 10}, {108, 120, 20}, {217, 240, 50},
-                          {545, 601, 100}, {-3, 1, 2}};
+    const Case cases[] = {{0, 1, 2},      {5, 7, 2},      {9, 11, 2},      {15, 18, 2},
+                          {21, 24, 5},    {54, 60, 5},    {55, 62, 10},    {100, 111, 10},
+                          {108, 120, 20}, {217, 240, 50}, {545, 601, 100}, {-3, 1, 2}};
     for (const Case& c : cases) {
         EXPECT_EQ(GraphScaleTop(c.peak), c.top) << c.peak;
         EXPECT_EQ(GraphScaleStep(GraphScaleTop(c.peak)), c.step) << c.peak;
     }
     EXPECT_EQ(GraphScaleValues(1), (std::vector<int>{0}));
-    EXPECT_EQ(GraphScaleValues(111), (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110}));
+    EXPECT_EQ(GraphScaleValues(111),
+              (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110}));
     EXPECT_EQ(GraphScaleValues(24), (std::vector<int>{0, 5, 10, 15, 20}));
 }
 
@@ -74,7 +80,9 @@ TEST(GraphDays, LabelsThinOutAndDayOneIsAlwaysLabelled) {
         EXPECT_EQ(days.front(), 0) << last;
         EXPECT_LE(days.back(), last);
         for (size_t k = 1; k < days.size(); ++k)
-            EXPECT_GT(GraphDayX(days[k], last, GRAPHS_WIDTH) - GraphDayX(days[k - 1], last, GRAPHS_WIDTH), 20)
+            EXPECT_GT(GraphDayX(days[k], last, GRAPHS_WIDTH) -
+                          GraphDayX(days[k - 1], last, GRAPHS_WIDTH),
+                      20)
                 << last << " day " << days[k];
     }
     // More than 300 days: the last day shown is 300 (index 299), at the right end.
@@ -88,10 +96,11 @@ TEST(GraphTabs, ClicksSelectByColumn) {
     struct Case {
         int x, y, tab;
     };
-    const Case cases[] = {{33, 14, 0},  {88, 35, 0},  {89, 20, -1},  {90, 20, 1},  {145, 20, 1},
-                          {147, 20, 2}, {202, 20, 2}, {204, 20, 3},  {259, 20, 3}, {260, 20, -1},
+    const Case cases[] = {{33, 14, 0},  {88, 35, 0},  {89, 20, -1}, {90, 20, 1},  {145, 20, 1},
+                          {147, 20, 2}, {202, 20, 2}, {204, 20, 3}, {259, 20, 3}, {260, 20, -1},
                           {50, 13, -1}, {50, 36, -1}, {32, 20, -1}};
-    for (const Case& c : cases) EXPECT_EQ(GraphTabAt(c.x, c.y), c.tab) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(GraphTabAt(c.x, c.y), c.tab) << c.x << "," << c.y;
 }
 
 TEST_F(GraphFixture, LinesFollowTheHistory) {
@@ -100,7 +109,8 @@ TEST_F(GraphFixture, LinesFollowTheHistory) {
     game.dayStats[0].hexes[0] = 50;
     game.dayStats[1].hexes[0] = GRAPH_NO_VALUE;
     game.dayStats[2].hexes[0] = 50;
-    for (int k = 0; k <= 2; ++k) game.dayStats[k].hexes[1] = 10;
+    for (int k = 0; k <= 2; ++k)
+        game.dayStats[k].hexes[1] = 10;
     // A colour out of play with a larger value does not raise the scale.
     game.dayStats[1].hexes[4] = 900;
     EXPECT_EQ(GraphPeak(game, GRAPH_LAND, 2), 50);
@@ -157,7 +167,8 @@ TEST_F(GraphFixture, MessagesWithoutAGameOrBeforeTheFirstDay) {
         EXPECT_EQ(CountOf(Colour(0)), 0);
         int black = 0;
         for (int x = 0; x < GRAPHS_WIDTH; ++x)
-            for (int y = GRAPHS_HEIGHT / 2 - 10; y < GRAPHS_HEIGHT / 2 + 10; ++y) black += image.pixel(x, y) == qRgb(0, 0, 0);
+            for (int y = GRAPHS_HEIGHT / 2 - 10; y < GRAPHS_HEIGHT / 2 + 10; ++y)
+                black += image.pixel(x, y) == qRgb(0, 0, 0);
         EXPECT_GT(black, 30) << playing;
     }
 }
@@ -171,8 +182,8 @@ TEST_F(GraphFixture, TheWindowSwitchesTabsAndClosesBeforeTheFirstDay) {
     EXPECT_EQ(game.rec.iGraph, GRAPH_LAND);
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8(game.TextOf(TEXT_GRAPHS_CAPTION)));
     auto click = [&](int x, int y) {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), QPointF(x, y), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), QPointF(x, y), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.data(), &press);
     };
     click(100, 20);
@@ -181,7 +192,8 @@ TEST_F(GraphFixture, TheWindowSwitchesTabsAndClosesBeforeTheFirstDay) {
     EXPECT_EQ(game.rec.iGraph, GRAPH_STRENGTH);
     // A new day and new side colours show after Refresh.
     game.rec.iGraph = GRAPH_LAND;
-    for (int k = 0; k <= 3; ++k) game.dayStats[k].hexes[0] = 50;
+    for (int k = 0; k <= 3; ++k)
+        game.dayStats[k].hexes[0] = 50;
     game.rec.bRed[0] = 10, game.rec.bGreen[0] = 220, game.rec.bBlue[0] = 30;
     window->Refresh();
     EXPECT_EQ(window->Picture().pixel(200, YOf(50, GraphScaleTop(50))), qRgb(10, 220, 30));

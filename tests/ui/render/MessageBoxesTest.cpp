@@ -1,8 +1,8 @@
 // Message boxes label their buttons from the language file: German texts on
 // every standard button of each kind of question, Qt's own caption where the
 // file has no text, and the answers the buttons stand for.
-#include "model/TextTable.h"
 #include "ui/dialogs/MessageBoxes.h"
+#include "model/TextTable.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@
 namespace vell {
 namespace {
 
-std::string SourceData() { return std::string(VELL_SOURCE_DIR) + "/data/"; }
+std::string SourceData() {
+    return std::string(VELL_SOURCE_DIR) + "/data/";
+}
 
 QString ButtonText(QMessageBox& box, QMessageBox::StandardButton b) {
     QAbstractButton* button = box.button(b);

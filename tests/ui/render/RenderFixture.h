@@ -17,9 +17,13 @@ namespace vell::test {
 
 // The sheet: cell (c, r) is a solid colour except its top left pixel, which
 // is transparent (black in the picture, white in the mask).
-inline QRgb CellRgb(int column, int row) { return qRgb(40 + 30 * column, 40 + 50 * row, 255); }
+inline QRgb CellRgb(int column, int row) {
+    return qRgb(40 + 30 * column, 40 + 50 * row, 255);
+}
 // Sea texel (x, y) of the sheet's texture region.
-inline QRgb SeaRgb(int x, int y) { return qRgb(0, (2 * x) & 0xff, 100 + (y - SEA_TEXTURE_Y)); }
+inline QRgb SeaRgb(int x, int y) {
+    return qRgb(0, (2 * x) & 0xff, 100 + (y - SEA_TEXTURE_Y));
+}
 
 inline QImage MakeTestSheet() {
     QImage sheet(140, SPRITE_SHEET_MIN_HEIGHT, QImage::Format_RGB32);
@@ -35,7 +39,8 @@ inline QImage MakeTestSheet() {
                 }
         }
     for (int y = SEA_TEXTURE_Y; y < SPRITE_SHEET_MIN_HEIGHT; ++y)
-        for (int x = SEA_TEXTURE_X; x < SPRITE_SHEET_MIN_WIDTH; ++x) sheet.setPixel(x, y, SeaRgb(x, y));
+        for (int x = SEA_TEXTURE_X; x < SPRITE_SHEET_MIN_WIDTH; ++x)
+            sheet.setPixel(x, y, SeaRgb(x, y));
     return sheet;
 }
 
@@ -53,7 +58,7 @@ struct RenderFixture {
         game.rec.iKind[0] = KIND_PERSON;
         game.rec.iKind[1] = KIND_COMPUTER;
         game.rec.iTimeLimit = 0;
-        const uint8_t colours[MAX_COLOURS][3] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200},
+        const uint8_t colours[MAX_COLOURS][3] = {{200, 40, 40},  {40, 200, 40},  {40, 40, 200},
                                                  {200, 200, 40}, {200, 40, 200}, {40, 200, 200}};
         for (int i = 0; i < MAX_COLOURS; ++i) {
             game.rec.bRed[i] = colours[i][0];

@@ -28,7 +28,9 @@ constexpr QRgb BLACK = 0xff000000;
 constexpr QRgb WHITE = 0xffffffff;
 constexpr QRgb GREY = 0xffc0c0c0;
 
-bool IsSea(QRgb p) { return qRed(p) == 0 && qBlue(p) >= 100 && qBlue(p) < 160; }
+bool IsSea(QRgb p) {
+    return qRed(p) == 0 && qBlue(p) >= 100 && qBlue(p) < 160;
+}
 
 // True when a pixel of the 3 x 3 block around (x, y) is white.
 bool WhiteNear(const QImage& image, int x, int y) {
@@ -91,7 +93,8 @@ TEST(BlitMasked, SameAsAndThenOrAtEveryClip) {
     const QImage sheet = test::MakeTestSheet();
     QImage ground(60, 50, QImage::Format_RGB32);
     for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 60; ++x) ground.setPixel(x, y, qRgb(x * 4, y * 5, 77));
+        for (int x = 0; x < 60; ++x)
+            ground.setPixel(x, y, qRgb(x * 4, y * 5, 77));
     struct Case {
         int x, y;
         QRect picture, mask;
@@ -99,12 +102,13 @@ TEST(BlitMasked, SameAsAndThenOrAtEveryClip) {
     const QRect pic = SpriteRect(6, 3), mask = SpriteMaskRect(6, 3);
     const Case cases[] = {
         {20, 10, pic, mask},
-        {-5, -7, pic, mask},            // off the top left
-        {50, 40, pic, mask},            // off the bottom right
-        {-30, 10, pic, mask},           // wholly off
+        {-5, -7, pic, mask},                                       // off the top left
+        {50, 40, pic, mask},                                       // off the bottom right
+        {-30, 10, pic, mask},                                      // wholly off
         {10, 10, pic.translated(125, 0), mask.translated(125, 0)}, // off the sheet's right edge
-        {10, 10, QRect(0, 250, 18, 28), QRect(0, 265, 18, 28)},    // the mask runs off the sheet's bottom
-        {10, 10, QRect(3, 3, 5, 9), QRect(3, 120, 5, 9)},          // an odd width
+        {10, 10, QRect(0, 250, 18, 28),
+         QRect(0, 265, 18, 28)},                          // the mask runs off the sheet's bottom
+        {10, 10, QRect(3, 3, 5, 9), QRect(3, 120, 5, 9)}, // an odd width
     };
     for (const Case& c : cases) {
         QImage fused = ground.copy(), twoPass = ground.copy();
@@ -124,7 +128,8 @@ SharedRandom SeaRandom() {
 TEST(DrawBoardImage, SeaIsTheSameEveryTimeAndReseedsTheSharedGenerator) {
     RenderFixture f;
     SharedRandom after = SeaRandom();
-    for (int k = 0; k < 1000; ++k) after.Next();
+    for (int k = 0; k < 1000; ++k)
+        after.Next();
 
     f.game.random.Seed(12345);
     f.renderer->DrawBoardImage(1);
@@ -160,7 +165,8 @@ TEST(DrawBoardImage, SheetWithoutSeaTextureGivesPlainSeaAndSameGeneratorState) {
     EXPECT_FALSE(f.renderer->SetSpriteSheet(QImage())); // a null sheet is refused
     f.renderer->DrawBoardImage(1);
     SharedRandom after = SeaRandom();
-    for (int k = 0; k < 1000; ++k) after.Next();
+    for (int k = 0; k < 1000; ++k)
+        after.Next();
     EXPECT_EQ(f.game.random.State(), after.State());
     EXPECT_EQ(f.Island(400, 300), SEA_RGB);
     EXPECT_EQ(f.Island(799, 579), SEA_RGB);
@@ -168,8 +174,8 @@ TEST(DrawBoardImage, SheetWithoutSeaTextureGivesPlainSeaAndSameGeneratorState) {
 
 TEST(DrawBoardImage, HexesInTheirColoursAndShadowsOverTheSeaOnly) {
     RenderFixture f;
-    f.Put(10, 10, LAND, 0);  // centre (210, 240)
-    f.Put(10, 11, LAND, 1);  // right below it: (210, 264)
+    f.Put(10, 10, LAND, 0); // centre (210, 240)
+    f.Put(10, 11, LAND, 1); // right below it: (210, 264)
     f.renderer->DrawBoardImage(1);
     EXPECT_EQ(f.Island(210, 240), f.Side(0));
     EXPECT_EQ(f.Island(210, 264), f.Side(1));
@@ -190,7 +196,7 @@ TEST(DrawBoardImage, OneHexRepaintedInANewColour) {
     f.renderer->DrawBoardImage(1);
     f.renderer->DrawHexImage(HexIndex(10, 10), 2);
     EXPECT_EQ(f.Island(210, 240), f.Side(2));
-    f.renderer->DrawHexImage(-1, 2);   // ignored
+    f.renderer->DrawHexImage(-1, 2); // ignored
     f.renderer->DrawHexImage(BOARD_SIZE, 2);
 }
 
@@ -423,7 +429,8 @@ TEST(RenderView, PointerUpdateTouchesOnlyTheAreaAroundOldAndNewPointer) {
     f.renderer->SetPointerPos(300, 300);
     f.renderer->RenderView(RENDER_POINTER);
     for (int y = 120 - 14; y < 120 + 28; ++y)
-        for (int x = 140 - 9; x < 140 + 28; ++x) ASSERT_EQ(f.Screen(x, y), before.pixel(x, y));
+        for (int x = 140 - 9; x < 140 + 28; ++x)
+            ASSERT_EQ(f.Screen(x, y), before.pixel(x, y));
 }
 
 TEST(RenderView, CastleInHandFollowsAFullFrameToo) {
@@ -433,7 +440,8 @@ TEST(RenderView, CastleInHandFollowsAFullFrameToo) {
     f.Draw();
     EXPECT_EQ(f.Screen(300 - 9 + 1, 200 - 14), CellRgb(SHEET_COLUMN_BUILDINGS, 0));
     // The frame under it keeps no trace of the piece.
-    EXPECT_NE(f.renderer->Images().composite.pixel(300 - 9 + 1, 200 - 14), CellRgb(SHEET_COLUMN_BUILDINGS, 0));
+    EXPECT_NE(f.renderer->Images().composite.pixel(300 - 9 + 1, 200 - 14),
+              CellRgb(SHEET_COLUMN_BUILDINGS, 0));
 }
 
 class WaitingLink : public NullLink {
@@ -459,7 +467,8 @@ TEST(RenderView, RemoteHandOnlyForANetworkPlayerWithNoWaitingDialog) {
         for (int y = 0; y < HAND_SIZE; ++y)
             for (int x = 0; x < HAND_SIZE; ++x) {
                 const int sx = 296 + x, sy = 196 + y;
-                const QRgb expected = (frame.pixel(sx, sy) & hand.pixel(x, y + HAND_SIZE)) | hand.pixel(x, y);
+                const QRgb expected =
+                    (frame.pixel(sx, sy) & hand.pixel(x, y + HAND_SIZE)) | hand.pixel(x, y);
                 if (f.Screen(sx, sy) != expected) drawn = false;
             }
         EXPECT_EQ(drawn, variant == 0) << "variant " << variant;
@@ -472,7 +481,8 @@ TEST(DrawStartScreen, RepaintsTheWholeWindowAndReseedsTheGenerator) {
     f.game.random.Seed(5);
     f.renderer->DrawStartScreen(-1);
     SharedRandom after = SeaRandom();
-    for (int k = 0; k < 1000; ++k) after.Next();
+    for (int k = 0; k < 1000; ++k)
+        after.Next();
     EXPECT_EQ(f.game.random.State(), after.State());
     ASSERT_EQ(f.repaints.size(), 1u);
     EXPECT_EQ(f.repaints.back(), QRect(0, 0, 800, 580));
@@ -490,7 +500,8 @@ TEST(RenderView, RealIslandWithTheBuiltTheme) {
     Game& g = f.game;
     g.texts.LoadLanguageFile(VELL_BINARY_DIR "/", "English");
     ASSERT_TRUE(f.renderer->SetSpriteSheet(sheet));
-    for (int i = 0; i < 4; ++i) g.rec.iKind[i] = i == 0 ? KIND_PERSON : KIND_COMPUTER;
+    for (int i = 0; i < 4; ++i)
+        g.rec.iKind[i] = i == 0 ? KIND_PERSON : KIND_COMPUTER;
     g.rec.iColours = 4;
     g.rec.iTimeLimit = 4;
     g.iTurnClock = 70000;
@@ -514,7 +525,8 @@ TEST(RenderView, RealIslandWithTheBuiltTheme) {
     int best = 0;
     for (int p = 1; p < PROVINCE_TABLE_SIZE; ++p) {
         const int cap = g.provinces[p].capital;
-        if (cap > 0 && g.board[cap].colour == 0 && g.provinces[p].count > g.provinces[best].count) best = p;
+        if (cap > 0 && g.board[cap].colour == 0 && g.provinces[p].count > g.provinces[best].count)
+            best = p;
     }
     g.rec.iSelected = best;
     g.rec.iInHand = MAN2;
@@ -529,9 +541,10 @@ TEST(RenderView, RealIslandWithTheBuiltTheme) {
         if (x > 800 - 140 || std::abs(x - 300) < 30) continue; // under the side panel or the hand
         // Pieces of the row below reach up into this hex: look at the upper half.
         const QRgb p = f.renderer->Images().composite.pixel(x, y - 6);
-        if (p == f.Side(h.colour) || p == WHITE) ++checked;
-        else if (h.content == LAND && SpriteCellOf(g, i + 35).column < 0 && SpriteCellOf(g, i + 17).column < 0 &&
-                 SpriteCellOf(g, i + 18).column < 0)
+        if (p == f.Side(h.colour) || p == WHITE)
+            ++checked;
+        else if (h.content == LAND && SpriteCellOf(g, i + 35).column < 0 &&
+                 SpriteCellOf(g, i + 17).column < 0 && SpriteCellOf(g, i + 18).column < 0)
             ADD_FAILURE() << "hex " << i << " shows " << std::hex << p;
     }
     EXPECT_GT(checked, 50);

@@ -4,10 +4,10 @@
 // dialog pictures.
 #include "RenderFixture.h"
 
-#include "ui/window/BoardInput.h"
 #include "ui/render/BuiltinPictures.h"
 #include "ui/render/DialogPictures.h"
 #include "ui/render/SidePanel.h"
+#include "ui/window/BoardInput.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,13 @@ TEST(TurnTimer, NumberShownAndPiePhase) {
     };
     const Case cases[] = {
         {4, 0, 4, 0},
-        {4, 30000, 4, 4},       // 3 min 30 s left: 4 minutes, rounded up
-        {4, 190000, 50, 25},    // 50 seconds left
-        {4, 250000, 0, 31},     // past the limit: 0, the last phase
+        {4, 30000, 4, 4},    // 3 min 30 s left: 4 minutes, rounded up
+        {4, 190000, 50, 25}, // 50 seconds left
+        {4, 250000, 0, 31},  // past the limit: 0, the last phase
         {4, 7499, 4, 0},
         {4, 7500, 4, 1},
-        {2, 59000, 2, 15},      // 61 s left: whole minutes
-        {2, 60000, 60, 16},     // 60 s left: seconds
+        {2, 59000, 2, 15},  // 61 s left: whole minutes
+        {2, 60000, 60, 16}, // 60 s left: seconds
         {1, 0, 60, 0},
         {9999, 200000000, 6666, 10}, // a very long turn does not wrap the phase round
         {9999, INT_MAX, 0, 31},
@@ -90,7 +90,9 @@ TEST(EndTurnButton, StateFollowsWhoIsToMoveAndThePress) {
         EXPECT_EQ(EndTurnButtonState(f.game), c.state) << c.what;
         f.Draw();
         // The button's edges (the caption stays clear of them) come from the state's row.
-        const int stateY = c.state == EndTurnState::Normal ? 0 : c.state == EndTurnState::Pressed ? 23 : 46;
+        const int stateY = c.state == EndTurnState::Normal    ? 0
+                           : c.state == EndTurnState::Pressed ? 23
+                                                              : 46;
         const QImage& button = f.renderer->Images().endTurnButton;
         const QRect at = EndTurnButtonRect(800, 580);
         EXPECT_EQ(at, QRect(800 - 85, 580 - 27, 81, 23));
@@ -118,8 +120,10 @@ TEST(EndTurnButton, LongCaptionsStayInsideTheBevel) {
         for (int y = 0; y < BUTTON_HEIGHT; ++y)
             for (int x = 0; x < BUTTON_WIDTH; ++x) {
                 const bool differs = f.Screen(at.x() + x, at.y() + y) != button.pixel(x, y);
-                if (x < 3 || x >= BUTTON_WIDTH - 3) changed += differs;
-                else inside += differs;
+                if (x < 3 || x >= BUTTON_WIDTH - 3)
+                    changed += differs;
+                else
+                    inside += differs;
             }
         EXPECT_EQ(changed, 0) << caption;
         EXPECT_GT(inside, 0) << caption; // the caption is drawn at all
@@ -131,9 +135,10 @@ TEST(MiniMap, BlockGeometryInSinglePrecisionConstants) {
         int column, row, x, y;
     };
     // Half-row = 2 x row, plus 1 in odd columns.
-    for (const Case c : {Case{0, 0, 2, 0}, Case{5, 2, 19, 12}, Case{5, 0, 19, 2}, Case{10, 3, 37, 15},
-                         Case{30, 22, 109, 114}, Case{34, 23, 124, 119}}) {
-        EXPECT_EQ(MiniMapBlock(HexIndex(c.column, c.row)), QPoint(c.x, c.y)) << c.column << "," << c.row;
+    for (const Case c : {Case{0, 0, 2, 0}, Case{5, 2, 19, 12}, Case{5, 0, 19, 2},
+                         Case{10, 3, 37, 15}, Case{30, 22, 109, 114}, Case{34, 23, 124, 119}}) {
+        EXPECT_EQ(MiniMapBlock(HexIndex(c.column, c.row)), QPoint(c.x, c.y))
+            << c.column << "," << c.row;
     }
 }
 
@@ -163,23 +168,24 @@ TEST(MiniMap, MarksOnPiecesThatCanStillActRedOrWhiteNearRed) {
         QRgb mark;
     };
     // (250, 20, 20) lies within 130 of pure red: white marks.
-    for (const Case c : {Case{40, 40, 200, 0xffff0000}, Case{250, 20, 20, WHITE}, Case{160, 60, 60, WHITE},
-                         Case{120, 10, 10, 0xffff0000}}) {
+    for (const Case c : {Case{40, 40, 200, 0xffff0000}, Case{250, 20, 20, WHITE},
+                         Case{160, 60, 60, WHITE}, Case{120, 10, 10, 0xffff0000}}) {
         RenderFixture f;
         f.game.rec.bRed[0] = c.r;
         f.game.rec.bGreen[0] = c.g;
         f.game.rec.bBlue[0] = c.b;
-        f.Put(4, 4, MAN1, 0);                       // unmoved: marked
-        f.Put(6, 4, MAN1, 0).moved = 1;             // moved: not
-        f.Put(8, 4, CAPITAL, 0).treasury = 10;      // can buy: marked
-        f.Put(10, 4, CAPITAL, 0).treasury = 9;      // cannot
-        f.Put(12, 4, MAN1, 1);                      // another colour
+        f.Put(4, 4, MAN1, 0);                  // unmoved: marked
+        f.Put(6, 4, MAN1, 0).moved = 1;        // moved: not
+        f.Put(8, 4, CAPITAL, 0).treasury = 10; // can buy: marked
+        f.Put(10, 4, CAPITAL, 0).treasury = 9; // cannot
+        f.Put(12, 4, MAN1, 1);                 // another colour
         f.renderer->DrawMiniMap(0);
         const QImage& marked = f.renderer->Images().miniMapMarked;
         const QImage& plain = f.renderer->Images().miniMap;
         const auto markAt = [&](int column) {
             const QPoint b = MiniMapBlock(HexIndex(column, 4));
-            return marked.pixel(b.x() + 2, b.y() + 2) == c.mark && marked.pixel(b.x() + 1, b.y() + 1) == c.mark &&
+            return marked.pixel(b.x() + 2, b.y() + 2) == c.mark &&
+                   marked.pixel(b.x() + 1, b.y() + 1) == c.mark &&
                    plain.pixel(b.x() + 2, b.y() + 2) != c.mark;
         };
         EXPECT_TRUE(markAt(4));
@@ -195,8 +201,8 @@ TEST(MiniMap, BoxBlinksTheMarksOnlyForAPersonHere) {
         int kind, blink;
         bool marked;
     };
-    for (const Case c : {Case{KIND_PERSON, 0, true}, Case{KIND_PERSON, 1, false}, Case{KIND_PERSON, 2, true},
-                         Case{KIND_COMPUTER, 0, false}}) {
+    for (const Case c : {Case{KIND_PERSON, 0, true}, Case{KIND_PERSON, 1, false},
+                         Case{KIND_PERSON, 2, true}, Case{KIND_COMPUTER, 0, false}}) {
         RenderFixture f;
         f.game.rec.iKind[0] = c.kind;
         f.game.rec.iBlink = c.blink;
@@ -256,8 +262,8 @@ TEST(ProvinceBox, PurchaseStacksShowWhatTheTreasuryAffords) {
     struct Case {
         int treasury, soldiers, castles;
     };
-    for (const Case c : {Case{9, 0, 0}, Case{10, 1, 0}, Case{15, 1, 1}, Case{29, 2, 1}, Case{60, 6, 4},
-                         Case{90, 6, 6}, Case{30000, 6, 6}}) {
+    for (const Case c : {Case{9, 0, 0}, Case{10, 1, 0}, Case{15, 1, 1}, Case{29, 2, 1},
+                         Case{60, 6, 4}, Case{90, 6, 6}, Case{30000, 6, 6}}) {
         RenderFixture f;
         SelectProvince(f, c.treasury);
         f.Draw();
@@ -325,7 +331,8 @@ TEST(PlayersBox, BarsScaleToTheStrongestColour) {
     const QImage& box = f.renderer->Images().playersPanel;
     // Three bars: tops 5, 50, 95 and bottoms 48, 93, 139.
     const int mids[3] = {(5 + 48) / 2, (50 + 93) / 2, (95 + 139) / 2};
-    EXPECT_EQ(RunWidth(box, mids[0], 24, 128, f.Side(0)), 97); // 98 pixels, the last one its black edge
+    EXPECT_EQ(RunWidth(box, mids[0], 24, 128, f.Side(0)),
+              97); // 98 pixels, the last one its black edge
     EXPECT_EQ(RunWidth(box, mids[1], 24, 128, f.Side(1)), 97);
     EXPECT_EQ(RunWidth(box, mids[2], 24, 128, f.Side(2)), 15); // trunc(1 / 6 x 98) = 16
     EXPECT_EQ(box.pixel(24 + 97, mids[0]), BLACK);
@@ -341,7 +348,8 @@ TEST(PlayersBox, StaysBlankWhenNoColourScores) {
     f.Draw();
     const QImage& box = f.renderer->Images().playersPanel;
     for (int y = 1; y < PLAYERS_BOX_HEIGHT - 1; ++y)
-        for (int x = 1; x < PANEL_WIDTH - 1; ++x) ASSERT_EQ(box.pixel(x, y), GREY) << x << "," << y;
+        for (int x = 1; x < PANEL_WIDTH - 1; ++x)
+            ASSERT_EQ(box.pixel(x, y), GREY) << x << "," << y;
 }
 
 TEST(StartScreen, BandsAndLabels) {
@@ -382,18 +390,19 @@ TEST(StartScreen, SpriteAndDaysByBestResultAndTheMark) {
         int storedDay;
     };
     const Case cases[] = {
-        {0, 0, 0, {5, 1}, 0, 0},       // not played: tree
-        {1, -1, 999, {6, 1}, 0, 999},  // never won: grave
+        {0, 0, 0, {5, 1}, 0, 0},      // not played: tree
+        {1, -1, 999, {6, 1}, 0, 999}, // never won: grave
         {2, 1, 4, {0, 0}, 5, 4},
-        {3, 2, 120, {1, 0}, 99, 98},   // more than 99 days shows 99
+        {3, 2, 120, {1, 0}, 99, 98}, // more than 99 days shows 99
         {4, 3, 99, {2, 0}, 99, 98},
         {5, 4, 98, {3, 0}, 99, 98},
-        {6, 7, 10, {3, 0}, 11, 10},    // any other positive value: the strongest soldier
+        {6, 7, 10, {3, 0}, 11, 10}, // any other positive value: the strongest soldier
         // A damaged score file: a huge day is lowered without overflow, a negative one shows 1.
         {7, 2, INT_MAX, {1, 0}, 99, 98},
         {8, 2, -5, {1, 0}, 1, -5},
     };
-    for (const Case& c : cases) f.game.highScores[c.island] = {c.best, c.day};
+    for (const Case& c : cases)
+        f.game.highScores[c.island] = {c.best, c.day};
     f.renderer->DrawStartScreen(5);
     const QImage& digits = f.renderer->Images().digits;
     const auto digitAt = [&](int d, int x, int y) {
@@ -428,7 +437,7 @@ TEST(DialogPictures, IslandPreviewBlocksAndItsFrame) {
     LandFlags land{};
     land[HexIndex(5, 2)] = 1;
     land[HexIndex(10, 3)] = 2; // anything but 1 is sea
-    QImage image; // made to size by the painter
+    QImage image;              // made to size by the painter
     DrawIslandPreview(image, land);
     ASSERT_EQ(image.size(), QSize(128, 128));
     EXPECT_EQ(image.pixel(20, 14), PREVIEW_LAND_RGB);

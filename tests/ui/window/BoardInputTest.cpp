@@ -3,11 +3,11 @@
 // start screen's island cells against the centres the score list is drawn at;
 // and the press rules: who may act with the mouse, and when a press on a man
 // who has moved starts a view drag.
-#include "model/Board.h"
 #include "ui/window/BoardInput.h"
-#include "model/Game.h"
-#include "model/FrontEnd.h"
 #include "flow/Moves.h"
+#include "model/Board.h"
+#include "model/FrontEnd.h"
+#include "model/Game.h"
 #include "model/Provinces.h"
 #include "support/BoardPicture.h"
 #include "ui/render/BoardRenderer.h"
@@ -23,7 +23,8 @@ TEST(HitTestHex, GridPointsOfEveryColumnAndRow) {
         for (int r = 0; r < BOARD_ROWS; ++r) {
             // Even columns at (21 k, 24 r - 4); odd ones half a row lower.
             const int y = k % 2 == 0 ? 24 * r - 4 : 24 * r + 8;
-            EXPECT_EQ(HitTestHex(21 * k, y, 0, 0, 800, 580), HexIndex(k, r)) << "column " << k << " row " << r;
+            EXPECT_EQ(HitTestHex(21 * k, y, 0, 0, 800, 580), HexIndex(k, r))
+                << "column " << k << " row " << r;
         }
 }
 
@@ -45,8 +46,10 @@ TEST(HitTestHex, HitsTheHexDrawnUnderThePointerForOddClientSizes) {
     // The renderer puts board point (bx, by) at (bx - 400 + W / 2 - viewX, ...);
     // a press on the drawn centre of a hex must pick that hex, also when W or H
     // is odd and the two halves of the margin differ by a pixel.
-    struct Case { int w, h, viewX, viewY; };
-    const Case cases[] = {{800, 580, 0, 0}, {799, 579, 0, 0}, {601, 457, 0, 0},
+    struct Case {
+        int w, h, viewX, viewY;
+    };
+    const Case cases[] = {{800, 580, 0, 0},    {799, 579, 0, 0},     {601, 457, 0, 0},
                           {601, 457, -99, 61}, {457, 456, 171, -62}, {600, 400, -30, 20}};
     for (const Case& c : cases) {
         Game game;
@@ -61,14 +64,16 @@ TEST(HitTestHex, HitsTheHexDrawnUnderThePointerForOddClientSizes) {
             for (int dx : {-9, 0, 9})
                 EXPECT_EQ(HitTestHex(p.x() + dx, p.y(), c.viewX, c.viewY, c.w, c.h), hex)
                     << c.w << " x " << c.h << " dx " << dx;
-            EXPECT_NE(HitTestHex(p.x() + 11, p.y(), c.viewX, c.viewY, c.w, c.h), hex) << c.w << " x " << c.h;
+            EXPECT_NE(HitTestHex(p.x() + 11, p.y(), c.viewX, c.viewY, c.w, c.h), hex)
+                << c.w << " x " << c.h;
         }
     }
 }
 
 TEST(HitTestHex, PointsBelowTheLastRowGiveHexZero) {
     for (int x : {0, 21, 400, 700})
-        for (int y : {24 * 24, 24 * 24 + 30, 2000}) EXPECT_EQ(HitTestHex(x, y, 0, 0, 800, 580), 0);
+        for (int y : {24 * 24, 24 * 24 + 30, 2000})
+            EXPECT_EQ(HitTestHex(x, y, 0, 0, 800, 580), 0);
     EXPECT_EQ(HitTestHex(400, -400, 0, 0, 800, 580), 0);
 }
 
@@ -104,16 +109,17 @@ TEST(ScreenAreas, SidePanelBoundsAreStrict) {
         int x, y, h;
         ScreenArea area;
     } cases[] = {
-        {668, 10, 580, ScreenArea::None},       {669, 131, 580, ScreenArea::MiniMap},
-        {700, 132, 580, ScreenArea::None},      {700, 257, 580, ScreenArea::PlayersBox},
-        {700, 257, 430, ScreenArea::None},      {796, 300, 580, ScreenArea::None},
+        {668, 10, 580, ScreenArea::None},          {669, 131, 580, ScreenArea::MiniMap},
+        {700, 132, 580, ScreenArea::None},         {700, 257, 580, ScreenArea::PlayersBox},
+        {700, 257, 430, ScreenArea::None},         {796, 300, 580, ScreenArea::None},
         {671, 205, 580, ScreenArea::SoldierStack}, {733, 231, 580, ScreenArea::SoldierStack},
         {734, 220, 580, ScreenArea::CastleStack},  {799, 220, 580, ScreenArea::CastleStack},
-        {734, 232, 580, ScreenArea::None},      {716, 554, 580, ScreenArea::EndTurnButton},
-        {715, 554, 580, ScreenArea::None},      {795, 575, 580, ScreenArea::EndTurnButton},
+        {734, 232, 580, ScreenArea::None},         {716, 554, 580, ScreenArea::EndTurnButton},
+        {715, 554, 580, ScreenArea::None},         {795, 575, 580, ScreenArea::EndTurnButton},
         {795, 576, 580, ScreenArea::None},
     };
-    for (const Case& c : cases) EXPECT_EQ(AreaAt(c.x, c.y, 800, c.h), c.area) << c.x << "," << c.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(AreaAt(c.x, c.y, 800, c.h), c.area) << c.x << "," << c.y;
     // The pointer shape leaves out the last two columns of the castle stack.
     EXPECT_EQ(AreaAt(798, 220, 800, 580, true), ScreenArea::None);
     EXPECT_EQ(AreaAt(797, 220, 800, 580, true), ScreenArea::CastleStack);
@@ -221,7 +227,8 @@ TEST(BoardMouse, APressOnAManWhoHasMovedDragsTheViewOnlyWithTipsOff) {
         f.game.options.showTips = c.showTips;
         f.game.board[f.man].moved = 1;
         f.game.rec.iSelected = 0;
-        LeftButtonDown(f.game, f.surface, f.pointer, MouseFixture::X(f.man), MouseFixture::Y(f.man));
+        LeftButtonDown(f.game, f.surface, f.pointer, MouseFixture::X(f.man),
+                       MouseFixture::Y(f.man));
         EXPECT_EQ(f.game.rec.iInHand, 0) << c.what;
         EXPECT_EQ(f.game.rec.iSelected, f.game.board[f.man].province) << c.what;
         EXPECT_EQ(!front.questions.empty(), c.asked) << c.what;

@@ -1,16 +1,16 @@
 // The Language submenu: the selection order of the table and the menu, the
 // names taken from file names, the choice of the language to load, and the
 // translation of the menu bar.
-#include "model/TextTable.h"
 #include "ui/window/LanguageMenu.h"
+#include "model/TextTable.h"
 #include "ui/window/Commands.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -51,7 +51,8 @@ TEST(LanguageMenu, MissingLanguagesPageFollowsTheSiteSetting) {
     };
     const Case cases[] = {
         {nullptr, std::string(WEBSITE_ADDRESS) + LANGUAGES_PAGE},
-        {"https://games.example.net/vell\n", std::string("https://games.example.net/vell/") + LANGUAGES_PAGE},
+        {"https://games.example.net/vell\n",
+         std::string("https://games.example.net/vell/") + LANGUAGES_PAGE},
         {"not an address\n", std::string(WEBSITE_ADDRESS) + LANGUAGES_PAGE},
     };
     for (const Case& c : cases) {
@@ -107,7 +108,8 @@ TEST(LanguageMenu, NamesOfFilesAndTheLimitOf32) {
     EXPECT_EQ(LanguageNameOfFile("Odd.Txt"), "Unknown");
     EXPECT_EQ(LanguageNameOfFile(std::string(80, 'a') + ".txt"), std::string(63, 'a'));
     std::vector<std::string> many;
-    for (int i = 0; i < 40; ++i) many.push_back("L" + std::to_string(100 + i));
+    for (int i = 0; i < 40; ++i)
+        many.push_back("L" + std::to_string(100 + i));
     const std::vector<std::string> table = OrderLanguages(many);
     ASSERT_EQ(table.size(), 32u);
     EXPECT_EQ(table.front(), "L139");
@@ -123,7 +125,8 @@ TEST(TranslateMenus, TextsFromTheFileAndEnglishWhereItHasNone) {
     file->addAction("x")->setData(CMD_NEW_NETWORK);
     file->addAction("x")->setData(CMD_OPEN);
     TextTable texts;
-    texts.LoadFromBytes("9000:&Datei\n9100:&Neues Spiel\tStrg+N\n9102:Netzwerk\n9120:Netzwerk verlassen\n");
+    texts.LoadFromBytes(
+        "9000:&Datei\n9100:&Neues Spiel\tStrg+N\n9102:Netzwerk\n9120:Netzwerk verlassen\n");
     TranslateMenus(&bar, texts, false);
     EXPECT_EQ(bar.actions()[0]->text(), "&Datei");
     EXPECT_EQ(file->actions()[0]->text(), "&Neues Spiel\tStrg+N");

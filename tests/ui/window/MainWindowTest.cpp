@@ -2,15 +2,15 @@
 // game, a scripted turn with the mouse (lift, drag, capture, a right-click
 // purchase, Backspace as Undo, the End Turn button), dragging the view, the
 // start screen's click, and the close sequence writing its three files.
+#include "ui/window/MainWindow.h"
+#include "flow/Moves.h"
 #include "formats/GameFile.h"
 #include "formats/OptionsFile.h"
 #include "model/Board.h"
 #include "model/Game.h"
-#include "flow/Moves.h"
 #include "model/Provinces.h"
-#include "ui/window/Commands.h"
-#include "ui/window/MainWindow.h"
 #include "support/BoardPicture.h"
+#include "ui/window/Commands.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +73,18 @@ struct WindowFixture {
     QPoint At(int hex) const { return BoardToWindow(game, HexPixelX(hex), HexPixelY(hex)); }
 
     void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent e(type, QPointF(p), QPointF(window->Board()->mapToGlobal(p)), button, held, Qt::NoModifier);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, QPointF(p), QPointF(window->Board()->mapToGlobal(p)), button, held,
+                      Qt::NoModifier);
         QApplication::sendEvent(window->Board(), &e);
     }
-    void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton) { Mouse(QEvent::MouseButtonPress, p, b); }
-    void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton) { Mouse(QEvent::MouseButtonRelease, p, b); }
+    void Press(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        Mouse(QEvent::MouseButtonPress, p, b);
+    }
+    void Release(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        Mouse(QEvent::MouseButtonRelease, p, b);
+    }
     void Move(QPoint p) { Mouse(QEvent::MouseMove, p, Qt::NoButton); }
     void Backspace() {
         QKeyEvent e(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
@@ -87,14 +93,16 @@ struct WindowFixture {
 
     bool Enabled(int command) const { return window->Action(command)->isEnabled(); }
     void OpenMenus() {
-        for (int m : {MENU_FILE, MENU_MOVE, MENU_OPTIONS}) window->UpdateMenu(m);
+        for (int m : {MENU_FILE, MENU_MOVE, MENU_OPTIONS})
+            window->UpdateMenu(m);
     }
 };
 
 TEST(MainWindowMenus, WithoutAGame) {
     WindowFixture f;
     f.OpenMenus();
-    for (int c : {CMD_NEW_CHALLENGE, CMD_NEW_FRIENDLY, CMD_OPEN, CMD_MAP_EDITOR}) EXPECT_TRUE(f.Enabled(c)) << c;
+    for (int c : {CMD_NEW_CHALLENGE, CMD_NEW_FRIENDLY, CMD_OPEN, CMD_MAP_EDITOR})
+        EXPECT_TRUE(f.Enabled(c)) << c;
     for (int c : {CMD_NEW_NETWORK, CMD_SAVE, CMD_SAVE_AS, CMD_RESTART, CMD_UNDO, CMD_UNDO_ALL,
                   CMD_AUTO_MOVE, CMD_END_TURN, CMD_SURRENDER})
         EXPECT_FALSE(f.Enabled(c)) << c;
@@ -116,9 +124,9 @@ TEST(MainWindowMenus, DuringAGameByWhoseTurnItIs) {
     EXPECT_TRUE(f.Enabled(CMD_UNDO_ALL));
 
     // A computer colour, a colour taken over, a player elsewhere: the Move menu is grey.
-    for (auto setUp : {+[](Game& g) { g.rec.iCurrentColour = 1; },
-                       +[](Game& g) { g.rec.iTakenOver[0] = 1; },
-                       +[](Game& g) { g.rec.iKind[0] = KIND_NETWORK; }}) {
+    for (auto setUp :
+         {+[](Game& g) { g.rec.iCurrentColour = 1; }, +[](Game& g) { g.rec.iTakenOver[0] = 1; },
+          +[](Game& g) { g.rec.iKind[0] = KIND_NETWORK; }}) {
         WindowFixture w;
         w.StartGame();
         ASSERT_EQ(LiftMan(w.game, w.man, 0, 0), 1);
@@ -135,7 +143,8 @@ TEST(MainWindowMenus, DuringAGameByWhoseTurnItIs) {
 
     f.game.rec.iGameOver = 1;
     f.OpenMenus();
-    for (int c : {CMD_SAVE, CMD_SAVE_AS, CMD_RESTART, CMD_UNDO, CMD_END_TURN}) EXPECT_FALSE(f.Enabled(c)) << c;
+    for (int c : {CMD_SAVE, CMD_SAVE_AS, CMD_RESTART, CMD_UNDO, CMD_END_TURN})
+        EXPECT_FALSE(f.Enabled(c)) << c;
     EXPECT_TRUE(f.Enabled(CMD_NEW_CHALLENGE));
 }
 
@@ -180,7 +189,8 @@ TEST(MainWindowMouse, AScriptedTurn) {
     EXPECT_EQ(g.board[f.man].content, LAND);
     // Drag him to the enemy hex and let go: the hex is captured.
     const QPoint from = f.At(f.man), to = f.At(f.target);
-    for (int k = 1; k <= 4; ++k) f.Move(from + (to - from) * k / 4);
+    for (int k = 1; k <= 4; ++k)
+        f.Move(from + (to - from) * k / 4);
     EXPECT_EQ(g.iDragMoved, 1);
     f.Release(to);
     EXPECT_EQ(g.rec.iInHand, 0);
@@ -305,11 +315,15 @@ TEST(MainWindowClose, WritesTheThreeFiles) {
     f.game.highScores[3] = {2, 17};
     f.window->close();
     const QString folder = f.dir.path() + "/";
-    EXPECT_EQ(QFileInfo(folder + HIGH_SCORES_FILE).size(), static_cast<qint64>(HIGH_SCORES_FILE_BYTES));
+    EXPECT_EQ(QFileInfo(folder + HIGH_SCORES_FILE).size(),
+              static_cast<qint64>(HIGH_SCORES_FILE_BYTES));
     EXPECT_EQ(QFileInfo(folder + OPTIONS_FILE).size(), static_cast<qint64>(OPTIONS_FILE_BYTES));
-    EXPECT_EQ(QFileInfo(folder + CURRENT_GAME_FILE).size(), 42316 + 2 * 48); // day 1: two day records
+    EXPECT_EQ(QFileInfo(folder + CURRENT_GAME_FILE).size(),
+              42316 + 2 * 48); // day 1: two day records
     Game again;
-    ASSERT_EQ(ReadCurrentGame(f.game.programFolder, again.rec, again.board, again.provinces, again.dayStats), 1);
+    ASSERT_EQ(ReadCurrentGame(f.game.programFolder, again.rec, again.board, again.provinces,
+                              again.dayStats),
+              1);
     EXPECT_EQ(again.board, f.game.board);
     HighScoreTable scores{};
     ReadHighScores(f.game.programFolder, scores);

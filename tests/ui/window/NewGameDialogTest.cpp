@@ -2,8 +2,8 @@
 // time limit, persons drawn at random, levels and difficulty, the steps of
 // "<" and ">" at the ends of the range, the preview rebuilt on typing, and
 // the refusals that keep the dialog open.
-#include "formats/MapFile.h"
 #include "ui/dialogs/NewGameDialog.h"
+#include "formats/MapFile.h"
 #include "islands/IslandGenerator.h"
 #include "model/Game.h"
 
@@ -46,8 +46,9 @@ struct DialogCase {
 
 TEST(NewGameDialog, OkClampsTheIslandNumber) {
     const DialogCase cases[] = {
-        {NEW_GAME_CHALLENGE, "500", 467}, {NEW_GAME_CHALLENGE, "0", 0},  {NEW_GAME_CHALLENGE, "-5", 0},
-        {NEW_GAME_CHALLENGE, "12", 11},   {NEW_GAME_CHALLENGE, "abc", 0}, {NEW_GAME_FRIENDLY, "500", 499},
+        {NEW_GAME_CHALLENGE, "500", 467},       {NEW_GAME_CHALLENGE, "0", 0},
+        {NEW_GAME_CHALLENGE, "-5", 0},          {NEW_GAME_CHALLENGE, "12", 11},
+        {NEW_GAME_CHALLENGE, "abc", 0},         {NEW_GAME_FRIENDLY, "500", 499},
         {NEW_GAME_FRIENDLY, "123456789", 9999}, {NEW_GAME_FRIENDLY, "7x", 6},
     };
     for (const DialogCase& c : cases) {
@@ -62,7 +63,8 @@ TEST(NewGameDialog, OkClampsTheIslandNumber) {
 }
 
 TEST(NewGameDialog, TimeLimitIsClamped) {
-    const std::pair<const char*, int> cases[] = {{"12000", 9999}, {"", 0}, {"7", 7}, {"-3", 0}, {"x", 0}};
+    const std::pair<const char*, int> cases[] = {
+        {"12000", 9999}, {"", 0}, {"7", 7}, {"-3", 0}, {"x", 0}};
     for (const auto& [typed, minutes] : cases) {
         Game game;
         NewGameDialog dialog(game, NEW_GAME_FRIENDLY, 0);
@@ -92,7 +94,9 @@ TEST(NewGameDialog, OpensWithSixPlayersOneHumanAndTheProposedIsland) {
 TEST(NewGameDialog, PersonsAreDrawnAmongTheColoursInPlay) {
     struct Case {
         int mode, colours, humans, persons;
-    } cases[] = {{NEW_GAME_FRIENDLY, 3, 5, 3}, {NEW_GAME_FRIENDLY, 6, 2, 2}, {NEW_GAME_FRIENDLY, 2, 1, 1},
+    } cases[] = {{NEW_GAME_FRIENDLY, 3, 5, 3},
+                 {NEW_GAME_FRIENDLY, 6, 2, 2},
+                 {NEW_GAME_FRIENDLY, 2, 1, 1},
                  {NEW_GAME_CHALLENGE, 4, 6, 1}};
     for (const Case& c : cases)
         for (uint32_t seed : {1u, 77u, 12345u}) {
@@ -130,7 +134,8 @@ TEST(NewGameDialog, PersonsFollowTheSharedGenerator) {
     for (const Case& c : cases) {
         uint32_t state = c.seed;
         int kind[MAX_COLOURS] = {};
-        for (int k = 0; k < c.colours; ++k) kind[k] = KIND_COMPUTER;
+        for (int k = 0; k < c.colours; ++k)
+            kind[k] = KIND_COMPUTER;
         for (int h = 0; h < c.humans; ++h) {
             int colour;
             do {
@@ -143,7 +148,8 @@ TEST(NewGameDialog, PersonsFollowTheSharedGenerator) {
         game.random.Seed(c.seed);
         GameRecord rec{};
         ApplyPlayerChoices(game, rec, NEW_GAME_FRIENDLY, c.colours - 2, c.humans - 1, 0);
-        for (int k = 0; k < MAX_COLOURS; ++k) EXPECT_EQ(rec.iKind[k], kind[k]) << c.seed << " colour " << k;
+        for (int k = 0; k < MAX_COLOURS; ++k)
+            EXPECT_EQ(rec.iKind[k], kind[k]) << c.seed << " colour " << k;
         EXPECT_EQ(game.random.State(), state) << c.seed;
     }
     // A challenge game draws nothing: colour 0 is the person.
@@ -160,7 +166,8 @@ TEST(NewGameDialog, LevelButtonsSetEveryLevelAndTheDifficulty) {
         NewGameDialog dialog(game, NEW_GAME_FRIENDLY, 0);
         dialog.LevelButton(k)->setChecked(true);
         dialog.accept();
-        for (int c = 0; c < MAX_COLOURS; ++c) EXPECT_EQ(dialog.Record().iLevel[c], 3 - k);
+        for (int c = 0; c < MAX_COLOURS; ++c)
+            EXPECT_EQ(dialog.Record().iLevel[c], 3 - k);
         EXPECT_EQ(dialog.Record().iDifficulty, 4 - k);
     }
 }
@@ -184,7 +191,8 @@ TEST(NewGameDialog, StepsStayWithinTheRangeAndTypingRebuildsThePreview) {
     EXPECT_EQ(friendly.PreviewIsland(), 2);
     Board island{};
     GenerateIsland(island, 2);
-    for (int i = 0; i < BOARD_SIZE; ++i) ASSERT_EQ(friendly.PreviewLand()[i], island[i].content != SEA ? 1 : 0);
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        ASSERT_EQ(friendly.PreviewLand()[i], island[i].content != SEA ? 1 : 0);
     // The preview image shows land in green where the island has land.
     EXPECT_FALSE(friendly.PreviewImage().isNull());
 }
@@ -198,7 +206,8 @@ TEST(NewGameDialog, MapsAreListedAndAnUnreadableMapKeepsTheDialogOpen) {
     int cells[BOARD_SIZE] = {};
     Board island{};
     GenerateIsland(island, 5);
-    for (int i = 0; i < BOARD_SIZE; ++i) cells[i] = island[i].content != SEA ? 1 : 0;
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        cells[i] = island[i].content != SEA ? 1 : 0;
     ASSERT_EQ(WriteMapFile(game.programFolder + "Maps/Good.isl", cells), 1);
     {
         QFile bad(dir.path() + "/Maps/Broken.isl");
@@ -207,7 +216,8 @@ TEST(NewGameDialog, MapsAreListedAndAnUnreadableMapKeepsTheDialogOpen) {
     }
     int empty[BOARD_SIZE] = {};
     ASSERT_EQ(WriteMapFile(game.programFolder + "Maps/Empty.isl", empty), 1);
-    EXPECT_EQ(ListMapNames(game.programFolder), (std::vector<std::string>{"Broken", "Empty", "Good"}));
+    EXPECT_EQ(ListMapNames(game.programFolder),
+              (std::vector<std::string>{"Broken", "Empty", "Good"}));
 
     MessageCloser closer;
     NewGameDialog dialog(game, NEW_GAME_FRIENDLY, 0);

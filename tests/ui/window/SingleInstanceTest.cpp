@@ -32,7 +32,8 @@ TEST(SingleInstance, SecondStartAsksTheFirstToRaise) {
     EXPECT_TRUE(second.AnotherCopyRuns());
     QElapsedTimer clock;
     clock.start();
-    while (raised == 0 && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (raised == 0 && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(raised, 1);
 }
 
