@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 
 mode=${1:-play}
 build_dir=${VELL_BUILD_DIR:-build}
-packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang-format
           qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev fonts-liberation)
 # The test mode also builds the fuzz targets with clang and libFuzzer.
 if [ "$mode" = test ]; then
@@ -31,7 +31,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELL_CMAKE_ARGS:-}
+# The test mode treats every warning as an error, the desktop code's included.
+werror=OFF
+[ "$mode" = test ] && werror=ON
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_WERROR=$werror ${VELL_CMAKE_ARGS:-}
 cmake --build "$build_dir" -j "$jobs"
 
 case "$mode" in
@@ -66,6 +69,13 @@ case "$mode" in
       rm -f "$log"
       return "$rc"
     }
+
+    stage "formatting (clang-format --dry-run --Werror)"
+    if git ls-files -z '*.cpp' '*.h' 2>/dev/null | xargs -0 -r clang-format --dry-run --Werror; then
+      echo "formatting: every source file is formatted"
+    else
+      failed+=("formatting")
+    fi
 
     stage "tests"
     run_ctest "$build_dir" || failed+=("tests")
