@@ -487,12 +487,24 @@ void ShowVictory(Game& game, int w) {
         game.front->DrawStartScreen(game.iChallengeIsland);
         game.front->RefreshGraphs();
     } else if (game.iNetworkStatus == NET_JOINED) {
-        if (!game.net->WaitingDialogOpen()) game.net->OpenWaitingDialog();
+        EnterWaitingRoom(game);
     } else {
         game.net->NetworkNotice(NameOf(game, w) + " " + game.TextOf(TEXT_WINNER),
                                 game.TextOf(TEXT_WINNER_HEADING), NOTICE_SILENT);
-        if (!game.net->WaitingDialogOpen()) game.net->OpenWaitingDialog();
+        EnterWaitingRoom(game);
     }
+}
+
+void EnterWaitingRoom(Game& game) {
+    if (game.iWaitingRoom) return;
+    game.iWaitingRoom = 1;
+    game.front->WaitingRoomChanged();
+}
+
+void LeaveWaitingRoom(Game& game) {
+    if (!game.iWaitingRoom) return;
+    game.iWaitingRoom = 0;
+    game.front->WaitingRoomChanged();
 }
 
 // ---- Commands ----
@@ -584,7 +596,7 @@ void SurrenderCommand(Game& game) {
 // ---- The time limit ----
 
 void TimeLimitTick(Game& game) {
-    if (!GameRunning(game) || game.net->WaitingDialogOpen() || game.iQuestionOpen) return;
+    if (!GameRunning(game) || game.InWaitingRoom() || game.iQuestionOpen) return;
     const int c = Current(game);
     if (c < 0) return;
     GameRecord& rec = game.rec;

@@ -80,6 +80,10 @@ void TimeLimitTick(Game& game);
 std::string BuildTitle(const Game& game);
 void UpdateTitle(Game& game);
 void FlashIfInactive(Game& game);
+// The network waiting room (Game::iWaitingRoom): entering it when already
+// in it, or leaving it when not, changes nothing and tells nobody.
+void EnterWaitingRoom(Game& game);
+void LeaveWaitingRoom(Game& game);
 // A game is running and not over: the condition of most commands and ticks.
 bool GameRunning(const Game& game);
 // Redraws the view and the side panels (RenderView with RENDER_ALL).

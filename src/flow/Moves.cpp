@@ -121,7 +121,7 @@ bool InProvince(const Game& game, int hex, int c, int p) {
 bool MovesAllowed(const Game& game) {
     const int c = Current(game);
     return game.rec.iPlaying == 1 && game.rec.iGameOver == 0 && c >= 0 && game.IsPersonHere(c) &&
-           !game.net->WaitingDialogOpen();
+           !game.InWaitingRoom();
 }
 
 // ---- Undo ----
@@ -364,7 +364,7 @@ void MovePointer(Game& game, int boardX, int boardY) {
             std::abs(boardY - game.iTakeY) > DRAG_THRESHOLD)
             game.iDragMoved = 1;
     }
-    if (game.Networked() && personHere && !game.net->WaitingDialogOpen())
+    if (game.Networked() && personHere && !game.InWaitingRoom())
         game.net->SendHolding(game.rec.iInHand, boardX, boardY);
 }
 

@@ -42,7 +42,7 @@ class TickGuard {
 
 bool TimersPaused(const Game& game) {
     return game.iQuestionOpen != 0 || game.rec.iPlaying != 1 || game.rec.iGameOver != 0 ||
-           game.net->WaitingDialogOpen();
+           game.InWaitingRoom();
 }
 
 void StepTimerTick(Game& game) {

@@ -78,6 +78,9 @@ class FrontEnd {
     virtual void ShowNormalCursor() = 0;
     // Side colours changed: remake pens and brushes.
     virtual void ColoursChanged() = 0;
+    // The session entered or left a network waiting room (Game::iWaitingRoom):
+    // a window opens or closes the waiting dialog of its role.
+    virtual void WaitingRoomChanged() {}
 };
 
 // Says nothing, shows nothing, answers every question with its default:
@@ -99,6 +102,7 @@ class SilentFrontEnd : public FrontEnd {
     void RefreshGraphs() override {}
     void ShowNormalCursor() override {}
     void ColoursChanged() override {}
+    void WaitingRoomChanged() override {}
 };
 
 // Records what the rules asked of it, and answers questions from a script
@@ -133,6 +137,7 @@ class RecordingFrontEnd : public SilentFrontEnd {
     }
     std::string AskOpenGameFile() override { return openPath; }
     std::string AskSaveGameFile(const std::string&) override { return savePath; }
+    void WaitingRoomChanged() override { ++waitingRoomChanges; }
 
     std::vector<int> redraws, startScreens, victories;
     std::vector<Sound> sounds;
@@ -143,6 +148,7 @@ class RecordingFrontEnd : public SilentFrontEnd {
     const GameRecord* newGameRecord = nullptr; // what the New Game dialog returns, if set
     std::string openPath, savePath;
     int flashes = 0;
+    int waitingRoomChanges = 0;
 };
 
 } // namespace vell

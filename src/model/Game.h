@@ -24,6 +24,14 @@ struct UndoEntry {
     int32_t iInHand = 0;
 };
 
+// Where a session stands, for every program with or without a window.
+enum class SessionPhase {
+    NoGame,  // no game in progress: the start screen
+    Waiting, // a network waiting room is open (a finished game may lie behind it)
+    Playing, // a game in progress
+    Over,    // a game won and not yet left
+};
+
 struct Game {
     Game();
     Game(const Game&) = delete;
@@ -48,6 +56,11 @@ struct Game {
 
     // Run-time values, never saved.
     int iNetworkStatus = NET_NONE;
+    // A network waiting room is open: a host waits for Begin ("Waiting for
+    // other players"), a joined program for the host's start ("Waiting for
+    // Server"). The timers pause and nobody plays the board meanwhile. The
+    // dialogs show this state; they do not hold it.
+    int iWaitingRoom = 0;
     int iComputerMoving = 0;
     int iTurnClock = 0;
     int iHighlightHex = 0;
@@ -90,6 +103,12 @@ struct Game {
                (rec.iKind[c] == KIND_COMPUTER || rec.iTakenOver[c] == 1);
     }
     bool Networked() const { return iNetworkStatus != NET_NONE; }
+    bool InWaitingRoom() const { return iWaitingRoom != 0; }
+    SessionPhase Phase() const {
+        if (iWaitingRoom) return SessionPhase::Waiting;
+        if (rec.iPlaying != 1) return SessionPhase::NoGame;
+        return rec.iGameOver ? SessionPhase::Over : SessionPhase::Playing;
+    }
     bool Hosting() const { return iNetworkStatus == NET_HOST || iNetworkStatus == NET_PERMANENT; }
 
   private:

@@ -32,10 +32,6 @@ class NetworkLink {
     virtual void StopNetworking() = 0;
     // Hosting a public game: tell the lobby the day shown to users.
     virtual void ReportLobbyDay(int day) = 0;
-    // A waiting dialog ("Waiting for other players" or "Waiting for Server") is open.
-    virtual bool WaitingDialogOpen() const = 0;
-    // Open the waiting dialog of the role, unless one is open.
-    virtual void OpenWaitingDialog() = 0;
     // This computer's address as dotted text, empty when unknown.
     virtual std::string LocalAddress() const = 0;
 };
@@ -57,8 +53,6 @@ class NullLink : public NetworkLink {
     void CloseConnectionsOfColour(int) override {}
     void StopNetworking() override {}
     void ReportLobbyDay(int) override {}
-    bool WaitingDialogOpen() const override { return false; }
-    void OpenWaitingDialog() override {}
     std::string LocalAddress() const override { return {}; }
 };
 

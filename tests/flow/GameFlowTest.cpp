@@ -359,14 +359,17 @@ TEST_F(FlowTest, VictoryAtTheHostIsAnnouncedToTheOthers) {
     EXPECT_TRUE(front.victories.empty()); // no dialog in a network game
     EXPECT_EQ(game.rec.iPlaying, 1);
     EXPECT_EQ(link.calls, (std::vector<std::string>{"WholeWorld 0", "UpdateScreen", "Victory 0",
-                                                    "Notice 0 [Winner] Ann wins", "OpenWaiting"}));
-    // A joined program opens its waiting dialog unless one is open.
+                                                    "Notice 0 [Winner] Ann wins"}));
+    EXPECT_EQ(game.Phase(), SessionPhase::Waiting); // back in the waiting room
+    EXPECT_EQ(front.waitingRoomChanges, 1);
+    // A joined program enters its waiting room unless it is in it already.
     Begin(LinesBoard(1), 2, {KIND_PERSON, KIND_NETWORK});
     game.iNetworkStatus = NET_JOINED;
-    link.waiting = true;
-    link.calls.clear();
+    game.iWaitingRoom = 1;
+    front.waitingRoomChanges = 0;
     ShowVictory(game, 0);
-    EXPECT_FALSE(link.Has("OpenWaiting"));
+    EXPECT_EQ(front.waitingRoomChanges, 0);
+    EXPECT_EQ(game.Phase(), SessionPhase::Waiting);
 }
 
 TEST_F(FlowTest, ChallengeScores) {

@@ -435,12 +435,12 @@ TEST_F(MovesTest, NoMovesOutsideThePersonsTurn) {
         {"computer to move", [](Game& g, RecordingLink&) { g.rec.iCurrentColour = 1; }},
         {"game over", [](Game& g, RecordingLink&) { g.rec.iGameOver = 1; }},
         {"no game", [](Game& g, RecordingLink&) { g.rec.iPlaying = 0; }},
-        {"waiting dialog", [](Game&, RecordingLink& l) { l.waiting = true; }},
+        {"waiting room", [](Game& g, RecordingLink&) { g.iWaitingRoom = 1; }},
         {"current colour damaged", [](Game& g, RecordingLink&) { g.rec.iCurrentColour = 77; }},
     };
     for (const Case& c : cases) {
         Start(MovesBoard());
-        link.waiting = false;
+        game.iWaitingRoom = 0;
         c.set(game, link);
         const Board before = game.board;
         EXPECT_EQ(LiftMan(game, Index(8, 6), 0, 0), 0) << c.what;

@@ -92,14 +92,14 @@ TEST_F(TimersTest, TicksDoNothingWhileTheGameCannotGoOn) {
         {"question open", [](Game& g, RecordingLink&) { g.iQuestionOpen = 1; }},
         {"no game", [](Game& g, RecordingLink&) { g.rec.iPlaying = 0; }},
         {"game over", [](Game& g, RecordingLink&) { g.rec.iGameOver = 1; }},
-        {"waiting dialog", [](Game&, RecordingLink& l) { l.waiting = true; }},
+        {"waiting room", [](Game& g, RecordingLink&) { g.iWaitingRoom = 1; }},
     };
     for (const Case& c : cases) {
         Begin(TwoLines(), 2, {KIND_COMPUTER, KIND_PERSON});
         game.rec.iTimeLimit = 1;
         game.iTurnClock = 70000;
         game.rec.iScrollX = 200;
-        link.waiting = false;
+        game.iWaitingRoom = 0;
         c.set(game, link);
         const Board before = game.board;
         StepTimerTick(game);

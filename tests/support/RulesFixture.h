@@ -43,8 +43,6 @@ class RecordingLink : public NullLink {
     void CloseConnectionsOfColour(int c) override { Add("Close " + std::to_string(c)); }
     void StopNetworking() override { Add("Stop"); }
     void ReportLobbyDay(int day) override { Add("LobbyDay " + std::to_string(day)); }
-    bool WaitingDialogOpen() const override { return waiting; }
-    void OpenWaitingDialog() override { Add("OpenWaiting"); }
     std::string LocalAddress() const override { return "10.0.0.5"; }
 
     bool Has(const std::string& call) const {
@@ -57,7 +55,6 @@ class RecordingLink : public NullLink {
     }
 
     std::vector<std::string> calls;
-    bool waiting = false;
 
   private:
     void Add(std::string call) { calls.push_back(std::move(call)); }
@@ -118,6 +115,7 @@ class RulesTest : public ::testing::Test {
         }
         game.rec.iPlaying = 1;
         game.rec.iGameOver = 0;
+        game.iWaitingRoom = 0;
         game.rec.iDay = 1;
         game.rec.iCurrentColour = 0;
         game.rec.iSelected = game.rec.iInHand = game.rec.iLifted = 0;

@@ -285,7 +285,7 @@ void BoardRenderer::RenderView(int flags) {
 
     const int current = rec.iCurrentColour;
     if (game_.Networked() && current >= 0 && current < MAX_COLOURS &&
-        rec.iKind[current] == KIND_NETWORK && !game_.net->WaitingDialogOpen())
+        rec.iKind[current] == KIND_NETWORK && !game_.InWaitingRoom())
         BlitMasked(images_.screen, pointerPos_.x() - REMOTE_HAND_OFFSET,
                    pointerPos_.y() - REMOTE_HAND_OFFSET, images_.handImage,
                    QRect(0, 0, HAND_SIZE, HAND_SIZE), images_.handImage,

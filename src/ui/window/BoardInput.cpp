@@ -214,7 +214,7 @@ InputResult LeftButtonDown(Game& game, BoardSurface& surface, BoardPointer& poin
     const int cw = game.iClientWidth, ch = game.iClientHeight;
     InputResult r;
     game.iButtonDown = 1;
-    if (game.net->WaitingDialogOpen()) return r;
+    if (game.InWaitingRoom()) return r;
     r.captureMouse = true;
     pointer.lastX = x;
     pointer.lastY = y;
@@ -294,8 +294,7 @@ InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int x
     game.iButtonDown = 0;
     r.releaseMouse = true;
     game.iDraggingView = 0;
-    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver ||
-        game.net->WaitingDialogOpen())
+    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver || game.InWaitingRoom())
         return r;
     const int h = HitTestHex(x, y, game.rec.iViewX, game.rec.iViewY, cw, ch);
     if (game.iEndTurnPressed == 1) {
@@ -321,8 +320,7 @@ InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int x
 
 InputResult RightButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int x, int y) {
     InputResult r;
-    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver ||
-        game.net->WaitingDialogOpen()) {
+    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver || game.InWaitingRoom()) {
         r.defaultHandling = true;
         return r;
     }

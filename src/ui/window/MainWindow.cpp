@@ -69,7 +69,7 @@ bool InProgress(const Game& game) {
 // game not over and no waiting dialog open.
 bool MyMove(const Game& game) {
     return InProgress(game) && game.IsPersonHere(Current(game)) && game.rec.iGameOver == 0 &&
-           !game.net->WaitingDialogOpen();
+           !game.InWaitingRoom();
 }
 } // namespace
 

@@ -444,20 +444,12 @@ TEST(RenderView, CastleInHandFollowsAFullFrameToo) {
               CellRgb(SHEET_COLUMN_BUILDINGS, 0));
 }
 
-class WaitingLink : public NullLink {
-  public:
-    bool open = false;
-    bool WaitingDialogOpen() const override { return open; }
-};
-
-TEST(RenderView, RemoteHandOnlyForANetworkPlayerWithNoWaitingDialog) {
+TEST(RenderView, RemoteHandOnlyForANetworkPlayerOutsideTheWaitingRoom) {
     for (int variant = 0; variant < 3; ++variant) {
-        WaitingLink link;
         RenderFixture f;
-        f.game.net = &link;
         f.game.iNetworkStatus = NET_HOST;
         f.game.rec.iKind[0] = KIND_NETWORK;
-        if (variant == 1) link.open = true;
+        if (variant == 1) f.game.iWaitingRoom = 1;
         if (variant == 2) f.game.rec.iKind[0] = KIND_PERSON;
         f.renderer->SetPointerPos(300, 200);
         f.Draw();
