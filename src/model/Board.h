@@ -4,6 +4,9 @@
 
 #include "model/Records.h"
 
+#include <cstdint>
+#include <string>
+
 namespace vell {
 
 // The six neighbours of hex i, clockwise from the top: up, up-right,
@@ -39,6 +42,13 @@ inline constexpr bool IsLandArea(int index) {
     const int c = HexColumn(index), r = HexRow(index);
     return c >= LAND_COLUMN_MIN && c <= LAND_COLUMN_MAX && r >= LAND_ROW_MIN && r <= LAND_ROW_MAX;
 }
+
+// A digest of what every program of a network game holds alike: content
+// and colour of each hex, and each capital's treasury, in index order
+// (64-bit FNV-1a). Hosts, servers and joined programs print it at a
+// victory so that mirrors can be compared; 16 lower-case hex digits.
+uint64_t BoardDigest(const Board& board);
+std::string BoardDigestText(const Board& board);
 
 // True if some neighbour n with 0 < n < 840 holds sea.
 bool IsCoastal(const Board& board, int index);

@@ -145,3 +145,21 @@ TEST(ByteIO, RecordsRoundTripAndShortReadsFail) {
     ASSERT_TRUE(hr2.ReadHex(out));
     EXPECT_EQ(out, h);
 }
+
+TEST(BoardDigest, SeesContentColourAndCapitalTreasuryOnly) {
+    Board a{};
+    const std::string sea = BoardDigestText(a);
+    EXPECT_EQ(sea.size(), 16u);
+    Board b = a;
+    b[100].province = 7; // worked out locally: not part of the mirror
+    b[100].aiScore = 3;
+    EXPECT_EQ(BoardDigestText(b), sea);
+    b[100].content = CAPITAL;
+    const std::string capital = BoardDigestText(b);
+    EXPECT_NE(capital, sea);
+    b[100].treasury = 9;
+    EXPECT_NE(BoardDigestText(b), capital);
+    Board c = a;
+    c[101].colour = 2;
+    EXPECT_NE(BoardDigestText(c), sea);
+}
