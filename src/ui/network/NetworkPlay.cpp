@@ -1,0 +1,485 @@
+// Network play of the desktop program; see NetworkPlay.h.
+#include "ui/network/NetworkPlay.h"
+
+#include "flow/GameFlow.h"
+#include "model/Game.h"
+#include "net/NetId.h"
+#include "net/NetSession.h"
+#include "platform/LocalAddress.h"
+#include "platform/TcpTransport.h"
+#include "protocol/Protocol.h"
+#include "ui/dialogs/MessageBoxes.h"
+#include "ui/dialogs/NewGameDialog.h"
+#include "ui/network/ChatWindow.h"
+#include "ui/network/WaitingDialogs.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vell {
+
+namespace {
+
+// Island numbers a network game's New Game dialog may propose: the next
+// random number modulo this.
+constexpr int PROPOSED_ISLAND_MODULO = 9999;
+
+uint32_t TickCount() {
+    return static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
+}
+
+} // namespace
+
+// ---- The unreachable lobby ----
+
+bool UnreachableLobby::Add(const std::string&, int, bool) {
+    if (tell_) tell_(TEXT_LOBBY_UNREACHABLE);
+    return false;
+}
+
+int UnreachableLobby::List(bool showErrors) {
+    if (showErrors && tell_) tell_(TEXT_LOBBY_UNREACHABLE);
+    return 0;
+}
+
+// ---- Network play ----
+
+NetworkPlay::NetworkPlay(Game& game, QWidget* window, QObject* parent)
+    : QObject(parent), game_(game), window_(window), port_(protocol::NET_PORT) {
+    unreachable_ = std::make_unique<UnreachableLobby>(
+        [this](int number) { Tell(Text(number), QString::fromUtf8(PROGRAM_CAPTION)); });
+    lobby_ = unreachable_.get();
+    tick_.setInterval(NETWORK_TICK_MS);
+    connect(&tick_, &QTimer::timeout, this, [this] {
+        if (session_) session_->Tick(QDateTime::currentMSecsSinceEpoch());
+    });
+    joinTimer_.setSingleShot(true);
+    joinTimer_.setInterval(JOIN_TIMEOUT_MS + JOIN_ANSWER_TIMEOUT_MS);
+    connect(&joinTimer_, &QTimer::timeout, this, [this] {
+        if (joinPending_) FinishJoin(false, Text(TEXT_CANNOT_JOIN));
+    });
+}
+
+NetworkPlay::~NetworkPlay() {
+    tick_.stop();
+    if (session_) session_->SetObserver(nullptr);
+    // The session first: it gives the game its previous link back and
+    // still talks to its transport while it stops.
+    session_.reset();
+    transport_.reset();
+    DestroyRetired();
+    delete waiting_.data();
+    delete chat_.data();
+}
+
+void NetworkPlay::SetLobby(DesktopLobby* lobby) {
+    lobby_ = lobby ? lobby : unreachable_.get();
+    if (session_) session_->SetLobby(lobby_);
+}
+
+QString NetworkPlay::Text(int number) const {
+    return QString::fromUtf8(game_.TextOf(number));
+}
+
+std::string NetworkPlay::LocalAddress() const {
+    return LocalAddressText(port_, static_cast<uint16_t>(protocol::NET_PORT));
+}
+
+bool NetworkPlay::Running() const {
+    return session_ != nullptr && game_.Networked();
+}
+
+void NetworkPlay::Tell(const QString& text, const QString& caption, bool warning) {
+    QWidget* owner = waiting_ && waiting_->isVisible() ? waiting_.data() : window_;
+    if (warning) {
+        QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
+        LabelMessageBoxButtons(box, game_.texts);
+        game_.iQuestionOpen = 1;
+        box.exec();
+        game_.iQuestionOpen = 0;
+        return;
+    }
+    game_.iQuestionOpen = 1;
+    AskWithTexts(owner, game_.texts, text, caption, Buttons::Ok);
+    game_.iQuestionOpen = 0;
+}
+
+void NetworkPlay::TellLater(const QString& text, const QString& caption, bool warning) {
+    // Out of the socket handler first: a message box runs its own event
+    // loop, in which more of the stream would arrive.
+    QTimer::singleShot(0, this, [this, text, caption, warning] { Tell(text, caption, warning); });
+}
+
+void NetworkPlay::MakeSession() {
+    DestroyRetired();
+    transport_ = std::make_unique<TcpTransport>();
+    session_ = std::make_unique<net::NetSession>(game_, *transport_);
+    session_->SetObserver(this);
+    session_->SetLobby(lobby_);
+    session_->SetLocalAddress(LocalAddress());
+    transport_->SetEvents(session_.get());
+    connect(transport_.get(), &TcpTransport::connectFailed, this, [this](const QString& message) {
+        if (joinPending_)
+            FinishJoin(false, Text(TEXT_CANNOT_JOIN) + QStringLiteral("\n\n") + message);
+    });
+    stopping_ = false;
+    tick_.start();
+}
+
+void NetworkPlay::DropSession(bool now) {
+    tick_.stop();
+    joinTimer_.stop();
+    if (!session_) return;
+    session_->SetObserver(nullptr);
+    if (transport_) transport_->StopAll();
+    DestroyRetired();
+    retiredSession_ = std::move(session_);
+    retiredTransport_ = std::move(transport_);
+    if (now)
+        DestroyRetired();
+    else
+        QTimer::singleShot(0, this, &NetworkPlay::DestroyRetired);
+}
+
+void NetworkPlay::DestroyRetired() {
+    retiredSession_.reset();
+    retiredTransport_.reset();
+}
+
+namespace {
+net::PlayerIdentity Identity(const Game& game, const std::string& name) {
+    net::PlayerIdentity self;
+    self.netId = net::LoadOrCreateNetId(game.programFolder);
+    self.name = name;
+    self.red = game.options.ownRed;
+    self.green = game.options.ownGreen;
+    self.blue = game.options.ownBlue;
+    return self;
+}
+} // namespace
+
+bool NetworkPlay::Host(const std::string& name, bool makePublic) {
+    if (Running()) return false;
+    MakeSession();
+    std::string error;
+    if (!transport_->Listen(port_, &error)) {
+        DropSession(true);
+        Tell(QString::fromUtf8(BIND_FAILED_TEXT) + QStringLiteral("\n\n") +
+                 QString::fromStdString(error),
+             QString::fromUtf8(SOCKET_ERROR_CAPTION), true);
+        return false;
+    }
+    if (!session_->Host(NET_HOST, Identity(game_, name))) {
+        DropSession(true);
+        return false;
+    }
+    // A public game: the lobby reports its own failure; nothing stays running.
+    if (makePublic && !session_->Announce(name)) {
+        Stop();
+        return false;
+    }
+    OpenChatWindow();
+    UpdateTitle(game_);
+    return true;
+}
+
+bool NetworkPlay::Join(const std::string& address, const std::string& name) {
+    if (Running() || joinPending_) return false;
+    MakeSession();
+    session_->Join(Identity(game_, name));
+    std::string error;
+    if (!transport_->Connect(address, static_cast<uint16_t>(port_), &error)) {
+        Stop();
+        Tell(Text(TEXT_CANNOT_JOIN) + QStringLiteral("\n\n") + QString::fromStdString(error),
+             QString::fromUtf8(PROGRAM_CAPTION));
+        return false;
+    }
+    joinPending_ = true;
+    joinTimer_.start();
+    return true;
+}
+
+void NetworkPlay::FinishJoin(bool ok, const QString& message) {
+    if (!joinPending_) return;
+    joinPending_ = false;
+    joinTimer_.stop();
+    if (!ok) {
+        Stop();
+        if (!message.isEmpty()) TellLater(message, QString::fromUtf8(PROGRAM_CAPTION));
+    }
+    emit joinFinished(ok);
+}
+
+bool NetworkPlay::BecomePermanentServer() {
+    if (Running() || joinPending_) return false;
+    MakeSession();
+    std::string error;
+    if (!transport_->Listen(port_, &error)) {
+        DropSession(true);
+        Tell(QString::fromUtf8(BIND_FAILED_TEXT) + QStringLiteral("\n\n") +
+                 QString::fromStdString(error),
+             QString::fromUtf8(SOCKET_ERROR_CAPTION), true);
+        return false;
+    }
+    if (!session_->Host(NET_PERMANENT, Identity(game_, net::PERMANENT_SERVER_NAME))) {
+        DropSession(true);
+        return false;
+    }
+    if (!session_->Announce(LOBBY_PERMANENT_NAME)) {
+        Stop();
+        return false;
+    }
+    OpenChatWindow();
+    UpdateTitle(game_);
+    if (window_) window_->activateWindow();
+    return true;
+}
+
+void NetworkPlay::Stop() {
+    if (stopping_) return;
+    stopping_ = true;
+    joinPending_ = false;
+    if (session_) session_->StopNetworking();
+    LeaveWaitingRoom(game_);
+    DropSession(false);
+    CloseWaitingDialog();
+    CloseChatWindow();
+    UpdateTitle(game_);
+    stopping_ = false;
+    emit stopped();
+}
+
+// ---- The waiting room ----
+
+std::vector<std::string> NetworkPlay::WaitingNames() const {
+    std::vector<std::string> names;
+    if (!session_) return names;
+    if (game_.iNetworkStatus == NET_HOST) {
+        names.push_back(std::string(game_.options.playerName,
+                                    strnlen(game_.options.playerName, OPTION_TEXT_CHARS)));
+    }
+    for (const net::ConnectionInfo& c : session_->Connections())
+        if (!c.name.empty()) names.push_back(c.name);
+    return names;
+}
+
+int NetworkPlay::ConnectionCount() const {
+    return session_ ? session_->ConnectionCount() : 0;
+}
+
+void NetworkPlay::Begin() {
+    if (!session_ || !game_.Hosting() || beginOpen_) return;
+    if (ConnectionCount() == 0) {
+        Tell(Text(TEXT_NOBODY_JOINED), QString::fromUtf8(PROGRAM_CAPTION));
+        return;
+    }
+    beginOpen_ = true;
+    if (waiting_) waiting_->hide();
+    game_.random.Seed(TickCount());
+    const int proposed = static_cast<int>(game_.random.Next() % PROPOSED_ISLAND_MODULO);
+    GameRecord chosen = game_.rec;
+    // The front end proposes islands 1-based.
+    const bool ok = game_.front->RunNewGameDialog(NEW_GAME_NETWORK, proposed + 1, chosen);
+    beginOpen_ = false;
+    if (ok && session_ && game_.Hosting()) {
+        GameRecord& rec = game_.rec;
+        rec.iIsland = chosen.iIsland;
+        std::memcpy(rec.szMapName, chosen.szMapName, sizeof rec.szMapName);
+        rec.iColours = chosen.iColours;
+        rec.iHumans = chosen.iHumans;
+        rec.iDifficulty = chosen.iDifficulty;
+        rec.iTimeLimit = chosen.iTimeLimit;
+        for (int c = 0; c < MAX_COLOURS; ++c) {
+            rec.iKind[c] = chosen.iKind[c];
+            rec.iLevel[c] = chosen.iLevel[c];
+        }
+        if (session_->StartNetworkGame()) {
+            CloseWaitingDialog();
+            return;
+        }
+    }
+    SyncWaitingDialog();
+}
+
+void NetworkPlay::CancelHosting() {
+    if (!session_) return;
+    if (ConnectionCount() > 0) {
+        const Answer a = AskQuestion(game_, game_.TextOf(TEXT_ASK_STOP_HOSTING), Buttons::YesNo);
+        if (a == Answer::No) return;
+    }
+    const bool won = game_.rec.iGameOver == 1;
+    Stop();
+    if (won) {
+        game_.rec.iPlaying = 0;
+        game_.front->DrawStartScreen(game_.iChallengeIsland);
+        UpdateTitle(game_);
+    }
+}
+
+void NetworkPlay::CancelJoined() {
+    const bool won = game_.rec.iGameOver == 1;
+    Stop();
+    if (won) {
+        game_.rec.iPlaying = 0;
+        game_.front->DrawStartScreen(game_.iChallengeIsland);
+        UpdateTitle(game_);
+    }
+}
+
+bool NetworkPlay::AskAndLeave() {
+    if (!MayLeave()) return false;
+    Stop();
+    return true;
+}
+
+bool NetworkPlay::MayLeave() {
+    if (!Running()) return true;
+    int question = 0;
+    if (game_.Hosting() && ConnectionCount() > 0) question = TEXT_ASK_STOP_HOSTING;
+    if (game_.iNetworkStatus == NET_JOINED) question = TEXT_ASK_LEAVE_JOINED;
+    if (question == 0) return true;
+    return AskQuestion(game_, game_.TextOf(question), Buttons::YesNo) != Answer::No;
+}
+
+bool NetworkPlay::MayClose() {
+    return MayLeave();
+}
+
+// ---- Windows ----
+
+QDialog* NetworkPlay::WaitingDialog() const {
+    return waiting_.data();
+}
+
+ChatWindow* NetworkPlay::Chat() const {
+    return chat_.data();
+}
+
+void NetworkPlay::OpenChatWindow() {
+    if (chat_) return;
+    auto* chat = new ChatWindow(game_, window_);
+    chat->setAttribute(Qt::WA_DeleteOnClose);
+    chat->sendLine = [this](const std::string& line) {
+        if (session_) session_->SendChat(line);
+    };
+    chat->sendTyping = [this] {
+        if (session_) session_->SendChatTyping();
+    };
+    chat_ = chat;
+    if (window_) chat->PlaceBeside(*window_);
+    chat->show();
+    if (window_) chat->PlaceBeside(*window_);
+}
+
+void NetworkPlay::CloseChatWindow() {
+    if (chat_) chat_->close();
+    chat_.clear();
+}
+
+void NetworkPlay::WaitingRoomChanged() {
+    // Called from inside the rules: act once they are done.
+    QTimer::singleShot(0, this, &NetworkPlay::SyncWaitingDialog);
+}
+
+void NetworkPlay::SetSetupDialogOpen(bool open) {
+    setupDialogOpen_ = open;
+    if (!open) SyncWaitingDialog();
+}
+
+void NetworkPlay::SyncWaitingDialog() {
+    if (!Running() || !game_.InWaitingRoom()) {
+        CloseWaitingDialog();
+        return;
+    }
+    if (setupDialogOpen_ || beginOpen_) return;
+    const bool host = game_.Hosting();
+    if (waiting_) {
+        const bool isHost = qobject_cast<HostWaitingDialog*>(waiting_.data()) != nullptr;
+        if (isHost == host) {
+            if (!waiting_->isVisible() && window_ && window_->isVisible()) waiting_->show();
+            if (host) static_cast<HostWaitingDialog*>(waiting_.data())->Refresh();
+            return;
+        }
+        CloseWaitingDialog();
+    }
+    QDialog* dialog = host ? static_cast<QDialog*>(new HostWaitingDialog(game_, *this, window_))
+                           : static_cast<QDialog*>(new JoinWaitingDialog(game_, *this, window_));
+    waiting_ = dialog;
+    if (!window_ || window_->isVisible()) {
+        dialog->show();
+        CentreOver(*dialog, window_);
+        // The main window keeps the focus (its keys go to the chat window).
+        if (window_) window_->activateWindow();
+    }
+}
+
+void NetworkPlay::CloseWaitingDialog() {
+    if (QDialog* d = waiting_.data()) {
+        waiting_.clear();
+        d->hide();
+        d->deleteLater();
+    }
+}
+
+void NetworkPlay::MainWindowMoved() {
+    if (!window_) return;
+    if (chat_) chat_->PlaceBeside(*window_);
+    if (waiting_ && waiting_->isVisible()) CentreOver(*waiting_, window_);
+}
+
+bool NetworkPlay::PassKeyToChat(const QKeyEvent& event) {
+    if (!Running() || !chat_ || event.key() == Qt::Key_Backspace || event.text().isEmpty())
+        return false;
+    chat_->PassKey(event);
+    return true;
+}
+
+// ---- What the session reports ----
+
+void NetworkPlay::OnEvent(const net::NetEvent& event) {
+    switch (event.kind) {
+    case net::EventKind::Joined:
+    case net::EventKind::Left:
+    case net::EventKind::WrongVersion:
+    case net::EventKind::Closed:
+        emit connectionsChanged();
+        break;
+    case net::EventKind::Accepted:
+        OpenChatWindow();
+        FinishJoin(true, QString());
+        break;
+    case net::EventKind::Chat:
+        AddChatEntry(event);
+        break;
+    case net::EventKind::Notice:
+        if (joinPending_)
+            FinishJoin(false, QString::fromStdString(event.text));
+        else if (game_.iNetworkStatus != NET_PERMANENT && !event.text.empty())
+            TellLater(QString::fromStdString(event.text), Text(TEXT_NETWORK_CAPTION));
+        break;
+    case net::EventKind::HostClosed:
+        if (joinPending_) {
+            FinishJoin(false, Text(TEXT_CANNOT_JOIN));
+        } else {
+            QTimer::singleShot(0, this, [this] { Stop(); });
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void NetworkPlay::AddChatEntry(const net::NetEvent& event) {
+    if (!chat_) return;
+    ChatEntry entry;
+    entry.message = event.text;
+    entry.heading = event.name;
+    chat_->AddEntry(entry, true);
+}
+
+} // namespace vell
