@@ -8,11 +8,14 @@
 #include "platform/LocalAddress.h"
 #include "platform/TcpTransport.h"
 #include "protocol/Protocol.h"
+#include "ui/dialogs/GraphsWindow.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/NewGameDialog.h"
 #include "ui/network/ChatWindow.h"
+#include "ui/network/NetworkGameDialog.h"
 #include "ui/network/WaitingDialogs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -58,6 +61,7 @@ NetworkPlay::NetworkPlay(Game& game, QWidget* window, QObject* parent)
     connect(&tick_, &QTimer::timeout, this, [this] {
         if (session_) session_->Tick(QDateTime::currentMSecsSinceEpoch());
     });
+    QCoreApplication::instance()->installEventFilter(this);
     joinTimer_.setSingleShot(true);
     joinTimer_.setInterval(JOIN_TIMEOUT_MS + JOIN_ANSWER_TIMEOUT_MS);
     connect(&joinTimer_, &QTimer::timeout, this, [this] {
@@ -66,6 +70,7 @@ NetworkPlay::NetworkPlay(Game& game, QWidget* window, QObject* parent)
 }
 
 NetworkPlay::~NetworkPlay() {
+    QCoreApplication::instance()->removeEventFilter(this);
     tick_.stop();
     if (session_) session_->SetObserver(nullptr);
     // The session first: it gives the game its previous link back and
@@ -433,10 +438,33 @@ void NetworkPlay::MainWindowMoved() {
 }
 
 bool NetworkPlay::PassKeyToChat(const QKeyEvent& event) {
-    if (!Running() || !chat_ || event.key() == Qt::Key_Backspace || event.text().isEmpty())
+    if (!Running() || !chat_ || event.key() == Qt::Key_Backspace) return false;
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
+    const QString text = event.text();
+    if (text.isEmpty() || !text.at(0).isPrint()) return false;
     chat_->PassKey(event);
     return true;
+}
+
+bool NetworkPlay::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !chat_) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    QWidget* top = widget->window();
+    if (top != window_ && !qobject_cast<GraphsWindow*>(top)) return false;
+    return PassKeyToChat(*static_cast<QKeyEvent*>(event));
+}
+
+void NetworkPlay::NewNetworkGameCommand() {
+    if (Running() || joinPending_) {
+        AskAndLeave();
+        return;
+    }
+    if (ShowNetworkGameDialog(window_, game_, *this)) {
+        SyncWaitingDialog();
+        if (window_) window_->activateWindow();
+    }
 }
 
 // ---- What the session reports ----

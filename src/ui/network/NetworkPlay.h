@@ -157,6 +157,11 @@ class NetworkPlay : public QObject, public net::SessionObserver {
     // Text 4010 or 4011 as for leaving, without leaving: true unless No.
     bool MayLeave();
 
+    // The command New network game: the Network Game dialog without a
+    // network game (and the waiting dialog after it), else the question
+    // whether to leave it.
+    void NewNetworkGameCommand();
+
     // The windows.
     QDialog* WaitingDialog() const;
     ChatWindow* Chat() const;
@@ -170,8 +175,12 @@ class NetworkPlay : public QObject, public net::SessionObserver {
     // beside it, the waiting dialog centred on it.
     void MainWindowMoved();
     // A key pressed in the main window or the graphs window: true when it
-    // went to the chat window.
+    // went to the chat window (a typed character other than Backspace,
+    // without Ctrl or Alt, while the chat window is open).
     bool PassKeyToChat(const QKeyEvent& event);
+    // Passes the keys of the main window and the graphs window on to the
+    // chat window (an event filter of the application).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // net::SessionObserver
     void OnEvent(const net::NetEvent& event) override;

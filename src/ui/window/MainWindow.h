@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ui/dialogs/GraphsWindow.h"
+#include "ui/network/NetworkPlay.h"
 #include "ui/render/BoardRenderer.h"
 #include "ui/render/SoundPlayer.h"
 #include "ui/render/Themes.h"
@@ -93,6 +94,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     QtFrontEnd& Front() { return *front_; }
     BoardWidget* Board() const { return board_; }
     Game& GameState() { return game_; }
+    // Network play: its session, dialogs and chat window.
+    NetworkPlay& Network() { return *network_; }
 
     // BoardSurface
     void SetPointerPos(int x, int y) override;
@@ -145,6 +148,7 @@ class MainWindow : public QMainWindow, public BoardSurface {
     ThemeList themes_;
     Theme theme_;
     std::unique_ptr<SoundPlayer> sounds_;
+    std::unique_ptr<NetworkPlay> network_;
 
     std::map<int, QAction*> actions_;
     QMenu* menus_[4] = {};

@@ -132,6 +132,10 @@ void QtFrontEnd::ShowNormalCursor() {
     if (showArrow) showArrow();
 }
 
+void QtFrontEnd::WaitingRoomChanged() {
+    if (waitingRoomChanged) waitingRoomChanged();
+}
+
 void QtFrontEnd::ColoursChanged() {
     renderer_.CreateDrawingTools();
     // The hexes keep their owners but not their colours: repaint them all.

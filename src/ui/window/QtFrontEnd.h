@@ -45,6 +45,7 @@ class QtFrontEnd : public FrontEnd {
     void RefreshGraphs() override;
     void ShowNormalCursor() override;
     void ColoursChanged() override;
+    void WaitingRoomChanged() override;
 
     // Where sounds go (the sound player of the window); silent when unset.
     std::function<void(Sound)> playSound;
@@ -52,6 +53,8 @@ class QtFrontEnd : public FrontEnd {
     std::function<void()> showArrow;
     // Redraws the graphs window, if it is open.
     std::function<void()> refreshGraphs;
+    // Opens or closes the waiting dialog of the network game.
+    std::function<void()> waitingRoomChanged;
 
     // Forces the island picture (with its sea) and the minimap to be
     // rebuilt at the next redraw (a theme or language change).

@@ -101,10 +101,10 @@ struct WindowFixture {
 TEST(MainWindowMenus, WithoutAGame) {
     WindowFixture f;
     f.OpenMenus();
-    for (int c : {CMD_NEW_CHALLENGE, CMD_NEW_FRIENDLY, CMD_OPEN, CMD_MAP_EDITOR})
+    for (int c : {CMD_NEW_CHALLENGE, CMD_NEW_FRIENDLY, CMD_NEW_NETWORK, CMD_OPEN, CMD_MAP_EDITOR})
         EXPECT_TRUE(f.Enabled(c)) << c;
-    for (int c : {CMD_NEW_NETWORK, CMD_SAVE, CMD_SAVE_AS, CMD_RESTART, CMD_UNDO, CMD_UNDO_ALL,
-                  CMD_AUTO_MOVE, CMD_END_TURN, CMD_SURRENDER})
+    for (int c : {CMD_SAVE, CMD_SAVE_AS, CMD_RESTART, CMD_UNDO, CMD_UNDO_ALL, CMD_AUTO_MOVE,
+                  CMD_END_TURN, CMD_SURRENDER})
         EXPECT_FALSE(f.Enabled(c)) << c;
 }
 
@@ -116,7 +116,7 @@ TEST(MainWindowMenus, DuringAGameByWhoseTurnItIs) {
         EXPECT_TRUE(f.Enabled(c)) << c;
     EXPECT_FALSE(f.Enabled(CMD_UNDO)); // nothing done yet
     EXPECT_FALSE(f.Enabled(CMD_UNDO_ALL));
-    EXPECT_FALSE(f.Enabled(CMD_NEW_NETWORK));
+    EXPECT_TRUE(f.Enabled(CMD_NEW_NETWORK));
 
     ASSERT_EQ(LiftMan(f.game, f.man, 0, 0), 1);
     f.OpenMenus();
