@@ -3,6 +3,7 @@
 // an unreachable or silent lobby, the event loop kept running during a
 // synchronous request, and the lobby address setting.
 #include "platform/LobbyClient.h"
+#include "platform/LobbyLinkQt.h"
 
 #include "FakeLobby.h"
 
@@ -256,7 +257,7 @@ TEST_F(LobbyClientTest, SilentLobbyTimesOut) {
     t.start();
     EXPECT_EQ(client.LobbyRemove(), 0);
     const qint64 waited = t.elapsed();
-    EXPECT_GE(waited, TEST_TIMEOUT_MS - 50);
+    EXPECT_GE(waited, TEST_TIMEOUT_MS * 9 / 10); // a coarse timer may be 5% early
     EXPECT_LT(waited, LOBBY_TIMEOUT_MS);
     ASSERT_EQ(reporter.failures.size(), 1u);
     EXPECT_EQ(reporter.failures[0].failure, LobbyFailure::Unreachable);
@@ -283,6 +284,58 @@ TEST_F(LobbyClientTest, EventLoopRunsDuringSynchronousRequest) {
     EXPECT_EQ(client.LobbyList(true), 1);
     // The timer kept firing while the client waited for the answer.
     EXPECT_GE(ticks, 3);
+}
+
+TEST_F(LobbyClientTest, RequestsDuringTheWait) {
+    // The list timer of a dialog fires while the host's add waits: the
+    // list is fetched and both requests get their own answers.
+    lobby.Then(CannedAnswer{"", 200, 200});
+    lobby.Then(ListOf(2));
+    int listed = -1;
+    QTimer::singleShot(20, [&] { listed = client.LobbyList(true); });
+    EXPECT_EQ(client.LobbyAdd("Anna", LOBBY_VERSION, false), 1);
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(client.PublicGames().size(), 2u);
+
+    // Whatever runs during the wait may end the client; the request then
+    // simply fails.
+    auto* doomed = new LobbyClient;
+    ASSERT_TRUE(doomed->SetLobbyAddress(lobby.Address()));
+    doomed->SetReporter(&reporter);
+    doomed->LobbyDay(1);
+    lobby.Then(CannedAnswer{"", 200, 0, true});
+    lobby.Then(CannedAnswer{ListOf(1), 200, 300});
+    QTimer::singleShot(50, [&] { delete doomed; });
+    EXPECT_EQ(doomed->LobbyList(true), 0);
+    EXPECT_TRUE(reporter.failures.empty());
+}
+
+TEST_F(LobbyClientTest, SessionLobbyLink) {
+    LobbyLinkQt link(client, 4900);
+    lobby.Then("###Open or forward port 4900.");
+    EXPECT_FALSE(link.Add("Anna", LOBBY_VERSION, false));
+    EXPECT_TRUE(link.Add("Anna", LOBBY_VERSION, false));
+    link.SetGamePort(LOBBY_DEFAULT_GAME_PORT);
+    EXPECT_TRUE(link.Add(LOBBY_PERMANENT_NAME, LOBBY_VERSION, true));
+    link.Players("Anna, Bo", 2, 3);
+    ASSERT_TRUE(WaitForReport());
+    link.Day(4);
+    ASSERT_TRUE(WaitForReport());
+    link.Remove();
+    ASSERT_TRUE(lobby.WaitForRequests(6));
+    const char* expected[] = {
+        "action=add&name=Anna&version=105&permanent=no&port=4900",
+        "action=add&name=Anna&version=105&permanent=no&port=4900",
+        "action=add&name=Permanent%20server&version=105&permanent=yes",
+        "action=players&name=Anna%2c%20Bo&players=2&day=3",
+        "action=day&day=4",
+        "action=remove",
+    };
+    ASSERT_EQ(lobby.Requests().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(Fields(lobby.Requests()[i].Query()), Fields(expected[i]));
+    ASSERT_EQ(reporter.failures.size(), 1u);
+    EXPECT_EQ(reporter.failures[0].text, "Open or forward port 4900.");
 }
 
 TEST_F(LobbyClientTest, LocalLobbyBypassesTheSystemProxy) {
