@@ -10,8 +10,10 @@
 
 namespace vell {
 
-// The list's default port and the protocol's port are one port.
+// The list's default port is the protocol's port, and the version a host
+// announces is the protocol's version.
 static_assert(LOBBY_DEFAULT_GAME_PORT == protocol::NET_PORT);
+static_assert(LOBBY_VERSION == protocol::NET_VERSION);
 
 class LobbyLinkQt : public net::LobbyLink {
   public:
