@@ -14,6 +14,7 @@ constexpr const char* HEX_DIGITS = "0123456789abcdef";
 constexpr int HEX_SHIFT = 4; // bits of one hex digit
 constexpr unsigned char LOW_NIBBLE = 0x0f;
 constexpr int DECIMAL_BASE = 10;
+constexpr size_t ENCODED_BYTE_CHARS = 3; // "%xx"
 // The game's fields by line (0-based) within its group of lines.
 constexpr int LINE_NAME = 0, LINE_NUMBER = 1, LINE_DAY = 2, LINE_ADDRESS = 3, LINE_PERMANENT = 4,
               LINE_YES = 5, LINE_PORT = 6;
@@ -31,7 +32,7 @@ std::string Cut(std::string_view text, int chars) {
 
 std::string EncodeLobbyName(std::string_view name) {
     std::string out;
-    out.reserve(name.size() * 3);
+    out.reserve(name.size() * ENCODED_BYTE_CHARS);
     for (char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
         if (PassesUnchanged(c)) {
