@@ -263,7 +263,7 @@ void NetworkGameDialog::RefreshPublicList(bool showErrors) {
 }
 
 void NetworkGameDialog::Tell(const QString& text) {
-    AskWithTexts(this, game_.texts, text, QString::fromUtf8(PROGRAM_CAPTION), Buttons::Ok);
+    play_.Tell(text, QString::fromUtf8(PROGRAM_CAPTION));
 }
 
 bool NetworkGameDialog::CheckName() {

@@ -15,6 +15,7 @@
 #include "ui/network/NetworkGameDialog.h"
 #include "ui/network/WaitingDialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -50,13 +51,55 @@ int UnreachableLobby::List(bool showErrors) {
     return 0;
 }
 
+// ---- The program's lobby ----
+
+ClientLobby::ClientLobby(const Game& game, std::function<void(const QString&)> tell)
+    : game_(game), tell_(std::move(tell)), client_(std::make_unique<LobbyClient>()) {
+    client_->SetReporter(this);
+    client_->SetLobbyAddress(LobbyAddressSetting(game.programFolder));
+    link_ = std::make_unique<LobbyLinkQt>(*client_);
+}
+
+ClientLobby::~ClientLobby() = default;
+
+void ClientLobby::SetGamePort(int port) {
+    link_->SetGamePort(port);
+}
+
+bool ClientLobby::Add(const std::string& name, int version, bool permanent) {
+    return link_->Add(name, version, permanent);
+}
+void ClientLobby::Remove() {
+    link_->Remove();
+}
+void ClientLobby::Players(const std::string& names, int players, int day) {
+    link_->Players(names, players, day);
+}
+void ClientLobby::Day(int day) {
+    link_->Day(day);
+}
+int ClientLobby::List(bool showErrors) {
+    return client_->LobbyList(showErrors);
+}
+std::vector<LobbyGame> ClientLobby::Games() const {
+    return client_->PublicGames();
+}
+
+void ClientLobby::LobbyFailed(LobbyFailure failure, const std::string& text) {
+    const QString shown = failure == LobbyFailure::Unreachable
+                              ? QString::fromUtf8(game_.TextOf(LOBBY_UNREACHABLE_TEXT))
+                              : QString::fromStdString(text);
+    if (tell_) tell_(shown);
+}
+
 // ---- Network play ----
 
 NetworkPlay::NetworkPlay(Game& game, QWidget* window, QObject* parent)
     : QObject(parent), game_(game), window_(window), port_(protocol::NET_PORT) {
-    unreachable_ = std::make_unique<UnreachableLobby>(
-        [this](int number) { Tell(Text(number), QString::fromUtf8(PROGRAM_CAPTION)); });
-    lobby_ = unreachable_.get();
+    // Every lobby message has the program's caption.
+    clientLobby_ = std::make_unique<ClientLobby>(
+        game_, [this](const QString& text) { Tell(text, QString::fromUtf8(PROGRAM_CAPTION)); });
+    lobby_ = clientLobby_.get();
     tick_.setInterval(NETWORK_TICK_MS);
     connect(&tick_, &QTimer::timeout, this, [this] {
         if (session_) session_->Tick(QDateTime::currentMSecsSinceEpoch());
@@ -77,13 +120,12 @@ NetworkPlay::~NetworkPlay() {
     // still talks to its transport while it stops.
     session_.reset();
     transport_.reset();
-    DestroyRetired();
     delete waiting_.data();
     delete chat_.data();
 }
 
 void NetworkPlay::SetLobby(DesktopLobby* lobby) {
-    lobby_ = lobby ? lobby : unreachable_.get();
+    lobby_ = lobby ? lobby : clientLobby_.get();
     if (session_) session_->SetLobby(lobby_);
 }
 
@@ -92,14 +134,24 @@ QString NetworkPlay::Text(int number) const {
 }
 
 std::string NetworkPlay::LocalAddress() const {
-    return LocalAddressText(port_, static_cast<uint16_t>(protocol::NET_PORT));
+    const uint16_t listening = ListeningPort();
+    return LocalAddressText(listening ? listening : port_,
+                            static_cast<uint16_t>(protocol::NET_PORT));
 }
 
 bool NetworkPlay::Running() const {
     return session_ != nullptr && game_.Networked();
 }
 
+uint16_t NetworkPlay::ListeningPort() const {
+    return transport_ && transport_->Listening() ? transport_->ListeningPort() : 0;
+}
+
 void NetworkPlay::Tell(const QString& text, const QString& caption, bool warning) {
+    if (tell) {
+        tell(text, caption, warning);
+        return;
+    }
     QWidget* owner = waiting_ && waiting_->isVisible() ? waiting_.data() : window_;
     if (warning) {
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
@@ -121,39 +173,31 @@ void NetworkPlay::TellLater(const QString& text, const QString& caption, bool wa
 }
 
 void NetworkPlay::MakeSession() {
-    DestroyRetired();
-    transport_ = std::make_unique<TcpTransport>();
-    session_ = std::make_unique<net::NetSession>(game_, *transport_);
-    session_->SetObserver(this);
+    // One session and one transport serve every network game of the run:
+    // the session is the game's network link from its first use on, and
+    // hosting or joining again starts it afresh.
+    if (!session_) {
+        transport_ = std::make_unique<TcpTransport>();
+        session_ = std::make_unique<net::NetSession>(game_, *transport_);
+        session_->SetObserver(this);
+        transport_->SetEvents(session_.get());
+        connect(
+            transport_.get(), &TcpTransport::connectFailed, this, [this](const QString& message) {
+                if (joinPending_)
+                    FinishJoin(false, Text(TEXT_CANNOT_JOIN) + QStringLiteral("\n\n") + message);
+            });
+    }
+    clientLobby_->SetGamePort(port_);
     session_->SetLobby(lobby_);
     session_->SetLocalAddress(LocalAddress());
-    transport_->SetEvents(session_.get());
-    connect(transport_.get(), &TcpTransport::connectFailed, this, [this](const QString& message) {
-        if (joinPending_)
-            FinishJoin(false, Text(TEXT_CANNOT_JOIN) + QStringLiteral("\n\n") + message);
-    });
     stopping_ = false;
     tick_.start();
 }
 
-void NetworkPlay::DropSession(bool now) {
+void NetworkPlay::StopTransport() {
     tick_.stop();
     joinTimer_.stop();
-    if (!session_) return;
-    session_->SetObserver(nullptr);
     if (transport_) transport_->StopAll();
-    DestroyRetired();
-    retiredSession_ = std::move(session_);
-    retiredTransport_ = std::move(transport_);
-    if (now)
-        DestroyRetired();
-    else
-        QTimer::singleShot(0, this, &NetworkPlay::DestroyRetired);
-}
-
-void NetworkPlay::DestroyRetired() {
-    retiredSession_.reset();
-    retiredTransport_.reset();
 }
 
 namespace {
@@ -173,14 +217,14 @@ bool NetworkPlay::Host(const std::string& name, bool makePublic) {
     MakeSession();
     std::string error;
     if (!transport_->Listen(port_, &error)) {
-        DropSession(true);
-        Tell(QString::fromUtf8(BIND_FAILED_TEXT) + QStringLiteral("\n\n") +
-                 QString::fromStdString(error),
-             QString::fromUtf8(SOCKET_ERROR_CAPTION), true);
+        StopTransport();
+        Tell(QString::fromStdString(error), QString::fromUtf8(SOCKET_ERROR_CAPTION), true);
         return false;
     }
+    session_->SetLocalAddress(LocalAddress());
+    ownName_ = name;
     if (!session_->Host(NET_HOST, Identity(game_, name))) {
-        DropSession(true);
+        Stop();
         return false;
     }
     // A public game: the lobby reports its own failure; nothing stays running.
@@ -196,6 +240,7 @@ bool NetworkPlay::Host(const std::string& name, bool makePublic) {
 bool NetworkPlay::Join(const std::string& address, const std::string& name) {
     if (Running() || joinPending_) return false;
     MakeSession();
+    ownName_ = name;
     session_->Join(Identity(game_, name));
     std::string error;
     if (!transport_->Connect(address, static_cast<uint16_t>(port_), &error)) {
@@ -225,14 +270,14 @@ bool NetworkPlay::BecomePermanentServer() {
     MakeSession();
     std::string error;
     if (!transport_->Listen(port_, &error)) {
-        DropSession(true);
-        Tell(QString::fromUtf8(BIND_FAILED_TEXT) + QStringLiteral("\n\n") +
-                 QString::fromStdString(error),
-             QString::fromUtf8(SOCKET_ERROR_CAPTION), true);
+        StopTransport();
+        Tell(QString::fromStdString(error), QString::fromUtf8(SOCKET_ERROR_CAPTION), true);
         return false;
     }
-    if (!session_->Host(NET_PERMANENT, Identity(game_, net::PERMANENT_SERVER_NAME))) {
-        DropSession(true);
+    session_->SetLocalAddress(LocalAddress());
+    ownName_ = net::PERMANENT_SERVER_NAME;
+    if (!session_->Host(NET_PERMANENT, Identity(game_, ownName_))) {
+        Stop();
         return false;
     }
     if (!session_->Announce(LOBBY_PERMANENT_NAME)) {
@@ -249,9 +294,9 @@ void NetworkPlay::Stop() {
     if (stopping_) return;
     stopping_ = true;
     joinPending_ = false;
-    if (session_) session_->StopNetworking();
+    if (session_ && game_.Networked()) session_->StopNetworking();
     LeaveWaitingRoom(game_);
-    DropSession(false);
+    StopTransport();
     CloseWaitingDialog();
     CloseChatWindow();
     UpdateTitle(game_);
@@ -264,10 +309,7 @@ void NetworkPlay::Stop() {
 std::vector<std::string> NetworkPlay::WaitingNames() const {
     std::vector<std::string> names;
     if (!session_) return names;
-    if (game_.iNetworkStatus == NET_HOST) {
-        names.push_back(std::string(game_.options.playerName,
-                                    strnlen(game_.options.playerName, OPTION_TEXT_CHARS)));
-    }
+    if (game_.iNetworkStatus == NET_HOST) names.push_back(ownName_);
     for (const net::ConnectionInfo& c : session_->Connections())
         if (!c.name.empty()) names.push_back(c.name);
     return names;
@@ -484,18 +526,18 @@ void NetworkPlay::OnEvent(const net::NetEvent& event) {
     case net::EventKind::Chat:
         AddChatEntry(event);
         break;
+    case net::EventKind::Typing:
+        if (chat_) chat_->ShowTyping(event.name);
+        break;
     case net::EventKind::Notice:
-        if (joinPending_)
-            FinishJoin(false, QString::fromStdString(event.text));
-        else if (game_.iNetworkStatus != NET_PERMANENT && !event.text.empty())
-            TellLater(QString::fromStdString(event.text), Text(TEXT_NETWORK_CAPTION));
+        // The session shows the notice itself (another version, say): a
+        // Join waiting for its answer has failed with it.
+        if (joinPending_) FinishJoin(false, QString());
         break;
     case net::EventKind::HostClosed:
-        if (joinPending_) {
-            FinishJoin(false, Text(TEXT_CANNOT_JOIN));
-        } else {
-            QTimer::singleShot(0, this, [this] { Stop(); });
-        }
+        // The session has stopped and says so; the windows follow.
+        if (joinPending_) FinishJoin(false, QString());
+        QTimer::singleShot(0, this, [this] { Stop(); });
         break;
     default:
         break;
@@ -507,7 +549,12 @@ void NetworkPlay::AddChatEntry(const net::NetEvent& event) {
     ChatEntry entry;
     entry.message = event.text;
     entry.heading = event.name;
-    chat_->AddEntry(entry, true);
+    entry.red = event.red;
+    entry.green = event.green;
+    entry.blue = event.blue;
+    // Own lines (sent from here, no connection) keep the typing note.
+    const bool ownLine = event.connection == net::NO_CONNECTION;
+    chat_->AddEntry(entry, !ownLine);
 }
 
 } // namespace vell

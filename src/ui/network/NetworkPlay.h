@@ -11,6 +11,8 @@
 #include "model/LobbyFormat.h"
 #include "net/LobbyLink.h"
 #include "net/SessionEvents.h"
+#include "platform/LobbyClient.h"
+#include "platform/LobbyLinkQt.h"
 
 #include <QObject>
 #include <QPointer>
@@ -61,12 +63,9 @@ constexpr int TEXT_CANNOT_JOIN = 5324;
 constexpr int TEXT_NAME_NEEDED = 5325;
 constexpr int TEXT_LOBBY_UNREACHABLE = LOBBY_UNREACHABLE_TEXT;
 
-// The socket messages, fixed English texts with their caption.
+// The caption of the socket messages (their fixed English texts come
+// from the transport).
 inline constexpr const char* SOCKET_ERROR_CAPTION = "Windows Sockets Error";
-inline constexpr const char* BIND_FAILED_TEXT =
-    "Failed to bind socket. Have you got another copy of\nVell running?";
-// The host-gone message's caption.
-inline constexpr const char* NETWORK_MESSAGE_CAPTION = "Network Message";
 // What a permanent server's waiting dialog says instead of text 5500.
 inline constexpr const char* PERMANENT_WAITING_TEXT =
     "Waiting for players to connect to this server...";
@@ -99,6 +98,33 @@ class UnreachableLobby : public DesktopLobby {
     std::function<void(int)> tell_;
 };
 
+// The lobby of the program: the lobby client at the address of the
+// program folder's setting; its failures are shown in message boxes (the
+// unreachable lobby as text 5334, caption "Vell").
+class ClientLobby : public DesktopLobby, public LobbyReporter {
+  public:
+    // tell shows a lobby failure (the owner's message box).
+    ClientLobby(const Game& game, std::function<void(const QString&)> tell);
+    ~ClientLobby() override;
+    // The port this program hosts on (named in the announcement).
+    void SetGamePort(int port);
+    LobbyClient& Client() { return *client_; }
+
+    bool Add(const std::string& name, int version, bool permanent) override;
+    void Remove() override;
+    void Players(const std::string& names, int players, int day) override;
+    void Day(int day) override;
+    int List(bool showErrors) override;
+    std::vector<LobbyGame> Games() const override;
+    void LobbyFailed(LobbyFailure failure, const std::string& text) override;
+
+  private:
+    const Game& game_;
+    std::function<void(const QString&)> tell_;
+    std::unique_ptr<LobbyClient> client_;
+    std::unique_ptr<LobbyLinkQt> link_;
+};
+
 class NetworkPlay : public QObject, public net::SessionObserver {
     Q_OBJECT
   public:
@@ -111,8 +137,8 @@ class NetworkPlay : public QObject, public net::SessionObserver {
     // when the address names none.
     void SetPort(uint16_t port) { port_ = port; }
     uint16_t Port() const { return port_; }
-    // The lobby (the program's lobby client, or a stand-in); null for the
-    // unreachable one.
+    // The lobby (the program's lobby client unless a stand-in is set; null
+    // gives the program's own back).
     void SetLobby(DesktopLobby* lobby);
     DesktopLobby& Lobby() { return *lobby_; }
     // This computer's address as the players see it (LocalAddressText).
@@ -182,6 +208,15 @@ class NetworkPlay : public QObject, public net::SessionObserver {
     // chat window (an event filter of the application).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // A message box over the waiting dialog or the main window (a warning
+    // icon for the socket messages); its caption as given.
+    void Tell(const QString& text, const QString& caption, bool warning = false);
+    // Where the messages go: a message box unless a test set another.
+    std::function<void(const QString& text, const QString& caption, bool warning)> tell;
+    // The port a host listens on now (the chosen one, or the one the
+    // system gave for port 0); 0 when not listening.
+    uint16_t ListeningPort() const;
+
     // net::SessionObserver
     void OnEvent(const net::NetEvent& event) override;
 
@@ -195,33 +230,28 @@ class NetworkPlay : public QObject, public net::SessionObserver {
 
   private:
     void MakeSession();
-    // Stopped session and transport are destroyed later (now: at once,
-    // when no handler of theirs can be running).
-    void DropSession(bool now);
-    void DestroyRetired();
+    void StopTransport();
     void FinishJoin(bool ok, const QString& message);
-    void Tell(const QString& text, const QString& caption, bool warning = false);
     void TellLater(const QString& text, const QString& caption, bool warning = false);
     void SyncWaitingDialog();
     void CloseWaitingDialog();
     void AddChatEntry(const net::NetEvent& event);
-    std::string OwnName() const;
     QString Text(int number) const;
 
     Game& game_;
     QWidget* window_;
     uint16_t port_;
-    std::unique_ptr<UnreachableLobby> unreachable_;
+    std::unique_ptr<ClientLobby> clientLobby_;
     DesktopLobby* lobby_ = nullptr;
-    // The transport and the session live from hosting or joining to Stop;
-    // stopped ones wait in retired_ until no handler of theirs runs.
+    // The transport and the session, made at the first hosting or joining
+    // and kept for the run (the session stays the game's network link).
     std::unique_ptr<TcpTransport> transport_;
     std::unique_ptr<net::NetSession> session_;
-    std::unique_ptr<TcpTransport> retiredTransport_;
-    std::unique_ptr<net::NetSession> retiredSession_;
     QTimer tick_;
     QTimer joinTimer_;
     bool joinPending_ = false;
+    // The name this program plays under in the network game running.
+    std::string ownName_;
     bool setupDialogOpen_ = false;
     bool beginOpen_ = false;
     bool stopping_ = false;

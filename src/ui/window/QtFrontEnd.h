@@ -9,6 +9,7 @@
 #include "flow/GameFlow.h"
 #include "model/FrontEnd.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <array>
@@ -27,6 +28,11 @@ inline constexpr const char* GAME_FILE_SUFFIX = "VEL";
 // More hexes than this changing owner at once rebuild the whole island
 // picture instead of repainting them one by one.
 constexpr int HEX_REPAINT_LIMIT = 64;
+
+// Where the pointer of a player at another computer stands in this window:
+// the board position of its last holding message (Game::iPointerX, Y),
+// less this window's centring and view offset.
+QPoint RemotePointerInWindow(const Game& game);
 
 class QtFrontEnd : public FrontEnd {
   public:
