@@ -44,7 +44,7 @@ constexpr int OR_WIDTH = 32;
 constexpr int GROUP_INSET = 10;
 constexpr int GROUP_TITLE_ROOM = 24;
 constexpr int ADDRESS_LABEL_HEIGHT = 96;
-constexpr int LIST_HEIGHT = 128;
+constexpr int LIST_HEIGHT = 120;
 constexpr int HALF_BUTTON_WIDTH = 150;
 constexpr int CANCEL_WIDTH = 100;
 // The icons of the list: computer and person at y 1 of the picture.

@@ -420,7 +420,9 @@ void NetworkPlay::OpenChatWindow() {
     chat_ = chat;
     if (window_) chat->PlaceBeside(*window_);
     chat->show();
-    if (window_) chat->PlaceBeside(*window_);
+    // The window manager frames a new window in its own time; its frame
+    // counts in the height, so the place is worked out again once framed.
+    QTimer::singleShot(CHAT_FRAME_SETTLE_MS, this, [this] { MainWindowMoved(); });
 }
 
 void NetworkPlay::CloseChatWindow() {

@@ -48,6 +48,10 @@ constexpr int NETWORK_TICK_MS = 333;
 // covers the link itself).
 constexpr int JOIN_ANSWER_TIMEOUT_MS = 10000;
 
+// The chat window is placed again this long after it opened, once the
+// window manager has put its frame round it.
+constexpr int CHAT_FRAME_SETTLE_MS = 300;
+
 // Texts of network play (language file numbers).
 constexpr int TEXT_NETWORK_WORD = 3000;
 constexpr int TEXT_HOST_GONE_TEXT = 4002;

@@ -15,7 +15,9 @@
 
 #include "NetworkFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +26,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace vell {
 namespace {
@@ -90,6 +94,9 @@ TEST_F(NetworkFlow, HostAndJoinShowTheirWaitingDialogsAndChat) {
     ASSERT_NE(bob.play->Chat(), nullptr);
     ASSERT_TRUE(WaitFor([&] { return Names(HostDialog()).size() == 2; }));
     EXPECT_EQ(Names(HostDialog()), (std::vector<std::string>{"Ann", "Bob"}));
+    // Every program plays the connect sound (the front end applies the option).
+    EXPECT_NE(std::find(hostSide.front.sounds.begin(), hostSide.front.sounds.end(), Sound::Connect),
+              hostSide.front.sounds.end());
     // The joined side's dots step every 142 ms.
     auto* wait = qobject_cast<JoinWaitingDialog*>(bob.play->WaitingDialog());
     const int before = wait->Counter();
@@ -119,6 +126,34 @@ TEST_F(NetworkFlow, HostAndJoinShowTheirWaitingDialogsAndChat) {
     // Each log holds its own lines too.
     EXPECT_EQ(ChatLogEntries(hostSide.play->Chat()->Log()).size(),
               ChatLogEntries(bob.play->Chat()->Log()).size());
+}
+
+TEST_F(NetworkFlow, KeysOfTheMainWindowGoToTheChatWindow) {
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    ASSERT_NE(hostSide.play->Chat(), nullptr);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool passed;
+    };
+    const Case cases[] = {
+        {Qt::Key_H, Qt::NoModifier, QStringLiteral("h"), true},
+        {Qt::Key_I, Qt::ShiftModifier, QStringLiteral("I"), true},
+        {Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"), false}, // Undo stays
+        {Qt::Key_T, Qt::ControlModifier, QStringLiteral("\x14"), false},  // End turn stays
+    };
+    QString expected;
+    for (const Case& c : cases) {
+        QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers, c.text);
+        QApplication::sendEvent(&hostSide.window, &key);
+        if (c.passed) expected += c.text;
+        EXPECT_EQ(hostSide.play->Chat()->Field()->toPlainText(), expected) << c.text.toStdString();
+    }
+    // Without a network game nothing is passed on.
+    hostSide.play->Stop();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_H, Qt::NoModifier, QStringLiteral("h"));
+    EXPECT_FALSE(hostSide.play->PassKeyToChat(key));
 }
 
 TEST_F(NetworkFlow, BeginWithNobodySaysSoAndCancelWithConnectionsAsks) {
