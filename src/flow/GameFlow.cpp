@@ -19,10 +19,9 @@
 
 #include "ai/Computer.h"
 #include "flow/Moves.h"
+#include "flow/NewGame.h"
 #include "flow/SaveAndOpen.h"
-#include "formats/MapFile.h"
 #include "formats/OptionsFile.h"
-#include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
 #include "model/ColourSchemes.h"
@@ -80,36 +79,6 @@ int16_t Clamp16(int v) {
     return static_cast<int16_t>(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
 }
 
-// A board of plain land (LAND, no colour) where cells are 1 inside the land
-// area, sea elsewhere. Returns the number of land hexes.
-int LandBoard(const int cells[BOARD_SIZE], Board& board) {
-    board = Board{};
-    int land = 0;
-    for (int i = 0; i < BOARD_SIZE; ++i)
-        if (cells[i] == 1 && IsLandArea(i)) {
-            board[i].content = LAND;
-            ++land;
-        }
-    return land;
-}
-
-// The land of a new game from the record: the map file, or the island number.
-int BuildLand(const Game& game, const GameRecord& rec, Board& board) {
-    int cells[BOARD_SIZE] = {};
-    if (rec.iIsland < 0) {
-        const std::string path =
-            MapFilePath(game.programFolder, Bounded(rec.szMapName, MAP_NAME_CHARS));
-        if (path.empty() || !ReadMapFile(path, cells)) return 0;
-    } else {
-        if (rec.iIsland >= ISLAND_COUNT) return 0;
-        Board island{};
-        GenerateIsland(island, rec.iIsland);
-        for (int i = 0; i < BOARD_SIZE; ++i)
-            cells[i] = island[i].content != SEA ? 1 : 0;
-    }
-    return LandBoard(cells, board);
-}
-
 void StartAutoMove(Game& game, int colour) {
     ReturnPieceInHand(game);
     game.iComputerMoving = 1;
@@ -164,29 +133,19 @@ int NewGame(Game& game, int mode, int proposedIsland) {
         if (a == Answer::Yes && SaveGame(game) != 1) return 0;
     }
 
-    GameRecord chosen = game.rec;
-    const int was = game.iQuestionOpen;
-    game.iQuestionOpen = 1;
-    const bool confirmed = game.front->RunNewGameDialog(mode, proposedIsland, chosen);
-    game.iQuestionOpen = was;
+    GameSetup chosen = SetupOf(game.rec);
+    chosen.challenge = mode == 0 ? 1 : 0;
+    bool confirmed;
+    {
+        QuestionGuard open(game);
+        confirmed = game.front->RunNewGameDialog(mode, proposedIsland, chosen);
+    }
     if (!confirmed) return 0;
-
-    const int challenge = mode == 0 ? 1 : 0;
-    Board land{};
-    if (!BuildLand(game, chosen, land) || !ShareOutIsland(challenge, land, chosen.iKind)) {
+    chosen.challenge = mode == 0 ? 1 : 0;
+    if (!StartNewGame(game, chosen, nullptr, NetworkOnStart::Leave)) {
         AskQuestion(game, game.TextOf(TEXT_ISLAND_UNPLAYABLE), Buttons::Ok);
         return 0;
     }
-
-    if (game.Networked()) {
-        game.net->StopNetworking();
-        game.iNetworkStatus = NET_NONE;
-    }
-    game.rec = chosen;
-    game.board = land;
-    SetColoursFromScheme(game);
-    game.front->ColoursChanged();
-    StartGame(game, challenge);
     return 1;
 }
 
@@ -246,10 +205,9 @@ void RestartGame(Game& game) {
     if (!GameRunning(game) || game.Networked()) return;
     if (AskQuestion(game, game.TextOf(TEXT_ASK_RESTART), Buttons::YesNo) != Answer::Yes) return;
     int cells[BOARD_SIZE];
-    for (int i = 0; i < BOARD_SIZE; ++i)
-        cells[i] = game.board[i].content != SEA ? 1 : 0;
+    LandCellsOf(game.board, cells);
     Board land{};
-    LandBoard(cells, land);
+    LandBoardOf(cells, land);
     const int challenge = game.rec.iChallenge != 0 ? 1 : 0;
     if (!ShareOutIsland(challenge, land, game.rec.iKind)) return; // the game stays as it is
     game.board = land;

@@ -116,4 +116,21 @@ struct Game {
     NullLink nullLink;
 };
 
+// Marks a modal question or dialog as open (Game::iQuestionOpen) for its
+// lifetime, so that both timers pause meanwhile; the mark it found is put
+// back when it goes, so nested questions leave the outer one open.
+class QuestionGuard {
+  public:
+    explicit QuestionGuard(Game& game) : game_(game), was_(game.iQuestionOpen) {
+        game_.iQuestionOpen = 1;
+    }
+    ~QuestionGuard() { game_.iQuestionOpen = was_; }
+    QuestionGuard(const QuestionGuard&) = delete;
+    QuestionGuard& operator=(const QuestionGuard&) = delete;
+
+  private:
+    Game& game_;
+    int was_;
+};
+
 } // namespace vell

@@ -5,6 +5,7 @@
 #include "formats/GameFile.h"
 
 #include "flow/GameFlow.h"
+#include "flow/NewGame.h"
 #include "flow/Timers.h"
 #include "support/FileFixtures.h"
 
@@ -35,14 +36,14 @@ TEST(PlaySaveTest, EveryMomentOfAComputerGameReadsBack) {
         game->front = &front;
         game->programFolder = folder.Path();
 
-        GameRecord chosen = game->rec;
-        chosen.iIsland = setup.island;
-        chosen.iColours = setup.colours;
+        GameSetup chosen = SetupOf(game->rec);
+        chosen.island = setup.island;
+        chosen.colours = setup.colours;
         for (int c = 0; c < MAX_COLOURS; ++c) {
-            chosen.iKind[c] = c < chosen.iColours ? KIND_COMPUTER : KIND_NONE;
-            chosen.iLevel[c] = c % 4;
+            chosen.kinds[c] = c < chosen.colours ? KIND_COMPUTER : KIND_NONE;
+            chosen.levels[c] = c % 4;
         }
-        front.newGameRecord = &chosen;
+        front.newGameSetup = &chosen;
         ASSERT_EQ(NewGame(*game, 1, setup.island + 1), 1);
 
         int saves = 0;

@@ -39,7 +39,7 @@ class QtFrontEnd : public FrontEnd {
     void ShowVictoryDialog(int colour) override;
     void SetTitle(const std::string& title) override;
     void FlashIfInactive() override;
-    bool RunNewGameDialog(int mode, int proposedIsland, GameRecord& record) override;
+    bool RunNewGameDialog(int mode, int proposedIsland, GameSetup& setup) override;
     std::string AskOpenGameFile() override;
     std::string AskSaveGameFile(const std::string& suggestedPath) override;
     void RefreshGraphs() override;
