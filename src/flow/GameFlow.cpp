@@ -113,11 +113,8 @@ int ColoursInPlay(const Game& game) {
 
 Answer AskQuestion(Game& game, const std::string& text, Buttons buttons,
                    const std::string& caption) {
-    const int was = game.iQuestionOpen;
-    game.iQuestionOpen = 1;
-    const Answer answer = game.front->Ask(text, caption, buttons);
-    game.iQuestionOpen = was;
-    return answer;
+    QuestionGuard open(game);
+    return game.front->Ask(text, caption, buttons);
 }
 
 void FlashIfInactive(Game& game) {
@@ -435,10 +432,10 @@ void ShowVictory(Game& game, int w) {
     UpdateTitle(game);
     game.front->PlaySound(Sound::Victory);
     if (!game.Networked()) {
-        const int was = game.iQuestionOpen;
-        game.iQuestionOpen = 1;
-        game.front->ShowVictoryDialog(w);
-        game.iQuestionOpen = was;
+        {
+            QuestionGuard open(game);
+            game.front->ShowVictoryDialog(w);
+        }
         // The title keeps naming the finished game until something else
         // (a new game, a language change) rewrites it.
         game.rec.iPlaying = 0;

@@ -90,8 +90,8 @@ bool GameRunning(const Game& game);
 void RedrawAll(Game& game);
 // Number of colours in play, held to 2..6 whatever the record says.
 int ColoursInPlay(const Game& game);
-// A modal question through the front end, with iQuestionOpen set while it
-// is open (so both timers pause).
+// A modal question through the front end, with a QuestionGuard while it is
+// open (so both timers pause).
 Answer AskQuestion(Game& game, const std::string& text, Buttons buttons,
                    const std::string& caption = PROGRAM_CAPTION);
 

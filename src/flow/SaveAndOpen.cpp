@@ -63,7 +63,7 @@ int SaveAsCommand(Game& game) {
 }
 
 int OpenGame(Game& game) {
-    game.iQuestionOpen = 1;
+    QuestionGuard open(game);
     const std::string path = game.front->AskOpenGameFile();
     int opened = 0;
     if (!path.empty()) {
@@ -92,16 +92,12 @@ int OpenGame(Game& game) {
             CheckVictory(game);
         }
     }
-    game.iQuestionOpen = 0;
     return opened;
 }
 
 int OpenCommand(Game& game) {
     if (!game.Networked() && game.rec.iPlaying == 1) {
-        game.iQuestionOpen = 1;
-        const Answer a =
-            game.front->Ask(game.TextOf(TEXT_SAVE_FIRST), PROGRAM_CAPTION, Buttons::YesNoCancel);
-        game.iQuestionOpen = 0;
+        const Answer a = AskQuestion(game, game.TextOf(TEXT_SAVE_FIRST), Buttons::YesNoCancel);
         if (a == Answer::Cancel) return 0;
         if (a == Answer::Yes && !SaveGame(game)) return 0;
     }

@@ -2,6 +2,7 @@
 // round trips, refused and mended files, the older score name, partial
 // score files and the messages of failed writes.
 #include "formats/OptionsFile.h"
+#include "formats/GameFile.h"
 
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
@@ -287,6 +288,42 @@ TEST(HighScoresFileTest, FailedWriteShowsText6016) {
     ASSERT_EQ(front.questions.size(), 1u);
     EXPECT_EQ(front.questions[0].text, game->TextOf(TEXT_SCORES_WRITE_FAILED));
     EXPECT_EQ(front.questions[0].caption, "Vell");
+}
+
+} // namespace
+} // namespace vell
+
+namespace vell {
+namespace {
+
+// A front end that notes whether a question was marked open while it was asked.
+class MarkWatchingFront : public RecordingFrontEnd {
+  public:
+    explicit MarkWatchingFront(const Game& game) : game_(game) {}
+    Answer Ask(const std::string& text, const std::string& caption, Buttons b) override {
+        marks.push_back(game_.iQuestionOpen);
+        return RecordingFrontEnd::Ask(text, caption, b);
+    }
+    std::vector<int> marks;
+
+  private:
+    const Game& game_;
+};
+
+// Each write-failure message is a modal question: the timers pause while it
+// is shown, and the mark is gone afterwards.
+TEST(WriteFailureMessages, PauseTheTimersWhileShown) {
+    TempFolder folder;
+    test::WriteAll(folder / "plain", {1});
+    auto game = std::make_unique<Game>();
+    MarkWatchingFront front(*game);
+    game->front = &front;
+    game->programFolder = folder / "plain/";
+    EXPECT_EQ(WriteHighScores(*game), 0);
+    EXPECT_EQ(WriteOptions(*game), 0);
+    EXPECT_EQ(WriteGameFile(*game, folder / "plain/game.sav"), 0);
+    EXPECT_EQ(front.marks, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(game->iQuestionOpen, 0);
 }
 
 } // namespace

@@ -127,7 +127,7 @@ SoundRoute RouteOf(Sound sound);
 const std::string& ThemeSoundName(const Theme& theme, Sound sound);
 
 // Plays the sound of an event under the Game sounds or Network sounds option.
-// While a sound is waited for, iQuestionOpen is held at 1 so that the timers
+// While a sound is waited for, a QuestionGuard holds iQuestionOpen so that the timers
 // skip their work, as they do under a modal question.
 void PlayGameSound(Game& game, const Theme& theme, SoundPlayer& player, Sound sound);
 
