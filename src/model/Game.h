@@ -66,9 +66,8 @@ struct Game {
     int iHighlightHex = 0;
     int iQuestionOpen = 0;
     int iEndTurnPressed = 0;
+    // The piece in hand has been dragged past DRAG_THRESHOLD (a release puts it down).
     int iDragMoved = 0;
-    int iButtonDown = 0;
-    int iDraggingView = 0;
     int iChallengeIsland = -1;
     // Pointer position (board pixels) where the piece in hand was taken.
     int iTakeX = 0, iTakeY = 0;

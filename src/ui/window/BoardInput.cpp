@@ -170,7 +170,7 @@ InputResult MouseMove(Game& game, BoardSurface& surface, BoardPointer& pointer, 
         pointer.lastY = y;
         return r;
     }
-    if (game.iDraggingView) {
+    if (pointer.draggingView) {
         game.rec.iViewX += pointer.lastX - x;
         game.rec.iViewY += pointer.lastY - y;
         game.rec.iScrollX = game.rec.iViewX;
@@ -213,7 +213,7 @@ InputResult MouseMove(Game& game, BoardSurface& surface, BoardPointer& pointer, 
 InputResult LeftButtonDown(Game& game, BoardSurface& surface, BoardPointer& pointer, int x, int y) {
     const int cw = game.iClientWidth, ch = game.iClientHeight;
     InputResult r;
-    game.iButtonDown = 1;
+    pointer.buttonDown = 1;
     if (game.InWaitingRoom()) return r;
     r.captureMouse = true;
     pointer.lastX = x;
@@ -264,23 +264,23 @@ InputResult LeftButtonDown(Game& game, BoardSurface& surface, BoardPointer& poin
             case PressResult::Lifted:
                 break;
             case PressResult::MovedMan:
-                game.iButtonDown = 0;
-                if (tipsOff) game.iDraggingView = 1;
+                pointer.buttonDown = 0;
+                if (tipsOff) pointer.draggingView = 1;
                 break;
             case PressResult::OtherDay0:
-                game.iButtonDown = 0;
+                pointer.buttonDown = 0;
                 break;
             case PressResult::OwnLand:
             case PressResult::Elsewhere:
-                game.iDraggingView = 1;
+                pointer.draggingView = 1;
                 break;
             }
         }
         // With a piece in hand a press elsewhere does nothing: it goes down on release.
     } else {
-        game.iDraggingView = 1;
+        pointer.draggingView = 1;
     }
-    if (game.iDraggingView) {
+    if (pointer.draggingView) {
         r.setCursor = true;
         r.cursor = CursorShape::SizeAll;
     }
@@ -288,12 +288,12 @@ InputResult LeftButtonDown(Game& game, BoardSurface& surface, BoardPointer& poin
     return r;
 }
 
-InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int x, int y) {
+InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer& pointer, int x, int y) {
     const int cw = game.iClientWidth, ch = game.iClientHeight;
     InputResult r;
-    game.iButtonDown = 0;
+    pointer.buttonDown = 0;
     r.releaseMouse = true;
-    game.iDraggingView = 0;
+    pointer.draggingView = 0;
     if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver || game.InWaitingRoom())
         return r;
     const int h = HitTestHex(x, y, game.rec.iViewX, game.rec.iViewY, cw, ch);
@@ -318,7 +318,7 @@ InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int x
     return r;
 }
 
-InputResult RightButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int x, int y) {
+InputResult RightButtonUp(Game& game, BoardSurface& surface, BoardPointer& pointer, int x, int y) {
     InputResult r;
     if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver || game.InWaitingRoom()) {
         r.defaultHandling = true;
@@ -326,7 +326,7 @@ InputResult RightButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int 
     }
     const int hand = game.rec.iInHand;
     if (SelectedTreasury(game) >= MONEY_FOR_MAN && hand != MAN4 && hand != CASTLE &&
-        game.iButtonDown == 0) {
+        pointer.buttonDown == 0) {
         const int cw = game.iClientWidth, ch = game.iClientHeight;
         surface.SetPointerPos(x, y);
         BuyMan(game, 0, BoardPositionX(game, x, cw), BoardPositionY(game, y, ch));

@@ -110,7 +110,7 @@ void BoardWidget::resizeEvent(QResizeEvent*) {
 
 // ---- The window ----
 
-MainWindow::MainWindow(Game& game) : game_(game), renderer_(game) {
+MainWindow::MainWindow(Game& game) : game_(game), renderer_(game), clock_(game) {
     setWindowTitle(QString::fromUtf8(PROGRAM_CAPTION));
     front_ = std::make_unique<QtFrontEnd>(game_, renderer_, this);
     previousFront_ = game_.front;
@@ -137,17 +137,10 @@ MainWindow::MainWindow(Game& game) : game_(game), renderer_(game) {
         const int command = a.command;
         connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
     }
-    clockTimer_.setInterval(CLOCK_TIMER_MS);
-    stepTimer_.setInterval(STEP_TIMER_MS);
-    secondTimer_.setInterval(SECOND_TIMER_MS);
-    connect(&clockTimer_, &QTimer::timeout, this, [this] { ClockTimerTick(game_); });
-    connect(&stepTimer_, &QTimer::timeout, this, [this] { StepTimerTick(game_); });
 }
 
 MainWindow::~MainWindow() {
-    clockTimer_.stop();
-    stepTimer_.stop();
-    secondTimer_.stop();
+    clock_.Stop();
     renderer_.invalidate = nullptr;
     if (game_.front == front_.get()) game_.front = previousFront_;
     renderer_.DeleteDrawingTools();
@@ -572,8 +565,8 @@ bool MainWindow::event(QEvent* event) {
     // that a held button does not go on refusing right-click purchases or
     // dragging the view.
     if (event->type() == QEvent::WindowBlocked) {
-        game_.iButtonDown = 0;
-        game_.iDraggingView = 0;
+        pointer_.buttonDown = 0;
+        pointer_.draggingView = 0;
     }
     return QMainWindow::event(event);
 }
@@ -628,9 +621,7 @@ bool MainWindow::StartUp() {
     // Theme.
     if (!ApplyStartTheme()) return false;
     // Timers.
-    clockTimer_.start();
-    stepTimer_.start();
-    secondTimer_.start();
+    clock_.Start();
     // Scores, drawing tools and fonts.
     ReadHighScores(game_.programFolder, game_.highScores);
     renderer_.CreateDrawingTools();
@@ -689,9 +680,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // The questions before leaving a network game come with network play.
     RememberWindowRect();
     WriteFilesAtClose();
-    clockTimer_.stop();
-    stepTimer_.stop();
-    secondTimer_.stop();
+    clock_.Stop();
     closing_ = true;
     event->accept();
 }

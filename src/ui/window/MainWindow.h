@@ -1,10 +1,11 @@
 // The main window: start-up in its described order, the menu bar with its
-// commands, accelerators and enabling rules, the three timers, painting from
+// commands, accelerators and enabling rules, the game clock, painting from
 // the renderer's finished picture, sizing, keys, the board's mouse events
 // and the close sequence that writes the three files. The rules it calls
 // live in src/rules, the drawing in src/view.
 #pragma once
 
+#include "platform/GameClock.h"
 #include "ui/dialogs/GraphsWindow.h"
 #include "ui/render/BoardRenderer.h"
 #include "ui/render/SoundPlayer.h"
@@ -30,10 +31,6 @@ namespace vell {
 struct Game;
 class MainWindow;
 
-// The three timers of the main window.
-constexpr int CLOCK_TIMER_MS = 333;   // turn clock, time limit, blinking
-constexpr int STEP_TIMER_MS = 100;    // computer steps, view glide
-constexpr int SECOND_TIMER_MS = 1000; // no work of its own
 // The window's outer size is never below this.
 constexpr int MIN_OUTER_WIDTH = 456;
 constexpr int MIN_OUTER_HEIGHT = 456;
@@ -93,6 +90,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     QtFrontEnd& Front() { return *front_; }
     BoardWidget* Board() const { return board_; }
     Game& GameState() { return game_; }
+    GameClock& Clock() { return clock_; }
+    const BoardPointer& Pointer() const { return pointer_; }
 
     // BoardSurface
     void SetPointerPos(int x, int y) override;
@@ -151,7 +150,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     QMenu* languageMenu_ = nullptr;
     QMenu* coloursMenu_ = nullptr;
     QMenu* themesMenu_ = nullptr;
-    QTimer clockTimer_, stepTimer_, secondTimer_;
+    // The three timers (platform/GameClock.h), started once start-up is done.
+    GameClock clock_;
     bool started_ = false;
     bool closing_ = false;
     // The modeless graphs window while it is open.
