@@ -41,18 +41,8 @@ std::string Bounded(const char* text, size_t size) {
     return std::string(text, strnlen(text, size));
 }
 
-int Current(const Game& game) {
-    const int c = game.rec.iCurrentColour;
-    return c >= 0 && c < MAX_COLOURS ? c : -1;
-}
-
 bool ValidColour(int c) {
     return c >= 0 && c < MAX_COLOURS;
-}
-
-int LevelOf(const Game& game, int c) {
-    const int level = game.rec.iLevel[c];
-    return level < LEVEL_MIN ? LEVEL_MIN : level > LEVEL_MAX ? LEVEL_MAX : level;
 }
 
 std::string PlayerName(const Game& game) {
@@ -100,6 +90,20 @@ int PersonColourHere(const Game& game) {
 
 bool GameRunning(const Game& game) {
     return game.rec.iPlaying == 1 && game.rec.iGameOver == 0;
+}
+
+// A colour the computer has taken over (after a surrender or a time-out) is
+// no longer the person's to play, although its kind still says person: its
+// men, money and undo stack are the computer's from then on.
+bool IsMyMove(const Game& game) {
+    return GameRunning(game) && game.IsPersonHere(CurrentColour(game)) && !game.InWaitingRoom();
+}
+
+void ResetRunTimeValues(Game& game) {
+    game.iComputerMoving = 0;
+    game.iTurnClock = 0;
+    game.iHighlightHex = 0;
+    game.undoDepth = 0;
 }
 
 void RedrawAll(Game& game) {
@@ -173,8 +177,7 @@ void StartGame(Game& game, int challenge) {
     ClearFileNames(rec);
     rec.iGameOver = 0;
     rec.iViewX = rec.iViewY = rec.iScrollX = rec.iScrollY = 0;
-    game.iHighlightHex = 0;
-    game.undoDepth = 0;
+    ResetRunTimeValues(game);
     rec.iOfferWait = 0;
     rec.iBlink = 0;
     rec.iDay = 0;
@@ -465,7 +468,7 @@ void LeaveWaitingRoom(Game& game) {
 // ---- Commands ----
 
 void EndTurnCommand(Game& game) {
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     if (!GameRunning(game) || !game.IsPersonHere(c) || game.iComputerMoving != 0) return;
     if (game.rec.iInHand != 0) {
         AskQuestion(game, game.TextOf(TEXT_PUT_PIECE_DOWN), Buttons::Ok);
@@ -489,11 +492,11 @@ void EndTurnCommand(Game& game) {
         if (AskQuestion(game, game.TextOf(TEXT_END_TURN_ANYWAY), Buttons::YesNo) != Answer::Yes)
             return;
     }
-    if (GameRunning(game) && game.IsPersonHere(Current(game))) EndTurn(game);
+    if (GameRunning(game) && game.IsPersonHere(CurrentColour(game))) EndTurn(game);
 }
 
 void AutoMoveCommand(Game& game) {
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     if (!GameRunning(game) || !game.IsPersonHere(c) || game.iComputerMoving != 0) return;
     StartAutoMove(game, c);
 }
@@ -501,7 +504,7 @@ void AutoMoveCommand(Game& game) {
 void SurrenderCommand(Game& game) {
     if (!GameRunning(game)) return;
     if (AskQuestion(game, game.TextOf(TEXT_ASK_SURRENDER), Buttons::YesNo) != Answer::Yes) return;
-    const int cur = Current(game);
+    const int cur = CurrentColour(game);
     if (cur < 0 || game.rec.iKind[cur] != KIND_PERSON) return;
     GameRecord& rec = game.rec;
 
@@ -552,7 +555,7 @@ void SurrenderCommand(Game& game) {
 
 void TimeLimitTick(Game& game) {
     if (!GameRunning(game) || game.InWaitingRoom() || game.iQuestionOpen) return;
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     if (c < 0) return;
     GameRecord& rec = game.rec;
     const int64_t minutes = rec.iTimeLimit < 0                ? 0

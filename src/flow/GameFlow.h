@@ -86,6 +86,14 @@ void EnterWaitingRoom(Game& game);
 void LeaveWaitingRoom(Game& game);
 // A game is running and not over: the condition of most commands and ticks.
 bool GameRunning(const Game& game);
+// It is my move: a game running, the colour to move played by a person at
+// this computer (not taken over by the computer) and no network waiting
+// room open. Moves and the Move menu act only then.
+bool IsMyMove(const Game& game);
+// Forgets what a game in progress held at run time and never saves (the
+// computer's turn in progress, the turn clock, the refusal marker, the
+// undo stack): a started or opened game begins without them.
+void ResetRunTimeValues(Game& game);
 // Redraws the view and the side panels (RenderView with RENDER_ALL).
 void RedrawAll(Game& game);
 // Number of colours in play, held to 2..6 whatever the record says.

@@ -81,11 +81,8 @@ int OpenGame(Game& game) {
             FindProvinces(game, 1);
             game.front->ColoursChanged();
             r.iSelected = 0;
-            game.undoDepth = 0;
             // Nothing of the game given up carries over into the opened one.
-            game.iComputerMoving = 0;
-            game.iTurnClock = 0;
-            game.iHighlightHex = 0;
+            ResetRunTimeValues(game);
             TakeTurnStartSnapshot(game);
             RedrawAll(game);
             UpdateTitle(game);

@@ -6,6 +6,7 @@
 
 #include "model/ColourSchemes.h"
 #include "model/FrontEnd.h"
+#include "model/Limits.h"
 #include "model/NetworkLink.h"
 #include "model/Options.h"
 #include "model/Random.h"
@@ -114,6 +115,19 @@ struct Game {
     SilentFrontEnd silentFront;
     NullLink nullLink;
 };
+
+// The colour to move (0..5), or -1 when the record holds none.
+inline int CurrentColour(const Game& game) {
+    const int c = game.rec.iCurrentColour;
+    return c >= 0 && c < MAX_COLOURS ? c : -1;
+}
+
+// The computer level of colour c (0..5) held to LEVEL_MIN..LEVEL_MAX: the
+// record may come from a file or another computer.
+inline int LevelOf(const Game& game, int c) {
+    const int level = game.rec.iLevel[c];
+    return level < LEVEL_MIN ? LEVEL_MIN : level > LEVEL_MAX ? LEVEL_MAX : level;
+}
 
 // Marks a modal question or dialog as open (Game::iQuestionOpen) for its
 // lifetime, so that both timers pause meanwhile; the mark it found is put

@@ -8,7 +8,7 @@
 #include "flow/Timers.h"
 #include "model/Board.h"
 #include "model/Game.h"
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 
 namespace vell {
 
@@ -89,13 +89,8 @@ constexpr int TUTORIAL_LEFT = 110, TUTORIAL_RIGHT = 16, TUTORIAL_TOP = 26, TUTOR
 // The release band of the stacks: x > cw - 130 and 205 <= y <= 231.
 constexpr int STACK_BAND_TOP = 205, STACK_BAND_BOTTOM = 231;
 
-int Current(const Game& game) {
-    const int c = game.rec.iCurrentColour;
-    return c >= 0 && c < MAX_COLOURS ? c : -1;
-}
-
 bool CurrentIsKindPerson(const Game& game) {
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     return c >= 0 && game.rec.iKind[c] == KIND_PERSON;
 }
 
@@ -104,18 +99,13 @@ bool CurrentIsKindPerson(const Game& game) {
 // the colour is the computer's, and presses, releases and right clicks must
 // not lift, buy or put down pieces under its feet.
 bool MousePlaysCurrent(const Game& game) {
-    return game.IsPersonHere(Current(game));
+    return game.IsPersonHere(CurrentColour(game));
 }
 
 // The treasury of the selected province's capital, or -1 without one.
 int SelectedTreasury(const Game& game) {
-    const int p = game.rec.iSelected;
-    if (p < 1 || p > MAX_PROVINCE) return -1;
-    const int cap = game.provinces[p].capital;
-    if (!IsValidIndex(cap)) return -1;
-    const Hex& h = game.board[cap];
-    if (h.content != CAPITAL || h.colour != Current(game)) return -1;
-    return h.treasury;
+    const int cap = SelectedCapital(game);
+    return cap < 0 ? -1 : game.board[cap].treasury;
 }
 
 bool InGame(const Game& game) {
@@ -180,10 +170,10 @@ InputResult MouseMove(Game& game, BoardSurface& surface, BoardPointer& pointer, 
         surface.RenderView(RENDER_ALL);
     } else if (game.rec.iGameOver) {
         r.cursor = CursorShape::Arrow;
-    } else if (!game.IsPersonHere(Current(game))) {
+    } else if (!game.IsPersonHere(CurrentColour(game))) {
         r.cursor = CursorShape::Wait;
     } else {
-        const int c = Current(game);
+        const int c = CurrentColour(game);
         const Hex& h = game.board[HitTestHex(x, y, game.rec.iViewX, game.rec.iViewY, cw, ch)];
         const ScreenArea area = AreaAt(x, y, cw, ch, true);
         const int treasury = SelectedTreasury(game);
@@ -294,7 +284,8 @@ InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer& pointe
     pointer.buttonDown = 0;
     r.releaseMouse = true;
     pointer.draggingView = 0;
-    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver || game.InWaitingRoom())
+    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver ||
+        game.InWaitingRoom())
         return r;
     const int h = HitTestHex(x, y, game.rec.iViewX, game.rec.iViewY, cw, ch);
     if (game.iEndTurnPressed == 1) {
@@ -320,7 +311,8 @@ InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer& pointe
 
 InputResult RightButtonUp(Game& game, BoardSurface& surface, BoardPointer& pointer, int x, int y) {
     InputResult r;
-    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver || game.InWaitingRoom()) {
+    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver ||
+        game.InWaitingRoom()) {
         r.defaultHandling = true;
         return r;
     }

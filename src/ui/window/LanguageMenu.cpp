@@ -4,7 +4,7 @@
 
 #include "model/TextTable.h"
 #include "ui/help/WebPages.h"
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -16,7 +16,7 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/help/TutorialDialog.h"
 #include "ui/help/WebPages.h"
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -46,8 +46,6 @@ constexpr const char* NO_MEMORY_FOR_BITMAPS =
     "playing the game...";
 constexpr const char* NO_MEMORY_FOR_ISLAND = "There wasn't enough memory to create the bitmaps!";
 constexpr const char* NO_MEMORY_CAPTION = "Oh dear...";
-// A new friendly game proposes one of the first ten islands at random.
-constexpr int FRIENDLY_PROPOSALS = 10;
 // The work area assumed when the window is on no screen (a headless run).
 constexpr int FALLBACK_WORK_WIDTH = 1024;
 constexpr int FALLBACK_WORK_HEIGHT = 768;
@@ -56,20 +54,8 @@ uint32_t TickCount() {
     return static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
 }
 
-int Current(const Game& game) {
-    const int c = game.rec.iCurrentColour;
-    return c >= 0 && c < MAX_COLOURS ? c : -1;
-}
-
 bool InProgress(const Game& game) {
     return game.rec.iPlaying == 1;
-}
-
-// It is my move: a game in progress, the colour to move a person here, the
-// game not over and no waiting dialog open.
-bool MyMove(const Game& game) {
-    return InProgress(game) && game.IsPersonHere(Current(game)) && game.rec.iGameOver == 0 &&
-           !game.InWaitingRoom();
 }
 } // namespace
 
@@ -211,34 +197,7 @@ void MainWindow::BuildMenus() {
 }
 
 bool MainWindow::CommandEnabled(int command) const {
-    const bool net = game_.Networked();
-    const bool running = InProgress(game_) && game_.rec.iGameOver == 0;
-    const bool mine = MyMove(game_);
-    switch (command) {
-    case CMD_NEW_NETWORK:
-        return false; // network play is not part of this program yet
-    case CMD_NEW_CHALLENGE:
-    case CMD_NEW_FRIENDLY:
-    case CMD_OPEN:
-    case CMD_MAP_EDITOR:
-        return !net;
-    case CMD_SAVE:
-    case CMD_SAVE_AS:
-    case CMD_RESTART:
-        return !net && running;
-    case CMD_UNDO:
-        return mine && game_.undoDepth > 0;
-    case CMD_UNDO_ALL:
-        return mine && game_.iNothingToUndo == 0;
-    case CMD_AUTO_MOVE:
-    case CMD_END_TURN:
-    case CMD_SURRENDER:
-        return mine;
-    default:
-        break;
-    }
-    if (SchemeOfCommand(command) >= 0) return !net;
-    return true;
+    return vell::CommandEnabled(game_, command);
 }
 
 void MainWindow::UpdateMenu(int position) {
@@ -286,10 +245,6 @@ void MainWindow::PostCommand(int command) {
     QTimer::singleShot(0, this, [this, command] { RunCommand(command); });
 }
 
-void MainWindow::Toggle(int32_t& option) {
-    option = option ? 0 : 1;
-}
-
 void MainWindow::StartChallengeOn(int island) {
     NewGame(game_, 0, island + 1);
 }
@@ -304,62 +259,23 @@ void MainWindow::RunCommand(int command) {
         SelectTheme(command - CMD_THEME_FIRST);
         return;
     }
-    const int scheme = SchemeOfCommand(command);
-    if (scheme >= 0) {
-        SelectScheme(scheme);
+    switch (RunGameCommand(game_, command, TickCount())) {
+    case CommandOutcome::Done:
+        // A new colour scheme: new pens and brushes, and the board redrawn.
+        if (SchemeOfCommand(command) >= 0) {
+            renderer_.DeleteDrawingTools();
+            renderer_.CreateDrawingTools();
+            RedrawAfterLookChange(false);
+        }
         return;
+    case CommandOutcome::Disabled:
+        return;
+    case CommandOutcome::ForTheWindow:
+        break;
     }
     switch (command) {
-    case CMD_NEW_CHALLENGE:
-        game_.random.Seed(TickCount());
-        game_.random.Next();
-        NewGame(game_, 0, 1);
-        break;
-    case CMD_NEW_FRIENDLY:
-        game_.random.Seed(TickCount());
-        NewGame(game_, 1, 1 + game_.random.Next() % FRIENDLY_PROPOSALS);
-        break;
-    case CMD_OPEN:
-        OpenCommand(game_);
-        break;
-    case CMD_SAVE:
-        SaveGame(game_);
-        break;
-    case CMD_SAVE_AS:
-        SaveAsCommand(game_);
-        break;
-    case CMD_RESTART:
-        RestartGame(game_);
-        break;
     case CMD_EXIT:
         close();
-        break;
-    case CMD_UNDO:
-        UndoCommand(game_);
-        break;
-    case CMD_UNDO_ALL:
-        UndoAllMovesCommand(game_);
-        break;
-    case CMD_AUTO_MOVE:
-        AutoMoveCommand(game_);
-        break;
-    case CMD_END_TURN:
-        EndTurnCommand(game_);
-        break;
-    case CMD_SURRENDER:
-        SurrenderCommand(game_);
-        break;
-    case CMD_GAME_SOUNDS:
-        Toggle(game_.options.gameSounds);
-        break;
-    case CMD_NETWORK_SOUNDS:
-        Toggle(game_.options.networkSounds);
-        break;
-    case CMD_SHOW_WARNING:
-        Toggle(game_.options.showWarning);
-        break;
-    case CMD_SHOW_TIPS:
-        Toggle(game_.options.showTips);
         break;
     case CMD_WEBSITE:
     case CMD_MORE_GAMES:
@@ -404,14 +320,6 @@ void MainWindow::RedrawAfterLookChange(bool newLook) {
     } else {
         renderer_.DrawStartScreen(game_.iChallengeIsland);
     }
-}
-
-void MainWindow::SelectScheme(int scheme) {
-    ApplyScheme(game_, scheme);
-    WriteOptions(game_);
-    renderer_.DeleteDrawingTools();
-    renderer_.CreateDrawingTools();
-    RedrawAfterLookChange(false);
 }
 
 void MainWindow::SelectLanguage(int k) {

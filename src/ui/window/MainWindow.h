@@ -11,8 +11,8 @@
 #include "ui/render/SoundPlayer.h"
 #include "ui/render/Themes.h"
 #include "ui/window/BoardInput.h"
-#include "ui/window/Commands.h"
 #include "ui/window/LanguageMenu.h"
+#include "ui/window/Menus.h"
 #include "ui/window/QtFrontEnd.h"
 
 #include <QMainWindow>
@@ -66,7 +66,9 @@ class MainWindow : public QMainWindow, public BoardSurface {
     bool StartUp();
 
     // A command of the menu, an accelerator or the program. RunCommand
-    // carries it out when its menu item would be enabled now.
+    // carries it out when its menu item would be enabled now: the game's
+    // own commands through RunGameCommand (flow/Commands.h), the ones that
+    // open windows here.
     void RunCommand(int command);
     void PostCommand(int command);
     bool CommandEnabled(int command) const;
@@ -130,8 +132,6 @@ class MainWindow : public QMainWindow, public BoardSurface {
     // Loads theme n and hands its picture to the renderer; false when it fails.
     bool UseTheme(int n);
 
-    void SelectScheme(int scheme);
-    void Toggle(int32_t& option);
     void StartChallengeOn(int island);
 
     Game& game_;

@@ -10,7 +10,7 @@
 #include "model/Game.h"
 #include "model/Provinces.h"
 #include "support/BoardPicture.h"
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 
 #include <gtest/gtest.h>
 
