@@ -284,8 +284,7 @@ InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer& pointe
     pointer.buttonDown = 0;
     r.releaseMouse = true;
     pointer.draggingView = 0;
-    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver ||
-        game.InWaitingRoom())
+    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver || game.InWaitingRoom())
         return r;
     const int h = HitTestHex(x, y, game.rec.iViewX, game.rec.iViewY, cw, ch);
     if (game.iEndTurnPressed == 1) {
@@ -311,8 +310,7 @@ InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer& pointe
 
 InputResult RightButtonUp(Game& game, BoardSurface& surface, BoardPointer& pointer, int x, int y) {
     InputResult r;
-    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver ||
-        game.InWaitingRoom()) {
+    if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver || game.InWaitingRoom()) {
         r.defaultHandling = true;
         return r;
     }

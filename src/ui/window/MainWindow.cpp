@@ -2,11 +2,7 @@
 #include "ui/window/MainWindow.h"
 
 #include "flow/GameFlow.h"
-#include "flow/Moves.h"
-#include "flow/SaveAndOpen.h"
 #include "flow/Timers.h"
-#include "formats/GameFile.h"
-#include "formats/OptionsFile.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
 #include "model/TextTable.h"
@@ -96,7 +92,7 @@ void BoardWidget::resizeEvent(QResizeEvent*) {
 
 // ---- The window ----
 
-MainWindow::MainWindow(Game& game) : game_(game), renderer_(game), clock_(game) {
+MainWindow::MainWindow(Game& game) : game_(game), session_(game), renderer_(game), clock_(game) {
     setWindowTitle(QString::fromUtf8(PROGRAM_CAPTION));
     front_ = std::make_unique<QtFrontEnd>(game_, renderer_, this);
     previousFront_ = game_.front;
@@ -323,13 +319,9 @@ void MainWindow::RedrawAfterLookChange(bool newLook) {
 }
 
 void MainWindow::SelectLanguage(int k) {
-    if (k < 0 || k >= languages_.Count()) return;
-    const std::string name = languages_.LanguageName(k);
-    game_.options.languageIndex = static_cast<int16_t>(k);
-    game_.texts.LoadLanguageFile(game_.programFolder, name);
-    InstallQtTranslation(name);
-    std::memset(game_.options.languageName, 0, sizeof game_.options.languageName);
-    std::strncpy(game_.options.languageName, name.c_str(), sizeof game_.options.languageName - 1);
+    if (k < 0 || k >= session_.Languages().Count()) return;
+    session_.UseLanguage(k);
+    InstallQtTranslation(session_.Languages().LanguageName(k));
     TranslateMenus(menuBar(), game_.texts, game_.Networked());
     UpdateTitle(game_);
     RedrawAfterLookChange(true);
@@ -482,15 +474,10 @@ bool MainWindow::event(QEvent* event) {
 // ---- Start-up and close ----
 
 bool MainWindow::StartUp() {
-    // Initial state.
-    game_.iNetworkStatus = NET_NONE;
-    game_.random.Seed(TickCount());
-    game_.iNothingToUndo = 1;
-    game_.iNoMoveYet = 1;
+    // The steps without a window are the session's (platform/Session.h).
     sounds_ = MakeSoundPlayer();
-    // Options.
-    if (!ReadOptions(game_.programFolder, game_.options))
-        SetDefaultOptions(game_.options, game_.random);
+    // Initial state and options.
+    session_.ReadOptionsAtStart(TickCount());
     PlaceWindow();
     // Themes.
     if (!ListThemesIntoMenu()) return false;
@@ -500,44 +487,27 @@ bool MainWindow::StartUp() {
                              QString::fromUtf8(NO_MEMORY_FOR_ISLAND));
     renderer_.LoadBuiltinPictures();
     // Run-time values.
-    game_.iHighlightHex = 0;
-    game_.iChallengeIsland = -1;
-    game_.rec.iViewX = game_.rec.iViewY = 0;
-    game_.rec.iGraph = 0;
-    game_.rec.iDifficulty = 1;
-    game_.rec.iTimeLimit = 4;
-    game_.iEndTurnPressed = 0;
-    game_.iQuestionOpen = 0;
-    game_.iTurnClock = 0;
+    session_.ResetStartUpValues();
     // Language.
-    std::string wanted(game_.options.languageName,
-                       strnlen(game_.options.languageName, sizeof game_.options.languageName));
-    if (game_.options.languageIndex < 0 || wanted.empty()) wanted = SystemLanguageName();
-    const int language = BuildLanguageMenu(this, languageMenu_, languages_,
-                                           QString::fromStdString(game_.programFolder), wanted,
-                                           LANGUAGES_PAGE, CMD_LANGUAGE_PLACEHOLDER);
-    if (language < 0) return false;
-    {
-        const std::string name = languages_.LanguageName(language);
-        game_.options.languageIndex = static_cast<int16_t>(language);
-        std::memset(game_.options.languageName, 0, sizeof game_.options.languageName);
-        std::strncpy(game_.options.languageName, name.c_str(),
-                     sizeof game_.options.languageName - 1);
-        game_.texts.LoadLanguageFile(game_.programFolder, name);
-        InstallQtTranslation(name);
+    const int language = session_.ChooseStartLanguage();
+    if (language < 0) {
+        AskForLanguageFiles(this, QString::fromStdString(game_.programFolder), LANGUAGES_PAGE);
+        return false;
     }
+    FillLanguageMenu(languageMenu_, session_.Languages(), CMD_LANGUAGE_PLACEHOLDER);
+    session_.UseLanguage(language);
+    InstallQtTranslation(session_.Languages().LanguageName(language));
     // Theme.
     if (!ApplyStartTheme()) return false;
     // Timers.
     clock_.Start();
     // Scores, drawing tools and fonts.
-    ReadHighScores(game_.programFolder, game_.highScores);
+    session_.ReadScores();
     renderer_.CreateDrawingTools();
     renderer_.CreateFonts();
     started_ = true;
     // Resume the game of the last run.
-    if (ReadCurrentGame(game_) == 1 && game_.rec.iPlaying == 1) {
-        SetColoursFromScheme(game_);
+    if (session_.ResumeCurrentGame()) {
         renderer_.CreateDrawingTools();
         front_->IslandChanged();
         ClampView(game_);
@@ -546,8 +516,6 @@ bool MainWindow::StartUp() {
     } else {
         renderer_.DrawStartScreen(game_.iChallengeIsland);
     }
-    game_.undoDepth = 0;
-    TakeTurnStartSnapshot(game_);
     TranslateMenus(menuBar(), game_.texts, game_.Networked());
     UpdateTitle(game_);
     show();
@@ -575,9 +543,7 @@ bool MainWindow::StartUp() {
 }
 
 void MainWindow::WriteFilesAtClose() {
-    WriteHighScores(game_);
-    WriteCurrentGame(game_);
-    WriteOptions(game_);
+    session_.WriteFilesAtClose();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -600,11 +566,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 namespace vell {
 
 bool MainWindow::ListThemesIntoMenu() {
-    if (!ListThemes(game_, themes_, MessageBoxWarning(this))) return false;
+    if (!session_.ListThemeFiles(MessageBoxWarning(this))) return false;
+    const ThemeList& themes = session_.Themes();
     const QList<QAction*> placeholders = themesMenu_->actions();
-    for (int n : ThemeMenuOrder(themes_.themeCount())) {
+    for (int n : ThemeMenuOrder(themes.themeCount())) {
         QAction* a =
-            themesMenu_->addAction(QString::fromStdString(themes_.entries[static_cast<size_t>(n)]));
+            themesMenu_->addAction(QString::fromStdString(themes.entries[static_cast<size_t>(n)]));
         a->setData(CMD_THEME_FIRST + n);
         a->setCheckable(true);
     }
@@ -617,7 +584,7 @@ bool MainWindow::ListThemesIntoMenu() {
 }
 
 bool MainWindow::UseTheme(int n) {
-    if (!LoadTheme(game_, themes_, n, theme_, MessageBoxWarning(this))) return false;
+    if (!LoadTheme(game_, session_.Themes(), n, theme_, MessageBoxWarning(this))) return false;
     renderer_.SetSpriteSheet(theme_.spriteSheet);
     renderer_.DeleteDrawingTools();
     renderer_.CreateDrawingTools();
@@ -625,18 +592,18 @@ bool MainWindow::UseTheme(int n) {
 }
 
 bool MainWindow::ApplyStartTheme() {
-    const int n = StartThemeIndex(themes_, game_.options.themeIndex);
+    const int n = StartThemeIndex(session_.Themes(), game_.options.themeIndex);
     game_.options.themeIndex = static_cast<int16_t>(n);
     if (UseTheme(n)) return true;
     // The stored theme cannot be used (its file or picture is gone): the
     // first other theme that loads stands in.
-    for (int k = 0; k < themes_.themeCount(); ++k)
+    for (int k = 0; k < session_.Themes().themeCount(); ++k)
         if (k != n && UseTheme(k)) return true;
     return true; // the board is drawn without pieces rather than not at all
 }
 
 void MainWindow::SelectTheme(int k) {
-    if (k < 0 || k >= themes_.themeCount()) return;
+    if (k < 0 || k >= session_.Themes().themeCount()) return;
     if (!UseTheme(k)) return;
     RedrawAfterLookChange(true);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/GameClock.h"
+#include "platform/Session.h"
 #include "ui/dialogs/GraphsWindow.h"
 #include "ui/render/BoardRenderer.h"
 #include "ui/render/SoundPlayer.h"
@@ -78,8 +79,9 @@ class MainWindow : public QMainWindow, public BoardSurface {
     QAction* Action(int command) const;
     QMenu* LanguageMenu() const { return languageMenu_; }
     QMenu* ThemesMenu() const { return themesMenu_; }
-    const LanguageTable& Languages() const { return languages_; }
-    const ThemeList& Themes() const { return themes_; }
+    const LanguageTable& Languages() const { return session_.Languages(); }
+    const ThemeList& Themes() const { return session_.Themes(); }
+    Session& GameSession() { return session_; }
     const Theme& ThemeInUse() const { return theme_; }
     // The player the sounds go to (the machine's audio, or silence); tests
     // put a recording one in.
@@ -135,13 +137,13 @@ class MainWindow : public QMainWindow, public BoardSurface {
     void StartChallengeOn(int island);
 
     Game& game_;
+    // The start-up, languages, themes list and close without windows.
+    Session session_;
     BoardRenderer renderer_;
     std::unique_ptr<QtFrontEnd> front_;
     FrontEnd* previousFront_ = nullptr; // given back when the window goes
     BoardWidget* board_ = nullptr;
     BoardPointer pointer_;
-    LanguageTable languages_;
-    ThemeList themes_;
     Theme theme_;
     std::unique_ptr<SoundPlayer> sounds_;
 
