@@ -23,7 +23,7 @@ using test::Get32;
 using test::Put16;
 using test::Put32;
 using test::ReadAll;
-using test::TempFolder;
+using test::ScratchFolder;
 
 Options FullOptions() {
     Options o;
@@ -75,7 +75,7 @@ TEST(OptionsFileTest, FirstRunDefaults) {
 }
 
 TEST(OptionsFileTest, LayoutAndRoundTrip) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     game->programFolder = folder.Path();
     game->options = FullOptions();
@@ -111,7 +111,7 @@ TEST(OptionsFileTest, LayoutAndRoundTrip) {
 }
 
 TEST(OptionsFileTest, MissingShortOrForeignFilesAreNotUsed) {
-    TempFolder folder;
+    ScratchFolder folder;
     Options o = FullOptions();
     EXPECT_EQ(ReadOptions(folder.Path(), o), 0);
     const auto sound = EncodeOptions(Options{});
@@ -195,7 +195,7 @@ TEST(OptionsFileTest, OutOfRangeValuesAreMadeSound) {
 }
 
 TEST(OptionsFileTest, FailedWriteShowsText6017) {
-    TempFolder folder;
+    ScratchFolder folder;
     test::WriteAll(folder / "plain", {1});
     auto game = std::make_unique<Game>();
     RecordingFrontEnd front;
@@ -219,7 +219,7 @@ HighScoreTable SomeScores() {
 }
 
 TEST(HighScoresFileTest, DefaultsSizeAndRoundTrip) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     game->programFolder = folder.Path();
     game->highScores = SomeScores();
@@ -239,7 +239,7 @@ TEST(HighScoresFileTest, DefaultsSizeAndRoundTrip) {
 }
 
 TEST(HighScoresFileTest, TheOlderNameIsReadButNeverWritten) {
-    TempFolder folder;
+    ScratchFolder folder;
     const auto old = EncodeHighScores(SomeScores());
     test::WriteAll(folder / "Vell.dat", old);
     auto game = std::make_unique<Game>();
@@ -278,7 +278,7 @@ TEST(HighScoresFileTest, ShortAndHostileFiles) {
 }
 
 TEST(HighScoresFileTest, FailedWriteShowsText6016) {
-    TempFolder folder;
+    ScratchFolder folder;
     test::WriteAll(folder / "plain", {1});
     auto game = std::make_unique<Game>();
     RecordingFrontEnd front;
@@ -313,7 +313,7 @@ class MarkWatchingFront : public RecordingFrontEnd {
 // Each write-failure message is a modal question: the timers pause while it
 // is shown, and the mark is gone afterwards.
 TEST(WriteFailureMessages, PauseTheTimersWhileShown) {
-    TempFolder folder;
+    ScratchFolder folder;
     test::WriteAll(folder / "plain", {1});
     auto game = std::make_unique<Game>();
     MarkWatchingFront front(*game);

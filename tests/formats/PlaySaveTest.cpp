@@ -17,7 +17,7 @@
 namespace vell {
 namespace {
 
-using test::TempFolder;
+using test::ScratchFolder;
 
 // Ticks of the 100 ms timer played at most, and how often the game is saved.
 constexpr int MAX_TICKS = 6000;
@@ -30,7 +30,7 @@ struct PlayedIsland {
 TEST(PlaySaveTest, EveryMomentOfAComputerGameReadsBack) {
     for (const PlayedIsland setup : {PlayedIsland{41, 5}, PlayedIsland{300, 2}}) {
         SCOPED_TRACE("island " + std::to_string(setup.island));
-        TempFolder folder;
+        ScratchFolder folder;
         auto game = std::make_unique<Game>();
         RecordingFrontEnd front;
         game->front = &front;
