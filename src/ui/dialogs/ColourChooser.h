@@ -66,8 +66,6 @@ constexpr int HTML_DIGITS = 6;
 constexpr int TEXT_CHOOSER_CAPTION = 5350;
 constexpr int TEXT_CHOOSER_RED = 5360; // green, blue and brightness follow
 constexpr int TEXT_CHOOSER_HTML = 5370;
-constexpr int TEXT_OK_BUTTON = 1000;
-constexpr int TEXT_CANCEL_BUTTON = 1001;
 
 struct Rgb {
     int red = 0, green = 0, blue = 0;

@@ -5,6 +5,7 @@
 #include "formats/MapFile.h"
 #include "islands/ShareOut.h"
 #include "model/Game.h"
+#include "ui/dialogs/MessageBoxes.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -39,8 +40,6 @@ constexpr int TEXT_INTELLIGENCE = 5210;
 constexpr int TEXT_TIME_GROUP = 5211;
 constexpr int TEXT_MINUTES = 5212;
 constexpr int TEXT_VERY_CLEVER = 5233; // the four buttons: 5233 down to 5230
-constexpr int TEXT_OK = 1000;
-constexpr int TEXT_CANCEL = 1001;
 constexpr int TEXT_NEW_GAME_NOTICE_HEADING = 4550;
 constexpr int TEXT_NEW_GAME_NOTICE = 4551;
 constexpr int NEW_GAME_NOTICE_KIND = 20;
@@ -232,8 +231,8 @@ void NewGameDialog::BuildControls() {
     timeRow->addStretch();
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Text(TEXT_OK), QDialogButtonBox::AcceptRole);
-    buttons->addButton(Text(TEXT_CANCEL), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(Text(TEXT_BUTTON_OK), QDialogButtonBox::AcceptRole);
+    buttons->addButton(Text(TEXT_BUTTON_CANCEL), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &NewGameDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &NewGameDialog::reject);

@@ -38,7 +38,7 @@ constexpr int NEW_GAME_NETWORK = 2;
 constexpr int CHALLENGE_ISLAND_LAST = CHALLENGE_ISLANDS - 1; // 467
 constexpr int ISLAND_LAST = ISLAND_COUNT - 1;                // 9999
 // The longest time limit, in minutes per turn (0 means none).
-constexpr int TIME_LIMIT_LAST = 9999;
+constexpr int TIME_LIMIT_LAST = TIME_LIMIT_MAX;
 // Characters read from the two number boxes.
 constexpr int NUMBER_BOX_CHARS = 9;
 // Characters of a map name kept in the record.

@@ -498,7 +498,7 @@ bool MainWindow::StartUp() {
     session_.UseLanguage(language);
     InstallQtTranslation(session_.Languages().LanguageName(language));
     // Theme.
-    if (!ApplyStartTheme()) return false;
+    ApplyStartTheme();
     // Timers.
     clock_.Start();
     // Scores, drawing tools and fonts.
@@ -591,15 +591,15 @@ bool MainWindow::UseTheme(int n) {
     return true;
 }
 
-bool MainWindow::ApplyStartTheme() {
+void MainWindow::ApplyStartTheme() {
     const int n = StartThemeIndex(session_.Themes(), game_.options.themeIndex);
     game_.options.themeIndex = static_cast<int16_t>(n);
-    if (UseTheme(n)) return true;
+    if (UseTheme(n)) return;
     // The stored theme cannot be used (its file or picture is gone): the
     // first other theme that loads stands in.
     for (int k = 0; k < session_.Themes().themeCount(); ++k)
-        if (k != n && UseTheme(k)) return true;
-    return true; // the board is drawn without pieces rather than not at all
+        if (k != n && UseTheme(k)) return;
+    // None loads: the board is drawn without pieces rather than not at all.
 }
 
 void MainWindow::SelectTheme(int k) {

@@ -129,8 +129,10 @@ class MainWindow : public QMainWindow, public BoardSurface {
     void SelectTheme(int k);
     // The Themes submenu from the Themes folder; false when there is no theme.
     bool ListThemesIntoMenu();
-    // The theme of the options (or 0), applied at start; false when none loads.
-    bool ApplyStartTheme();
+    // The theme of the options (or 0) applied at start; when it cannot be
+    // used the first other theme that loads stands in, and when none loads
+    // the board is drawn without pieces (start-up goes on either way).
+    void ApplyStartTheme();
     // Loads theme n and hands its picture to the renderer; false when it fails.
     bool UseTheme(int n);
 

@@ -69,7 +69,7 @@ Answer QtFrontEnd::Ask(const std::string& text, const std::string& caption, Butt
 }
 
 void QtFrontEnd::ShowVictoryDialog(int colour) {
-    VictoryDialog dialog(game_, colour, renderer_.Images().spriteSheet, window_);
+    VictoryDialog dialog(game_, colour, renderer_.Images().spriteSheet, victoryFrame_, window_);
     dialog.exec();
 }
 

@@ -72,6 +72,8 @@ class QtFrontEnd : public FrontEnd {
     std::array<int16_t, BOARD_SIZE> shownContent_{};
     std::array<int16_t, BOARD_SIZE> shownColour_{};
     int shownMapColour_ = -1;
+    // The Victory dialog's figures go on from the frame they showed last.
+    int victoryFrame_ = 0;
 };
 
 } // namespace vell
