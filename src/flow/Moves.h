@@ -2,7 +2,7 @@
 // man, buying men and castles, the drop check with its tips and refusal
 // marker, putting a piece down, and the Undo commands. Every action tells
 // the other programs of a network game what changed. The mouse gestures
-// that call these live in the shell (BoardInput); the computer player
+// that call these live in the window (ui/window/BoardInput); the computer player
 // writes the board directly and does not come through here.
 #pragma once
 

@@ -4,7 +4,7 @@
 // disc of the colour, three number fields and an HTML colour field. The
 // arithmetic of the sliders, swatches and fields is given as plain
 // functions so that it can be checked without a screen. The colour schemes
-// themselves are in rules/ColourSchemes.h.
+// themselves are in model/ColourSchemes.h.
 #pragma once
 
 #include <QDialog>

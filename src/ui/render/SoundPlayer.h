@@ -2,7 +2,7 @@
 // tests), PlaySoundFile with its option and wait, and PlayGameSound, which
 // turns every sound event of the game into its theme or fixed file and
 // option. This file does not decide when a sound is due: the rules and the
-// shell raise the events.
+// window raise the events.
 #pragma once
 
 #include "model/FrontEnd.h"

@@ -2,7 +2,7 @@
 // islands of the start screen (StartScreenIsland), and the press, move and
 // release rules that turn the mouse into moves, purchases, view drags and
 // clicks on the side panel. The Qt widget that receives the events and the
-// drawing are elsewhere (MainWindow, src/view); this file holds no Qt.
+// drawing are elsewhere (MainWindow, ui/render); this file holds no Qt.
 #pragma once
 
 namespace vell {

@@ -1,8 +1,9 @@
-// The main window: start-up in its described order, the menu bar with its
-// commands, accelerators and enabling rules, the game clock, painting from
-// the renderer's finished picture, sizing, keys, the board's mouse events
-// and the close sequence that writes the three files. The rules it calls
-// live in src/rules, the drawing in src/view.
+// The main window: start-up in its order (the session's steps with the
+// window's menus and pictures between them), the menu bar and its
+// accelerators, the commands that open windows, the game clock, painting
+// from the renderer's finished picture, sizing, keys, the board's mouse
+// events and the close. The commands' rules are flow/Commands.h, the
+// session platform/Session.h, the drawing ui/render.
 #pragma once
 
 #include "platform/GameClock.h"
