@@ -65,6 +65,7 @@ struct Game {
     int iComputerMoving = 0;
     int iTurnClock = 0;
     int iHighlightHex = 0;
+    // A modal question or dialog is open: set only through QuestionGuard.
     int iQuestionOpen = 0;
     int iEndTurnPressed = 0;
     // The piece in hand has been dragged past DRAG_THRESHOLD (a release puts it down).

@@ -43,7 +43,6 @@ void Session::ResetStartUpValues() {
     game_.rec.iDifficulty = START_DIFFICULTY;
     game_.rec.iTimeLimit = START_TIME_LIMIT;
     game_.iEndTurnPressed = 0;
-    game_.iQuestionOpen = 0;
     game_.iTurnClock = 0;
 }
 
