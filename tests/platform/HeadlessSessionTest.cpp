@@ -29,8 +29,10 @@ using namespace vell::test;
 
 namespace {
 
-// How long the real timers run: enough for three steps and a clock tick.
-constexpr int REAL_TIMER_RUN_MS = 350;
+// The real timers run until they have stepped three times and the clock has
+// ticked once, or for this long at most.
+constexpr int REAL_TIMER_LIMIT_MS = 5000;
+constexpr int REAL_STEPS = 3;
 // Ticks of the step timer a six-colour game may take before the test gives up.
 constexpr int MAX_STEPS = 200000;
 // The clock ticks once for every three steps, as 333 ms to 100 ms.
@@ -134,16 +136,26 @@ TEST(HeadlessSession, SixColoursRunByTheClockToVictorySavedAndReopened) {
 
     // The real timers tick.
     GameClock clock(*game);
+    QEventLoop loop;
     int steps = 0, clocks = 0;
-    QObject::connect(&clock, &GameClock::Stepped, [&] { ++steps; });
-    QObject::connect(&clock, &GameClock::Clocked, [&] { ++clocks; });
+    const auto enough = [&] {
+        if (steps >= REAL_STEPS && clocks >= 1) loop.quit();
+    };
+    QObject::connect(&clock, &GameClock::Stepped, [&] {
+        ++steps;
+        enough();
+    });
+    QObject::connect(&clock, &GameClock::Clocked, [&] {
+        ++clocks;
+        enough();
+    });
     clock.Start();
     EXPECT_TRUE(clock.Running());
-    QEventLoop loop;
-    QTimer::singleShot(REAL_TIMER_RUN_MS, &loop, &QEventLoop::quit);
+    QTimer::singleShot(REAL_TIMER_LIMIT_MS, &loop, &QEventLoop::quit);
     loop.exec();
     clock.Stop();
-    EXPECT_GE(steps, 2);
+    EXPECT_FALSE(clock.Running());
+    EXPECT_GE(steps, REAL_STEPS);
     EXPECT_GE(clocks, 1);
 
     // The same clock, driven tick by tick: the day-5 position is written at
