@@ -3,12 +3,15 @@
 // and hostile files that must leave the game untouched.
 #include "formats/GameFile.h"
 
+#include "formats/ProgramFiles.h"
 #include "model/Game.h"
 #include "support/FileFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -382,7 +385,8 @@ TEST(GameFileTest, AFailedWriteSaysSoAndKeepsTheOldFile) {
     test::WriteAll(folder / "plain", {1, 2, 3});
     EXPECT_EQ(WriteGameFile(*game, folder / "plain/game.vel"), 0);
     ASSERT_EQ(front.questions.size(), 1u);
-    EXPECT_EQ(front.questions[0].text, game->TextOf(TEXT_GAME_WRITE_FAILED));
+    EXPECT_EQ(front.questions[0].text,
+              WithReason(game->TextOf(TEXT_GAME_WRITE_FAILED), std::strerror(ENOTDIR)));
     EXPECT_EQ(front.questions[0].caption, "Vell");
     EXPECT_EQ(front.questions[0].buttons, Buttons::Ok);
 

@@ -179,8 +179,10 @@ int RunPlay(const std::vector<std::string>& args) {
         DayPrinter printer;
         const HeadlessResult r = PlayHeadlessGame(*game, pa.settings.maxDays, &printer);
         std::cout << Outcome(r) << "\n";
-        if (!pa.savePath.empty() && WriteGameFile(*game, pa.savePath) != 1) {
-            std::cerr << "vell-tool: play: cannot write the saved game '" << pa.savePath << "'\n";
+        FileError error;
+        if (!pa.savePath.empty() && WriteGameFileQuietly(*game, pa.savePath, &error) != 1) {
+            std::cerr << "vell-tool: play: cannot write the saved game '" << pa.savePath
+                      << "': " << FileErrorText(error) << "\n";
             return 1;
         }
         return 0;

@@ -7,6 +7,7 @@
 #include "flow/Timers.h"
 #include "formats/GameFile.h"
 #include "formats/OptionsFile.h"
+#include "formats/ProgramFiles.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
 #include "model/TextTable.h"
@@ -586,6 +587,7 @@ bool MainWindow::StartUp() {
     game_.random.Seed(TickCount());
     game_.iNothingToUndo = 1;
     game_.iNoMoveYet = 1;
+    RemoveStaleTemporaryFiles(game_.programFolder);
     sounds_ = MakeSoundPlayer();
     // Options.
     if (!ReadOptions(game_.programFolder, game_.options))
@@ -637,7 +639,7 @@ bool MainWindow::StartUp() {
     renderer_.CreateFonts();
     started_ = true;
     // Resume the game of the last run.
-    if (ReadCurrentGame(game_) == 1 && game_.rec.iPlaying == 1) {
+    if (ResumeCurrentGame(game_) == 1 && game_.rec.iPlaying == 1) {
         SetColoursFromScheme(game_);
         renderer_.CreateDrawingTools();
         front_->IslandChanged();
@@ -676,9 +678,7 @@ bool MainWindow::StartUp() {
 }
 
 void MainWindow::WriteFilesAtClose() {
-    WriteHighScores(game_);
-    WriteCurrentGame(game_);
-    WriteOptions(game_);
+    WriteProgramFiles(game_);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
