@@ -15,6 +15,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -312,4 +313,7 @@ TEST_F(CheckLanguageTool, UsageErrorsAndUnreadableFiles) {
     EXPECT_EQ(output, "");
     EXPECT_EQ(Run((root_ / "Missing.txt").string() + " --english " + english, output), 1);
     EXPECT_EQ(Run(english + " --english " + (root_ / "Missing.txt").string(), output), 1);
+    // A pipe with no writer: refused at once, never waited on.
+    ASSERT_EQ(mkfifo((root_ / "Pipe.txt").c_str(), 0600), 0);
+    EXPECT_EQ(Run((root_ / "Pipe.txt").string() + " --english " + english, output), 1);
 }

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace vell;
 
 namespace {
@@ -246,6 +248,7 @@ TEST_F(LanguageFolder, FailedLoadsKeepTheTable) {
     Write("Languages/" + std::string(LANGUAGE_NAME_CHARS + 1, 'L') + ".txt", "1000:long\n");
     // Larger than any language file may be.
     Write("Languages/Huge.txt", "1000:huge\n" + std::string(5 * 1024 * 1024, '/'));
+    ASSERT_EQ(mkfifo((root_ / "Languages" / "Pipe.txt").c_str(), 0600), 0);
 
     TextTable table;
     ASSERT_EQ(table.LoadLanguageFile(folder_, "English"), 1);
@@ -261,6 +264,7 @@ TEST_F(LanguageFolder, FailedLoadsKeepTheTable) {
         std::string("Eng\0lish", 8),
         "Folder",
         "Huge",
+        "Pipe", // refused at once, never waited on
     };
     for (const std::string& name : refused) {
         EXPECT_EQ(table.LoadLanguageFile(folder_, name), 0) << name;
