@@ -89,6 +89,7 @@ int OpenGame(Game& game) {
             game.undoDepth = 0;
             // Nothing of the game given up carries over into the opened one.
             game.iComputerMoving = 0;
+            game.iComputerSteps = 0;
             game.iTurnClock = 0;
             game.iHighlightHex = 0;
             TakeTurnStartSnapshot(game);

@@ -7,7 +7,8 @@
 //   province table and min(iDay + 1, 300) day records (later bytes are ignored);
 // - record: iColours 2..6; every iKind 0..3 and iLevel 0..3; iDifficulty
 //   1..4; the flags iTakenOver, iChallenge, iGameOver, iPlaying and iLifted
-//   0 or 1; iDay from -1 to MAX_STORED_DAY; iCurrentColour a colour in play, or
+//   0 or 1; iDay from -1 to MAX_DAY (the day the game stops counting at, so
+//   every file the game writes reads back); iCurrentColour a colour in play, or
 //   6 while iDay is -1 (the moment before the first turn of a new game);
 //   iSelected a province number 0..499; iInHand nothing, a castle or a man;
 //   iBlink 0..3; iTimeLimit 0..9999 minutes; iIsland -1 (a map) or 0..9999;
@@ -16,7 +17,9 @@
 //   a map name with no folder in it;
 // - board: content codes valid, sea exactly where the colour is 99, land
 //   coloured 0..5 and only in columns 1..30 and rows 1..22, province numbers
-//   0..499;
+//   0..499; the computer player's pools 0..COMPUTER_POOL_MAX men of each
+//   strength and men bought 0..COMPUTER_BOUGHT_MAX (what one turn can hold:
+//   a larger pool would keep a resumed computer turn placing men for hours);
 // - province table: hex counts 0..840, capital indices inside the board,
 //   strongest men 0..4.
 // Text fields that lack their terminating zero are mended, not refused:
@@ -40,10 +43,6 @@ namespace vell {
 
 namespace {
 
-// Highest iDay a file may hold. Far beyond any real game (a day is a turn
-// of every colour), and low enough that iDay + 1 and the day arithmetic of
-// the title, the lobby and the graphs never overflow.
-constexpr int32_t MAX_STORED_DAY = 1000000;
 // Version words of the program's own family of files: its formats are
 // numbered from 1000 up (map files 1000, games 1016, options 1018). A word
 // in this range that is neither ours nor another known format's is taken
@@ -120,8 +119,7 @@ bool CheckRecord(const GameRecord& r, std::string* reason) {
     if (!IsFlag(r.iLifted)) return Fail(reason, Field("iLifted", r.iLifted));
     if (!InRange(r.iDifficulty, DIFFICULTY_MIN, DIFFICULTY_MAX))
         return Fail(reason, Field("iDifficulty", r.iDifficulty));
-    if (!InRange(r.iDay, DAY_BEFORE_START, MAX_STORED_DAY))
-        return Fail(reason, Field("iDay", r.iDay));
+    if (!InRange(r.iDay, DAY_BEFORE_START, MAX_DAY)) return Fail(reason, Field("iDay", r.iDay));
     const bool colourInPlay = InRange(r.iCurrentColour, 0, r.iColours - 1);
     const bool beforeStart = r.iDay == DAY_BEFORE_START && r.iCurrentColour == COLOUR_BEFORE_START;
     if (!colourInPlay && !beforeStart)
@@ -166,6 +164,13 @@ bool CheckBoard(const Board& board, std::string* reason) {
         if (!InRange(h.province, 0, MAX_PROVINCE))
             return Fail(reason, where + "province number " + std::to_string(h.province) +
                                     " is out of range");
+        for (int k = 0; k < MAX_STRENGTH; ++k)
+            if (!InRange(h.aiPool[k], 0, COMPUTER_POOL_MAX))
+                return Fail(reason, where + "pool of men of strength " + std::to_string(k + 1) +
+                                        " holds " + std::to_string(h.aiPool[k]));
+        if (!InRange(h.aiBought, 0, COMPUTER_BOUGHT_MAX))
+            return Fail(reason,
+                        where + "men bought " + std::to_string(h.aiBought) + " is out of range");
     }
     return true;
 }
@@ -213,7 +218,7 @@ GameFileFault Decode(const std::vector<uint8_t>& bytes, GameTables& t, std::stri
             return Fault(reason, F::CutShort, "file ends inside the province table");
 
     GameRecord& r = t.record;
-    if (!InRange(r.iDay, DAY_BEFORE_START, MAX_STORED_DAY))
+    if (!InRange(r.iDay, DAY_BEFORE_START, MAX_DAY))
         return Fault(reason, F::Damaged, Field("iDay", r.iDay));
     const int stored = StoredDays(r.iDay);
     for (int d = 0; d < stored; ++d)
