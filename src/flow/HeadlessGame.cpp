@@ -72,7 +72,9 @@ int SetUpHeadlessGame(Game& game, const HeadlessSettings& s, std::string* error)
     // The seed is set right after the share-out, and nothing else seeds the
     // generator during the game.
     game.random.Seed(s.seed);
-    StartGame(game, s.balanced ? 1 : 0);
+    // A balanced share-out is a challenge game only on a challenge island:
+    // the file must not claim a challenge the score table has no place for.
+    StartGame(game, s.balanced && s.island < CHALLENGE_ISLANDS ? 1 : 0);
     return 1;
 }
 

@@ -19,9 +19,9 @@ struct HeadlessSettings {
     int island = 0;                     // 0..9999
     int colours = 2;                    // 2..6, all played by the computer
     int levels[6] = {3, 3, 3, 3, 3, 3}; // level 0..3 of each colour in play
-    int balanced = 1;                   // 1 balanced share-out (a challenge game), 0 quota
-    uint32_t seed = 1;                  // state of the shared random generator at the start
-    int maxDays = DEFAULT_MAX_DAYS;     // stop when this day begins
+    int balanced = 1;  // 1 balanced share-out (a challenge game on islands 0..467), 0 quota
+    uint32_t seed = 1; // state of the shared random generator at the start
+    int maxDays = DEFAULT_MAX_DAYS; // stop when this day begins
 };
 
 // Generates and shares out the island, fills the game record (all colours

@@ -140,6 +140,24 @@ TEST(HeadlessGame, SetUpFillsTheRecordAndSeedsAfterTheShareOut) {
     EXPECT_FALSE(a.steps == c.steps && game->board == other->board);
 }
 
+TEST(HeadlessGame, ABalancedGameIsAChallengeOnlyOnAChallengeIsland) {
+    struct Case {
+        int island, balanced, challenge;
+    };
+    const Case cases[] = {{0, 1, 1},
+                          {CHALLENGE_ISLANDS - 1, 1, 1},
+                          {CHALLENGE_ISLANDS, 1, 0},
+                          {ISLAND_COUNT - 1, 1, 0},
+                          {5, 0, 0}};
+    for (const Case& c : cases) {
+        auto game = std::make_unique<Game>();
+        ASSERT_EQ(SetUpHeadlessGame(*game, Settings(c.island, 2, {3}, c.balanced, 1, 1), nullptr),
+                  1)
+            << c.island;
+        EXPECT_EQ(game->rec.iChallenge, c.challenge) << c.island;
+    }
+}
+
 TEST(PlayCommand, SameArgumentsGiveTheSameOutput) {
     const std::string tool = std::string(VELL_BINARY_DIR) + "/vell-tool";
     const std::string one = tool + " play --island 12 --colours 4 --levels 3,2,1,0 --mode quota"

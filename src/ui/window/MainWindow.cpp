@@ -299,6 +299,7 @@ void MainWindow::Toggle(int32_t& option) {
 }
 
 void MainWindow::StartChallengeOn(int island) {
+    game_.random.Seed(TickCount());
     NewGame(game_, 0, island + 1);
 }
 

@@ -10,6 +10,7 @@
 #include "model/Game.h"
 #include "model/Provinces.h"
 #include "support/BoardPicture.h"
+#include "ui/window/BoardInput.h"
 #include "ui/window/Commands.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 namespace vell {
 namespace {
@@ -307,6 +312,44 @@ TEST(MainWindowMouse, MinimapClickSetsTheGlideTarget) {
     f.Press(QPoint(499, 131));
     EXPECT_EQ(f.game.rec.iScrollX, 150);
     EXPECT_EQ(f.game.rec.iScrollY, 60);
+}
+
+TEST(MainWindowStartScreen, AClickOnAnIslandSeedsTheGeneratorFromTheClock) {
+    WindowFixture f;
+    constexpr uint32_t SENTINEL = 12345;
+    // Draws the New Game dialog might make before it shows: an unseeded
+    // generator would be in one of these states.
+    constexpr int DRAWS_LOOKED_AT = 100;
+    f.game.random.Seed(SENTINEL);
+    SharedRandom unseeded;
+    unseeded.Seed(SENTINEL);
+    std::vector<uint32_t> reachable{unseeded.State()};
+    for (int k = 0; k < DRAWS_LOOKED_AT; ++k) {
+        unseeded.Next();
+        reachable.push_back(unseeded.State());
+    }
+    // The dialog the click opens is closed as soon as it shows.
+    int dialogs = 0;
+    uint32_t stateWhileOpen = SENTINEL;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            stateWhileOpen = f.game.random.State();
+            d->reject();
+        }
+    });
+    closer.start();
+    int x = 0, y = 0;
+    StartScreenCellCentre(5, 800, 580, x, y);
+    f.Press(QPoint(x, y));
+    f.Release(QPoint(x, y));
+    for (int k = 0; k < 200 && dialogs == 0; ++k)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(dialogs, 1);
+    EXPECT_EQ(std::find(reachable.begin(), reachable.end(), stateWhileOpen), reachable.end());
+    EXPECT_EQ(f.game.rec.iPlaying, 0); // cancelled: no game
 }
 
 TEST(MainWindowClose, WritesTheThreeFiles) {
