@@ -225,13 +225,30 @@ int TextTable::LoadLanguagePath(const std::string& path, LanguageFileReport* rep
 
 int TextTable::LoadLanguageFile(const std::string& programFolder, const std::string& languageName,
                                 LanguageFileReport* report) {
-    if (!IsPlainLanguageName(languageName)) return 0;
-    std::string path = programFolder;
-    if (!path.empty() && path.back() != '/') path.push_back('/');
-    path.append(FOLDER_OF_LANGUAGES);
-    path.append(languageName);
-    path.append(LANGUAGE_FILE_SUFFIX);
-    return LoadLanguagePath(path, report);
+    int loaded = 0;
+    if (IsPlainLanguageName(languageName)) {
+        std::string path = programFolder;
+        if (!path.empty() && path.back() != '/') path.push_back('/');
+        path.append(FOLDER_OF_LANGUAGES);
+        path.append(languageName);
+        path.append(LANGUAGE_FILE_SUFFIX);
+        // A file without a single text (an empty or foreign file) would show
+        // "???" everywhere: it is not used, as if it could not be read.
+        TextTable read;
+        LanguageFileReport found;
+        if (read.LoadLanguagePath(path, &found) && !found.numbers.empty()) {
+            block_ = std::move(read.block_);
+            if (report) *report = std::move(found);
+            loaded = 1;
+        }
+    }
+    if (!loaded && !Loaded()) LoadBuiltinEnglish();
+    return loaded;
+}
+
+void TextTable::LoadBuiltinEnglish() {
+    const std::string_view text = BuiltinEnglishText();
+    LoadFromBytes(std::string(text));
 }
 
 const char* TextTable::TextOf(int n) const {
