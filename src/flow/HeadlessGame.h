@@ -32,6 +32,18 @@ struct HeadlessSettings {
 // island cannot be shared out.
 int SetUpHeadlessGame(Game& game, const HeadlessSettings& settings, std::string* error);
 
+// Takes a saved game over for headless play, every colour by the computer:
+// reads the file at path as the Open command does (network players become
+// computer players; a file that cannot be used changes nothing and gives 0
+// with *error saying why, in one line), hands every person's colour to the
+// computer at TAKEOVER_LEVEL (iTakenOver set, as when a person's time runs
+// out), seeds the shared generator with seed, runs the province pass and the
+// victory check, and begins the computer turn of a person whose turn it was
+// (a computer's turn saved midway goes on from its pools, as at start-up).
+// Returns 1 when the game is ready for PlayHeadlessGame.
+int SetUpHeadlessGameFromFile(Game& game, const std::string& path, uint32_t seed,
+                              std::string* error);
+
 // Told of what happens while a headless game runs.
 class HeadlessObserver {
   public:
@@ -55,9 +67,9 @@ struct HeadlessResult {
 // tick ended the turn.
 int HeadlessTick(Game& game);
 
-// Plays a game set up by SetUpHeadlessGame to its end: a victory, no colour
-// left able to move, or day maxDays. Reports day 0 first (it is written by
-// the set-up).
+// Plays a game set up by SetUpHeadlessGame (or from a file) to its end: a
+// victory, no colour left able to move, or day maxDays. Reports every day
+// record up to the day the game is on first (day 0 for a new game).
 HeadlessResult PlayHeadlessGame(Game& game, int maxDays, HeadlessObserver* observer = nullptr);
 
 } // namespace vell

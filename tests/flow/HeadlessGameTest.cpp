@@ -1,12 +1,15 @@
 // Headless computer games: a short soak over islands, colour counts, levels
 // and modes with the invariants checked after every step; the set-up's
 // refusals; and `vell-tool play` giving the same output for the same
-// arguments.
+// arguments; saved games played on (`vell-tool play --open`).
 #include "flow/HeadlessGame.h"
 
 #include "ai/SoakChecks.h"
+#include "flow/GameFlow.h"
+#include "formats/GameFile.h"
 #include "model/Constants.h"
 #include "model/Game.h"
+#include "support/FileFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -197,9 +200,71 @@ TEST(PlayCommand, RefusesBadArguments) {
         " --island 1 --colours 3 --mode even --seed 1 --level 1",
         " --island 1 --colours 3 --mode quota --seed -1 --level 1",
         " --island 1 --colours 3 --mode quota --level 1",
+        " --open x.vel --island 1",
+        " --open x.vel --level 2",
+        " --open x.vel --games 2",
+        " --open",
     };
     for (const std::string& args : cases) {
         const std::string command = tool + args + " 2>/dev/null < /dev/null; echo \"rc=$?\"";
         EXPECT_EQ(RunCommand(command), "rc=2\n") << args;
     }
+}
+
+TEST(HeadlessGame, ASavedGameWithPersonsPlaysOnByTheComputer) {
+    // Colour 0 a person with a piece in hand, 2 a network player, 1 and 3
+    // the computer, colour 1 to move in the middle of its turn.
+    TempFolder folder;
+    auto saved = std::make_unique<Game>();
+    MakePlayedGame(*saved);
+    saved->rec.iCurrentColour = 0;
+    ASSERT_EQ(WriteGameFileQuietly(*saved, folder / "persons.vel"), 1);
+
+    auto game = std::make_unique<Game>();
+    std::string why;
+    ASSERT_EQ(SetUpHeadlessGameFromFile(*game, folder / "persons.vel", 7, &why), 1) << why;
+    EXPECT_EQ(game->rec.iKind[0], KIND_PERSON);
+    EXPECT_EQ(game->rec.iTakenOver[0], 1);
+    EXPECT_EQ(game->rec.iLevel[0], TAKEOVER_LEVEL);
+    EXPECT_EQ(game->rec.iKind[2], KIND_COMPUTER);
+    EXPECT_EQ(game->rec.iInHand, 0); // the person's piece went back
+    const int day = game->rec.iDay;
+    const HeadlessResult r = PlayHeadlessGame(*game, day + 3);
+    EXPECT_TRUE(r.winner >= 0 || r.day == day + 3) << r.day;
+
+    // Files the game refuses change nothing and say why.
+    test::WriteAll(folder / "text.vel", {'h', 'e', 'l', 'l', 'o'});
+    auto other = std::make_unique<Game>();
+    for (const char* name : {"text.vel", "missing.vel"}) {
+        why.clear();
+        EXPECT_EQ(SetUpHeadlessGameFromFile(*other, folder / name, 1, &why), 0) << name;
+        EXPECT_FALSE(why.empty()) << name;
+        EXPECT_EQ(other->rec.iPlaying, 0);
+    }
+}
+
+TEST(PlayCommand, OpenPlaysASavedGameOn) {
+    TempFolder folder;
+    const std::string tool = std::string(VELL_BINARY_DIR) + "/vell-tool play";
+    const std::string first = RunCommand(tool +
+                                         " --island 41 --colours 4 --level 2 --mode quota --seed 3"
+                                         " --max-days 5 --save " +
+                                         (folder / "day5.vel") + " < /dev/null");
+    ASSERT_NE(first.find("no winner day 5"), std::string::npos) << first;
+    const std::string open = tool + " --open " + (folder / "day5.vel") + " --max-days 8";
+    const std::string again = RunCommand(open + " < /dev/null");
+    EXPECT_EQ(again, RunCommand(open + " < /dev/null"));
+    // The file's six day records first, as the first run printed them.
+    const std::string history = first.substr(0, first.find("no winner"));
+    EXPECT_EQ(again.substr(0, history.size()), history);
+    EXPECT_NE(again.find("\nday 6 hexes "), std::string::npos) << again;
+    const std::string end = again.substr(again.rfind('\n', again.size() - 2) + 1);
+    EXPECT_TRUE(end == "no winner day 8\n" || end.rfind("winner ", 0) == 0) << end;
+
+    // A file the game refuses: exit 1 and the reason on standard error.
+    test::WriteAll(folder / "cut.vel", std::vector<uint8_t>(20000, 0));
+    const std::string cut =
+        RunCommand(tool + " --open " + (folder / "cut.vel") + " 2>&1 < /dev/null; echo \"rc=$?\"");
+    EXPECT_NE(cut.find("cut.vel: version 0, not 1016"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("rc=1"), std::string::npos) << cut;
 }
