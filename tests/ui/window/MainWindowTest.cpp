@@ -1,11 +1,13 @@
 // The main window: the enabling and ticking of the menus in each state of a
 // game, a scripted turn with the mouse (lift, drag, capture, a right-click
 // purchase, Backspace as Undo, the End Turn button), dragging the view, the
-// start screen's click, and the close sequence writing its three files.
+// start screen's click seeding the generator, and the close sequence writing
+// its three files or reporting each one it cannot write.
 #include "ui/window/MainWindow.h"
 #include "flow/Moves.h"
 #include "formats/GameFile.h"
 #include "formats/OptionsFile.h"
+#include "formats/ProgramFiles.h"
 #include "model/Board.h"
 #include "model/Game.h"
 #include "model/Provinces.h"
@@ -21,12 +23,15 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace vell {
 namespace {
@@ -371,6 +376,32 @@ TEST(MainWindowClose, WritesTheThreeFiles) {
     HighScoreTable scores{};
     ReadHighScores(f.game.programFolder, scores);
     EXPECT_EQ(scores[3], (HighScore{2, 17}));
+}
+
+TEST(MainWindowClose, EveryFileThatCannotBeWrittenIsReportedWithItsReason) {
+    WindowFixture f;
+    f.StartGame();
+    // Names no write may replace: the close can write none of its files.
+    for (const char* name : {HIGH_SCORES_FILE, CURRENT_GAME_FILE, OPTIONS_FILE})
+        ASSERT_EQ(mkfifo((f.game.programFolder + name).c_str(), 0600), 0);
+    std::vector<QString> shown;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown.push_back(box->text());
+            box->accept();
+        }
+    });
+    closer.start();
+    f.window->close();
+    ASSERT_EQ(shown.size(), 3u);
+    const QString reason = QStringLiteral("\n\n(") +
+                           QString::fromUtf8(f.game.TextOf(TEXT_REASON_NOT_REGULAR)) +
+                           QStringLiteral(")");
+    EXPECT_EQ(shown[0], QString::fromUtf8(f.game.TextOf(TEXT_SCORES_WRITE_FAILED)) + reason);
+    EXPECT_EQ(shown[1], QString::fromUtf8(f.game.TextOf(TEXT_GAME_WRITE_FAILED)) + reason);
+    EXPECT_EQ(shown[2], QString::fromUtf8(f.game.TextOf(TEXT_OPTIONS_WRITE_FAILED)) + reason);
 }
 
 } // namespace
