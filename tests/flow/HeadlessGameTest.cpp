@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -267,4 +269,11 @@ TEST(PlayCommand, OpenPlaysASavedGameOn) {
         RunCommand(tool + " --open " + (folder / "cut.vel") + " 2>&1 < /dev/null; echo \"rc=$?\"");
     EXPECT_NE(cut.find("cut.vel: version 0, not 1016"), std::string::npos) << cut;
     EXPECT_NE(cut.find("rc=1"), std::string::npos) << cut;
+
+    // A save that fails gives the system's reason.
+    const std::string lost =
+        RunCommand(tool + " --open " + (folder / "day5.vel") + " --max-days 6 --save " +
+                   (folder / "missing/x.vel") + " 2>&1 >/dev/null < /dev/null; echo \"rc=$?\"");
+    EXPECT_NE(lost.find(std::strerror(ENOENT)), std::string::npos) << lost;
+    EXPECT_NE(lost.find("rc=1"), std::string::npos) << lost;
 }
