@@ -101,6 +101,7 @@ bool IsMyMove(const Game& game) {
 
 void ResetRunTimeValues(Game& game) {
     game.iComputerMoving = 0;
+    game.iComputerSteps = 0;
     game.iTurnClock = 0;
     game.iHighlightHex = 0;
     game.undoDepth = 0;
@@ -286,7 +287,8 @@ void EndTurn(Game& game) {
 void NewDay(Game& game) {
     GameRecord& rec = game.rec;
     rec.iCurrentColour = 0;
-    ++rec.iDay;
+    // The count stops at MAX_DAY, the last day a game file can hold.
+    if (rec.iDay < MAX_DAY) ++rec.iDay;
     UpdateTitle(game);
     if (rec.iDay >= 0 && rec.iDay < DAY_HISTORY) {
         int hexes[MAX_COLOURS] = {}, strength[MAX_COLOURS] = {}, largest[MAX_COLOURS] = {};

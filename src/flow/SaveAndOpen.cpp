@@ -5,6 +5,7 @@
 #include "flow/Moves.h"
 #include "formats/AtomicFile.h"
 #include "formats/GameFile.h"
+#include "formats/ProgramFiles.h"
 #include "model/Game.h"
 #include "model/Provinces.h"
 
@@ -71,7 +72,11 @@ int OpenGame(Game& game) {
             game.net->StopNetworking();
             game.iNetworkStatus = NET_NONE;
         }
-        if (ReadGameFile(game, path)) {
+        GameFileProblem problem;
+        if (!ReadGameFile(game, path, &problem)) {
+            // The game in progress goes on; the player learns why nothing opened.
+            ReportFileFailure(game, TEXT_GAME_NOT_OPENED, GameFileProblemReason(game, problem));
+        } else {
             opened = 1;
             GameRecord& r = game.rec;
             if (!StoreText(r.szFilePath, path) || !StoreText(r.szFileTitle, FileNameOf(path))) {

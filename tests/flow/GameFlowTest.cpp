@@ -5,6 +5,7 @@
 #include "flow/GameFlow.h"
 #include "flow/Moves.h"
 #include "flow/NewGame.h"
+#include "formats/GameFile.h"
 #include "formats/MapFile.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
@@ -17,6 +18,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 using namespace vell;
 using namespace vell::test;
@@ -120,6 +122,21 @@ TEST_F(FlowTest, TurnsPassAndDaysAreRecorded) {
     EXPECT_EQ(game.dayStats[1].income[1], 4); // colour 1's turn start of day 0
     EXPECT_EQ(game.dayStats[2].income[0], 4); // colour 0's of day 1
     EXPECT_EQ(front.titles.back(), "Vell - Island #1 (very Stupid) Day 2");
+}
+
+TEST_F(FlowTest, TheDayCountStopsWhereGameFilesCanStillHoldIt) {
+    Board b = LinesBoard(2, 4);
+    StartWithPersons(b, 2);
+    game.options.showWarning = 0;
+    game.rec.iDay = MAX_DAY - 1;
+    for (int turn = 0; turn < 6; ++turn)
+        EndTurnCommand(game);
+    EXPECT_EQ(game.rec.iDay, MAX_DAY);
+    EXPECT_EQ(game.rec.iCurrentColour, 0);
+    // What the game writes on that day reads back.
+    const auto bytes = EncodeGameFile(game.rec, game.board, game.provinces, game.dayStats);
+    auto back = std::make_unique<Game>();
+    EXPECT_EQ(DecodeGameFile(bytes, back->rec, back->board, back->provinces, back->dayStats), 1);
 }
 
 TEST_F(FlowTest, ColourWithOnlyLoneHexesIsSkippedButItsTreesGrow) {

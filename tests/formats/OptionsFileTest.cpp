@@ -4,12 +4,14 @@
 #include "formats/OptionsFile.h"
 #include "formats/GameFile.h"
 
+#include "formats/ProgramFiles.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
 #include "support/FileFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -203,7 +205,8 @@ TEST(OptionsFileTest, FailedWriteShowsText6017) {
     game->programFolder = folder / "plain/";
     EXPECT_EQ(WriteOptions(*game), 0);
     ASSERT_EQ(front.questions.size(), 1u);
-    EXPECT_EQ(front.questions[0].text, game->TextOf(TEXT_OPTIONS_WRITE_FAILED));
+    EXPECT_EQ(front.questions[0].text,
+              WithReason(game->TextOf(TEXT_OPTIONS_WRITE_FAILED), std::strerror(ENOTDIR)));
     EXPECT_EQ(front.questions[0].caption, "Vell");
     EXPECT_EQ(front.questions[0].buttons, Buttons::Ok);
 }
@@ -286,7 +289,8 @@ TEST(HighScoresFileTest, FailedWriteShowsText6016) {
     game->programFolder = folder / "plain/";
     EXPECT_EQ(WriteHighScores(*game), 0);
     ASSERT_EQ(front.questions.size(), 1u);
-    EXPECT_EQ(front.questions[0].text, game->TextOf(TEXT_SCORES_WRITE_FAILED));
+    EXPECT_EQ(front.questions[0].text,
+              WithReason(game->TextOf(TEXT_SCORES_WRITE_FAILED), std::strerror(ENOTDIR)));
     EXPECT_EQ(front.questions[0].caption, "Vell");
 }
 

@@ -242,6 +242,7 @@ void MainWindow::PostCommand(int command) {
 }
 
 void MainWindow::StartChallengeOn(int island) {
+    game_.random.Seed(TickCount());
     NewGame(game_, 0, island + 1);
 }
 
