@@ -308,9 +308,10 @@ void NetSession::Tick(int64_t nowMs) {
     for (size_t k = 0; k < connections_.size(); ++k) {
         Connection& c = *connections_[k];
         if (c.closed) continue;
-        if (!c.openedKnown) {
-            c.openedMs = c.windowStartMs = nowMs;
+        if (!c.openedKnown) { // opened before the clock was known: its time starts now
+            c.openedMs = nowMs;
             c.openedKnown = true;
+            c.windowStartMs = nowMs - FLOOD_WINDOW_MS;
         }
         if (nowMs - c.windowStartMs >= FLOOD_WINDOW_MS) {
             c.windowStartMs = nowMs;
