@@ -886,6 +886,7 @@ bool NetSession::HandleAtJoined(int32_t type, const uint8_t* p, size_t n) {
         rec.iCurrentColour = -1;
         rec.iDay = 0;
         game_.dayStats = DayHistory{};
+        ForgetLocalGame();
         LeaveWaitingRoom(game_);
         return true;
     case NET_UPDATE_SCREEN:
@@ -988,11 +989,21 @@ void NetSession::OnGameInProgress(const GameInProgress& m) {
         rec.iDay += DAY_BYTE_VALUES;
     game_.iTurnClock = m.clockSeconds * MS_PER_SECOND;
     game_.dayStats = DayHistory{};
+    ForgetLocalGame();
     for (size_t k = 0; k < m.rows.size() && k < game_.dayStats.size(); ++k)
         game_.dayStats[k] = m.rows[k];
     LeaveWaitingRoom(game_);
     UpdateTitle(game_);
     game_.front->RefreshGraphs();
+}
+
+// A game from the host is no challenge and belongs to no file here: a
+// later Save must not write it over the file of an earlier game.
+void NetSession::ForgetLocalGame() {
+    GameRecord& rec = game_.rec;
+    rec.iChallenge = 0;
+    std::memset(rec.szFilePath, 0, sizeof rec.szFilePath);
+    std::memset(rec.szFileTitle, 0, sizeof rec.szFileTitle);
 }
 
 void NetSession::OnPlayerSetup(const PlayerSetup& m) {

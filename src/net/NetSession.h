@@ -254,6 +254,7 @@ class NetSession : public NetworkLink, public TransportEvents {
     // Joined.
     bool HandleAtJoined(int32_t type, const uint8_t* payload, size_t size);
     void OnGameInProgress(const protocol::GameInProgress& m);
+    void ForgetLocalGame();
     void OnPlayerSetup(const protocol::PlayerSetup& m);
     void OnPlayerNumber(const protocol::PlayerNumber& m);
     void ApplyChangeHex(const protocol::ChangeHex& m);
