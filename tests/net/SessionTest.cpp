@@ -375,3 +375,26 @@ TEST(NetId, KeptInItsOwnFileAndRenewedWhenDamaged) {
         EXPECT_EQ(LoadOrCreateNetId(folder.Path()), renewed) << damaged;
     }
 }
+
+TEST_F(NetTest, ALateJoinerOfALongGameGetsTheFirstRowsAndTheWholeDay) {
+    MakeHost(NET_PERMANENT);
+    Join("Ada", 1);
+    Join("Bo", 2);
+    Join("Cy", 3);
+    Start(4, 5);
+    UntilNetworkTurn();
+    // Day 300 of a long game: its first 300 rows are all there.
+    host->game.rec.iDay = 300;
+    for (int d = 0; d < DAY_HISTORY; ++d)
+        host->game.dayStats[d].hexes[0] = static_cast<int16_t>(d + 1);
+    Program& late = Join("Late", 9);
+    EXPECT_EQ(late.game.rec.iDay, 300); // 300 mod 256 = 44 on the wire
+    for (int d = 0; d < protocol::MAX_HISTORY_ROWS; ++d)
+        ASSERT_EQ(late.game.dayStats[d], host->game.dayStats[d]) << d;
+    EXPECT_EQ(late.game.dayStats[protocol::MAX_HISTORY_ROWS], DayStats{});
+    // Later days come as graph data and land on their own day.
+    host->session->SendGraphData(299);
+    network.Pump();
+    EXPECT_EQ(late.game.dayStats[299].hexes[0], 300);
+    EXPECT_EQ(late.game.dayStats[299 % 256], host->game.dayStats[299 % 256]);
+}
