@@ -530,8 +530,8 @@ std::string CheckNetHost(const uint8_t* data, size_t size) {
         for (size_t at = 1; at < size; at += piece)
             t->Send(data + at, std::min(piece, size - at));
     }
-    if (std::string e = CheckStillSaves(t->hostGame, "after the hostile bytes"); !e.empty())
-        return e;
+    if (std::string e = BrokenRule(t->hostGame); !e.empty())
+        return "after the hostile bytes, the game breaks a rule: " + e;
     if (std::string e = MirrorFault(*t, "after the hostile bytes"); !e.empty()) return e;
     if (t->host->ConnectionCount() < 1 || t->host->ConnectionCount() > 2)
         return "the host counts " + std::to_string(t->host->ConnectionCount()) + " connections";
