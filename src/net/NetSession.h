@@ -73,6 +73,13 @@
 //     (NO_COLOUR), so every mirror holds the same board.
 //   - A joined program sends change hex and holding only while its own
 //     colour is to move (the host would refuse the others).
+//   - A player who left gets its colour back by identity only for a colour
+//     a network player held (identity 0 is nobody's), and not while another
+//     connection still plays it.
+//   - When the computer takes a network colour over during its turn (left,
+//     timed out, surrendered) while the host holds that player's piece in
+//     hand, the turn goes back to its start, so no man or money is lost.
+//   - Names in events have their control characters shown as '?'.
 //   - A failed connect is the transport's to report.
 #pragma once
 
