@@ -1,14 +1,15 @@
 // The checks run on every input of the fuzz targets, one per reader of
 // outside bytes of the core: saved games, the current game, map files, the
-// options file, the score file and language files, both as their decoders
-// see the bytes and as the program reads the files (the chunked reader of
-// language files, the score file under its older name, the headers of wave
-// files). Each hands the bytes to the reader as the program does, then
-// checks what the reader promises (a refused file changes nothing; an
-// accepted one is sound, encodes back to the same bytes and keeps the rules
-// within their bounds when played on, and the game keeps moving: every
-// computer turn ends and the days go on). The same checks replay the
-// committed corpus in the test suite, so a fuzz finding stays fixed.
+// options file, the score file, language files and the host's receive path
+// of network play, both as their decoders see the bytes and as the program
+// reads them (the chunked reader of language files, the score file under
+// its older name, the headers of wave files). Each hands the bytes to the
+// reader as the program does, then checks what the reader promises (a
+// refused file changes nothing; an accepted one is sound, encodes back to
+// the same bytes and keeps the rules within their bounds when played on,
+// and the game keeps moving: every computer turn ends and the days go on).
+// The same checks replay the committed corpus in the test suite, so a fuzz
+// finding stays fixed.
 //
 // A check returns an empty string when the reader behaved, else one line
 // saying what broke. Faults that the sanitizers see (out-of-bounds access,
@@ -20,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vell::fuzz {
 
@@ -60,5 +63,20 @@ std::string CheckOldHighScores(const uint8_t* data, size_t size);
 // A wave file with these bytes: WaveFileDurationMs ends, and gives -1 or a
 // length only for a file that can hold the headers it needs.
 std::string CheckWaveLength(const uint8_t* data, size_t size);
+
+// Ticks the network game of the host check plays after the hostile bytes.
+constexpr int NET_PLAY_TICKS = 48;
+// The host's receive path: a permanent server with a game of three colours
+// running (one played by the connection under test, one by an honest
+// joined program, one by the computer), the connection's colour to move.
+// The input's first byte is the size of the pieces the rest arrives in (0:
+// all at once); the rest is what that connection sends. Then the game
+// plays on for NET_PLAY_TICKS ticks. The host's tables must keep every
+// rule of a game and still save and load, and the honest program's board
+// must still mirror the host's.
+std::string CheckNetHost(const uint8_t* data, size_t size);
+// Seeds of that target: name and bytes (a whole turn, chat, surrender,
+// victory, and hostile streams), from the same set-up.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> NetHostSeeds();
 
 } // namespace vell::fuzz

@@ -36,6 +36,7 @@ const Target TARGETS[] = {
     {"language_file", fuzz::CheckLanguageFileAsRead, true},
     {"old_high_scores", fuzz::CheckOldHighScores, true},
     {"wave_length", fuzz::CheckWaveLength, true},
+    {"net_host", fuzz::CheckNetHost, true},
 };
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {
