@@ -43,7 +43,9 @@
 //     speaker line that begins with the sender's own name (and with no
 //     longer name of another player); typing notices with the sender's
 //     own name;
-//   - messages meant for joined programs are ignored at a host;
+//   - messages meant for joined programs are ignored at a host, and so are
+//     sounds: a joined program's notices and their sounds are the host's to
+//     make (a surrender is announced by the host when it accepts it);
 //   - limits: no connect attempt within CONNECT_TIMEOUT_MS, more than
 //     MESSAGE_BUDGET messages (or BYTE_BUDGET bytes) in a FLOOD_WINDOW_MS,
 //     more than PENDING_LIMIT_BYTES of our output unread, or more than
@@ -71,6 +73,13 @@
 //     (NO_COLOUR), so every mirror holds the same board.
 //   - A joined program sends change hex and holding only while its own
 //     colour is to move (the host would refuse the others).
+//   - A player who left gets its colour back by identity only for a colour
+//     a network player held (identity 0 is nobody's), and not while another
+//     connection still plays it.
+//   - When the computer takes a network colour over during its turn (left,
+//     timed out, surrendered) while the host holds that player's piece in
+//     hand, the turn goes back to its start, so no man or money is lost.
+//   - Names in events have their control characters shown as '?'.
 //   - A failed connect is the transport's to report.
 #pragma once
 
@@ -252,6 +261,7 @@ class NetSession : public NetworkLink, public TransportEvents {
     // Joined.
     bool HandleAtJoined(int32_t type, const uint8_t* payload, size_t size);
     void OnGameInProgress(const protocol::GameInProgress& m);
+    void ForgetLocalGame();
     void OnPlayerSetup(const protocol::PlayerSetup& m);
     void OnPlayerNumber(const protocol::PlayerNumber& m);
     void ApplyChangeHex(const protocol::ChangeHex& m);

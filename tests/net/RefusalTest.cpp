@@ -173,6 +173,8 @@ TEST_F(RefusalTest, WhatASenderMayNotSendChangesNothingAndReachesNobody) {
              return Encoded(m);
          },
          "a second connect attempt"},
+        {"a sound", OTHER, [](RefusalTest&) { return Encoded(NetSound{30}); },
+         "sounds come only from the host's own notices"},
         {"an unknown type", OTHER,
          [](RefusalTest&) {
              return Message(99, {1, 2, 3});

@@ -5,9 +5,11 @@
 #include "NetFixture.h"
 
 #include "flow/Moves.h"
+#include "net/NetId.h"
 #include "protocol/NetTrace.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 using namespace vell;
@@ -325,4 +327,74 @@ TEST_F(NetTest, EverySendAndReceivePassesItsTraceLine) {
                              "-> Read Chat", "-> Receiving data", "<- Sending data"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "received a stream of size 25"), lines.end());
+}
+
+TEST_F(NetTest, AnOperatorSeesTheConnectionsSpeaksAndKicks) {
+    MakeHost(NET_PERMANENT);
+    Join("Ada", 1);
+    Join("Bo", 2);
+    Join("Cy", 3);
+    Start(4, 5);
+    const std::vector<ConnectionInfo> list = host->session->Connections();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].name, "Bo");
+    EXPECT_EQ(list[1].address, "127.0.0.3");
+    EXPECT_EQ(list[1].colour, joined[1]->session->OwnColour());
+    EXPECT_TRUE(list[1].accepted);
+
+    host->session->Say("Maintenance at noon");
+    network.Pump();
+    for (const auto& p : joined)
+        EXPECT_TRUE(p->log.HasLine("chat The Server Maintenance at noon"));
+
+    const int colour = joined[1]->session->OwnColour();
+    EXPECT_TRUE(host->session->Kick(list[1].id, "rude"));
+    EXPECT_FALSE(host->session->Kick(list[1].id, "again"));
+    network.Pump();
+    EXPECT_EQ(host->session->ConnectionCount(), 2);
+    EXPECT_EQ(host->game.rec.iTakenOver[colour], 1);
+    EXPECT_EQ(joined[1]->game.iNetworkStatus, NET_NONE);
+    EXPECT_TRUE(joined[0]->log.HasLine("chat The Server Bo - rude"));
+    EXPECT_TRUE(joined[2]->log.HasLine("chat Left Bo has left"));
+    EXPECT_EQ(joined[0]->game.rec.iTakenOver[colour], 1);
+}
+
+TEST(NetId, KeptInItsOwnFileAndRenewedWhenDamaged) {
+    ScratchFolder folder;
+    const int32_t first = LoadOrCreateNetId(folder.Path());
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(LoadOrCreateNetId(folder.Path()), first);
+    const std::string path = folder.Path() + NET_ID_FILE;
+    for (const char* damaged : {"", "abc\n", "0\n", "99999999999\n", "12 34\n"}) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(damaged, f);
+        std::fclose(f);
+        const int32_t renewed = LoadOrCreateNetId(folder.Path());
+        EXPECT_GT(renewed, 0) << damaged;
+        EXPECT_EQ(LoadOrCreateNetId(folder.Path()), renewed) << damaged;
+    }
+}
+
+TEST_F(NetTest, ALateJoinerOfALongGameGetsTheFirstRowsAndTheWholeDay) {
+    MakeHost(NET_PERMANENT);
+    Join("Ada", 1);
+    Join("Bo", 2);
+    Join("Cy", 3);
+    Start(4, 5);
+    UntilNetworkTurn();
+    // Day 300 of a long game: its first 300 rows are all there.
+    host->game.rec.iDay = 300;
+    for (int d = 0; d < DAY_HISTORY; ++d)
+        host->game.dayStats[d].hexes[0] = static_cast<int16_t>(d + 1);
+    Program& late = Join("Late", 9);
+    EXPECT_EQ(late.game.rec.iDay, 300); // 300 mod 256 = 44 on the wire
+    for (int d = 0; d < protocol::MAX_HISTORY_ROWS; ++d)
+        ASSERT_EQ(late.game.dayStats[d], host->game.dayStats[d]) << d;
+    EXPECT_EQ(late.game.dayStats[protocol::MAX_HISTORY_ROWS], DayStats{});
+    // Later days come as graph data and land on their own day.
+    host->session->SendGraphData(299);
+    network.Pump();
+    EXPECT_EQ(late.game.dayStats[299].hexes[0], 300);
+    EXPECT_EQ(late.game.dayStats[299 % 256], host->game.dayStats[299 % 256]);
 }

@@ -1,7 +1,6 @@
-// The main of the platform layer's tests: GoogleTest on a QCoreApplication,
-// so the tests can run Qt event loops, timers and sockets.
+// Test main of the platform layer: a QCoreApplication (no widgets, no
+// display), then every GoogleTest test of this executable.
 #include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
