@@ -170,7 +170,9 @@ bool PermanentServer::Start(std::string* error) {
     }
 
     net::PlayerIdentity self;
-    self.netId = net::LoadOrCreateNetId(programFolder_);
+    // Nobody plays here, so the server's identity is never looked at; it
+    // writes no identity file.
+    self.netId = net::NewNetId();
     self.name = net::PERMANENT_SERVER_NAME;
     if (!session_->Host(NET_PERMANENT, self)) {
         if (error) *error = "the session refused to host";
