@@ -204,6 +204,22 @@ int PermanentServer::AcceptedCount() const {
 }
 
 void PermanentServer::OnEvent(const net::NetEvent& event) {
+    if (event.kind == net::EventKind::Refused) {
+        const int n = ++refusals_[event.connection];
+        if (n == REFUSED_LOG_LIMIT + 1)
+            Log("refused " + std::to_string(event.connection) + ": more than " +
+                std::to_string(REFUSED_LOG_LIMIT) + " refusals, the rest are counted");
+        if (n > REFUSED_LOG_LIMIT) return;
+    }
+    if (event.kind == net::EventKind::Left || event.kind == net::EventKind::Closed) {
+        const auto it = refusals_.find(event.connection);
+        if (it != refusals_.end()) {
+            if (it->second > REFUSED_LOG_LIMIT)
+                Log("refused " + std::to_string(event.connection) + ": " +
+                    std::to_string(it->second) + " refusals in all");
+            refusals_.erase(it);
+        }
+    }
     Log(net::FormatEvent(event));
     // Look at the state once the session has finished handling what caused it.
     QTimer::singleShot(0, this, &PermanentServer::AfterChange);
