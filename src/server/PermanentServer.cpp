@@ -86,7 +86,7 @@ void LoggingLobby::Day(int day) {
 
 void PermanentServer::Front::WaitingRoomChanged() {
     // Called from inside the rules: look at the new state once they are done.
-    QTimer::singleShot(0, &server_, [s = &server_] { s->AfterChange(); });
+    server_.ScheduleAfterChange();
 }
 
 PermanentServer::PermanentServer(const ServerSettings& settings, const std::string& programFolder,
@@ -221,8 +221,18 @@ void PermanentServer::OnEvent(const net::NetEvent& event) {
         }
     }
     Log(net::FormatEvent(event));
-    // Look at the state once the session has finished handling what caused it.
-    QTimer::singleShot(0, this, &PermanentServer::AfterChange);
+    ScheduleAfterChange();
+}
+
+void PermanentServer::ScheduleAfterChange() {
+    // Once the session has finished handling what caused it (and once for
+    // any number of events in a row).
+    if (afterChangePending_) return;
+    afterChangePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        afterChangePending_ = false;
+        AfterChange();
+    });
 }
 
 void PermanentServer::AfterChange() {
@@ -407,7 +417,7 @@ AdminReply PermanentServer::Admin(const std::vector<std::string>& words) {
         return Error("unknown command '" + Plain(command) + "' (try help)");
     }
     if (!reply.ok) Log("admin: error: " + reply.error);
-    QTimer::singleShot(0, this, &PermanentServer::AfterChange);
+    ScheduleAfterChange();
     return reply;
 }
 

@@ -110,6 +110,7 @@ class PermanentServer : public QObject, public net::SessionObserver {
     int AcceptedCount() const;
     void StartGame(const std::string& why);
     void AfterChange();
+    void ScheduleAfterChange();
     void GameOver(bool counted, const std::string& why);
     void Abandon(const std::string& why);
     void UpdateTimers();
@@ -144,6 +145,7 @@ class PermanentServer : public QObject, public net::SessionObserver {
     bool stopping_ = false;
     bool finished_ = false;
     bool stopAfterReply_ = false;
+    bool afterChangePending_ = false;
     std::map<net::ConnectionId, int> refusals_; // refused messages per connection
 };
 
