@@ -3,6 +3,9 @@
 
 #include "flow/GameFlow.h"
 #include "flow/Timers.h"
+#include "islands/IslandGenerator.h"
+#include "islands/ShareOut.h"
+#include "model/Board.h"
 #include "model/Constants.h"
 #include "net/NetId.h"
 #include "protocol/Protocol.h"
@@ -50,6 +53,20 @@ std::string Rest(const std::vector<std::string>& words, size_t from) {
         out += words[i];
     }
     return out;
+}
+
+// True when a network game can be played on the island with that many
+// colours (the share-out of a network game, among colours 0..colours-1).
+bool IslandPlayable(int island, int colours) {
+    Board generated{};
+    GenerateIsland(generated, island);
+    Board land{};
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        if (generated[i].content != SEA && IsLandArea(i)) land[i].content = LAND;
+    int32_t kinds[MAX_COLOURS] = {};
+    for (int c = 0; c < colours && c < MAX_COLOURS; ++c)
+        kinds[c] = KIND_COMPUTER;
+    return ShareOutIsland(0, land, kinds) != 0;
 }
 
 AdminReply Error(const std::string& why) {
@@ -151,6 +168,13 @@ bool PermanentServer::Start(std::string* error) {
     transport_.SetAcceptCheck([this](const std::string& address) -> std::string {
         return bans_.Contains(address) ? "banned" : std::string();
     });
+
+    if (settings_.island >= 0 && !IslandPlayable(settings_.island, settings_.colours)) {
+        if (error)
+            *error = "island " + std::to_string(settings_.island) + " cannot be shared out among " +
+                     std::to_string(settings_.colours) + " colours";
+        return false;
+    }
 
     const int port = settings_.port < 0 ? protocol::NET_PORT : settings_.port;
     if (!transport_.Listen(static_cast<uint16_t>(port), error)) return false;
@@ -257,9 +281,9 @@ void PermanentServer::AfterChange() {
 void PermanentServer::GameOver(bool counted, const std::string& why) {
     inGame_ = false;
     if (counted) ++gamesPlayed_;
-    Log("game over" + (why.empty() ? std::string() : ": " + why) + ", " +
-        std::to_string(gamesPlayed_) + " games played" +
-        (settings_.games > 0 ? " of " + std::to_string(settings_.games) : ""));
+    Log("game over on day " + std::to_string(game_.rec.iDay + 1) +
+        (why.empty() ? std::string() : ", " + why) + ", " + std::to_string(gamesPlayed_) +
+        " games played" + (settings_.games > 0 ? " of " + std::to_string(settings_.games) : ""));
     if (settings_.games > 0 && gamesPlayed_ >= settings_.games) {
         Stop("played " + std::to_string(gamesPlayed_) + " games");
         return;
@@ -283,9 +307,10 @@ void PermanentServer::StartGame(const std::string& why) {
     for (int c = 0; c < MAX_COLOURS; ++c)
         rec.iLevel[c] = settings_.level;
     std::memset(rec.szMapName, 0, sizeof rec.szMapName);
+    if (settings_.island >= 0) rec.iIsland = settings_.island;
     Log("starting a game (" + why + ") with " + std::to_string(AcceptedCount()) +
         " joined programs");
-    if (!session_->StartNetworkGame()) {
+    if (!session_->StartNetworkGame(settings_.island < 0)) {
         Log("the game could not be started; trying again after the quiet period");
         policy_.GameEnded(AcceptedCount(), Now());
         UpdateTimers();

@@ -32,7 +32,8 @@ struct ServerSettings {
     int timeLimit = SERVER_DEFAULT_TIME_LIMIT;
     int startAfterS = SERVER_DEFAULT_START_AFTER_S;
     int minPlayers = 1;
-    int games = 0; // 0: no end
+    int games = 0;   // 0: no end
+    int island = -1; // 0..9999 (0-based) for every game; -1: a random island each game
     bool isPublic = false;
     std::string lobbyUrl;
     std::string adminPath; // empty: beside the program folder's files

@@ -178,7 +178,7 @@ TEST(ServerOptions, ParsesRangesAndTiesLevelToDifficulty) {
     ServerSettings s;
     ASSERT_EQ(ParseServerArgs({"--port", "0", "--colours", "4", "--level", "1", "--games", "2",
                                "--start-after", "1", "--min-players", "3", "--public", "--lobby",
-                               "http://lobby.example/", "--step-ms", "2"},
+                               "http://lobby.example/", "--step-ms", "2", "--island", "9999"},
                               s),
               "");
     EXPECT_EQ(s.port, 0);
@@ -191,6 +191,7 @@ TEST(ServerOptions, ParsesRangesAndTiesLevelToDifficulty) {
     EXPECT_TRUE(s.isPublic);
     EXPECT_EQ(s.lobbyUrl, "http://lobby.example/");
     EXPECT_EQ(s.stepMs, 2);
+    EXPECT_EQ(s.island, 9999);
 
     ServerSettings d;
     ASSERT_EQ(ParseServerArgs({"--difficulty", "1"}, d), "");
@@ -199,19 +200,13 @@ TEST(ServerOptions, ParsesRangesAndTiesLevelToDifficulty) {
     ASSERT_EQ(ParseServerArgs({}, def), "");
     EXPECT_EQ(def.port, -1);
     EXPECT_EQ(def.difficulty, def.level + 1);
+    EXPECT_EQ(def.island, -1);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--colours", "7"},
-        {"--colours", "1"},
-        {"--level", "4"},
-        {"--port", "65536"},
-        {"--port", "-1"},
-        {"--games"},
-        {"--time-limit", "x"},
-        {"--min-players", "0"},
-        {"--colours", "3", "--colours", "3"},
-        {"--bogus", "1"},
-        {"stray"},
+        {"--colours", "7"},    {"--colours", "1"},     {"--level", "4"},
+        {"--port", "65536"},   {"--port", "-1"},       {"--games"},
+        {"--time-limit", "x"}, {"--min-players", "0"}, {"--colours", "3", "--colours", "3"},
+        {"--bogus", "1"},      {"--island", "10000"},  {"stray"},
         {"--lobby", ""},
     };
     for (const auto& args : bad) {
