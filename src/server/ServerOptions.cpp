@@ -105,7 +105,7 @@ std::string ServerUsage() {
            "  --difficulty D   difficulty 1..4 shown to players (default level + 1)\n"
            "  --time-limit M   minutes a player's turn may last, 0 for none (default 4)\n"
            "  --start-after S  quiet seconds before a game starts (default 30)\n"
-           "  --min-players N  joined programs needed to start (default 1)\n"
+           "  --min-players N  joined programs needed to start (default 2)\n"
            "  --games K        stop after K games (default: never)\n"
            "  --public         announce the server on the lobby\n"
            "  --lobby URL      the lobby to announce on\n"

@@ -39,14 +39,17 @@ std::string FileText(const std::string& path) {
 }
 
 TEST(AdminChannel, OperatorCommandsWithOneClient) {
-    ServerProcess server({"--min-players", "2", "--start-after", "1", "--step-ms", "20"});
+    // Slow steps: with one joined player the game is won at the first
+    // victory check (only one joined colour has a capital), which comes
+    // no sooner than a step after the start.
+    ServerProcess server({"--min-players", "2", "--start-after", "1", "--step-ms", "10000"});
     ASSERT_NE(server.Port(), 0);
     struct stat st {};
     ASSERT_EQ(stat(server.AdminPath().c_str(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "only this user may use the admin socket";
 
-    auto alice = StartClient(server.Address(), "Alice", {});
+    auto alice = StartClient(server.Address(), "Alice", {"--step-ms", "10000"});
     ASSERT_FALSE(server.program.WaitLine(true, "joined 1 Alice", SHORT_WAIT_MS).empty());
     const std::string port = std::to_string(server.Port());
 

@@ -201,6 +201,7 @@ TEST(ServerOptions, ParsesRangesAndTiesLevelToDifficulty) {
     EXPECT_EQ(def.port, -1);
     EXPECT_EQ(def.difficulty, def.level + 1);
     EXPECT_EQ(def.island, -1);
+    EXPECT_EQ(def.minPlayers, 2);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--colours", "7"},    {"--colours", "1"},     {"--level", "4"},
