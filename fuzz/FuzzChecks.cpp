@@ -15,6 +15,9 @@
 #include "model/Game.h"
 #include "model/Provinces.h"
 #include "model/TextTable.h"
+#include "net/MemoryTransport.h"
+#include "net/NetSession.h"
+#include "protocol/Messages.h"
 
 #include <climits>
 #include <cstdio>
@@ -413,6 +416,177 @@ std::string CheckLanguageFile(const uint8_t* data, size_t size) {
             if (line < 1 || line > lastLine)
                 return "reported line " + std::to_string(line) + " is not in the file";
     return {};
+}
+
+// ---- The host's receive path ----
+
+namespace {
+
+// The set-up of the network check: island, colours, and the ticks allowed
+// before the connection under test must have its turn.
+constexpr int NET_ISLAND = 5;
+constexpr int NET_COLOURS = 3;
+constexpr int NET_SETUP_TICKS = 5000;
+constexpr int32_t FUZZ_NET_ID = 77, HONEST_NET_ID = 78;
+constexpr const char* FUZZ_NAME = "Fuzz";
+
+// Takes what reaches the connection under test and forgets it.
+class Discard : public net::TransportEvents {
+  public:
+    void Opened(net::ConnectionId id) override { link = id; }
+    void Received(net::ConnectionId, const uint8_t*, size_t) override {}
+    void Closed(net::ConnectionId) override {}
+    net::ConnectionId link = net::NO_CONNECTION;
+};
+
+// A host, an honest joined program and the connection under test.
+struct NetTable {
+    net::MemoryNetwork network;
+    Game hostGame, honestGame;
+    std::unique_ptr<net::NetSession> host, honest;
+    Discard fuzz;
+    net::MemoryNetwork::ProgramId hostId = 0, honestId = 0, fuzzId = 0;
+    int fuzzColour = -1;
+
+    ~NetTable() {
+        honest.reset();
+        host.reset();
+    }
+
+    void Send(const uint8_t* data, size_t size) {
+        network.TransportOf(fuzzId).Send(fuzz.link, data, size);
+        network.Pump();
+    }
+
+    // One tick of both programs: the honest program plays its turns with
+    // the computer player and streams them, the host plays the computer's.
+    void Tick() {
+        if (honest->MyTurn()) {
+            if (!honestGame.iComputerMoving) AutoMoveCommand(honestGame);
+            StepTimerTick(honestGame);
+            honest->SendChangedHexes();
+        }
+        StepTimerTick(hostGame);
+        network.Pump();
+    }
+
+    // Everything up to the turn of the connection under test; false when
+    // it never came.
+    bool SetUp() {
+        hostId = network.AddProgram("127.0.0.1");
+        host = std::make_unique<net::NetSession>(hostGame, network.TransportOf(hostId));
+        network.SetEvents(hostId, host.get());
+        host->Host(NET_PERMANENT, {});
+        fuzzId = network.AddProgram("127.0.0.2");
+        network.SetEvents(fuzzId, &fuzz);
+        network.Connect(fuzzId, hostId);
+        network.Pump();
+        protocol::ConnectAttempt attempt;
+        attempt.netId = FUZZ_NET_ID;
+        attempt.name = FUZZ_NAME;
+        const protocol::Bytes hello = protocol::Encoded(attempt);
+        Send(hello.data(), hello.size());
+        honestId = network.AddProgram("127.0.0.3");
+        honest = std::make_unique<net::NetSession>(honestGame, network.TransportOf(honestId));
+        network.SetEvents(honestId, honest.get());
+        honest->Join({HONEST_NET_ID, "Honest", 1, 2, 3});
+        network.Connect(honestId, hostId);
+        network.Pump();
+
+        GameRecord& rec = hostGame.rec;
+        rec.iColours = NET_COLOURS;
+        rec.iIsland = NET_ISLAND;
+        rec.iTimeLimit = 0;
+        rec.iDifficulty = 1;
+        for (int32_t& level : rec.iLevel)
+            level = 0;
+        if (!host->StartNetworkGame(false)) return false;
+        network.Pump();
+        for (const net::ConnectionInfo& c : host->Connections())
+            if (c.name == FUZZ_NAME) fuzzColour = c.colour;
+        if (fuzzColour < 0) return false;
+        for (int t = 0; t < NET_SETUP_TICKS; ++t) {
+            if (rec.iCurrentColour == fuzzColour && GameRunning(hostGame)) return true;
+            Tick();
+        }
+        return false;
+    }
+};
+
+std::string MirrorFault(NetTable& t, const char* when) {
+    if (t.honestGame.iNetworkStatus != NET_JOINED) return {};
+    if (BoardDigest(t.honestGame.board) != BoardDigest(t.hostGame.board))
+        return std::string(when) + ", the honest program's board no longer mirrors the host's";
+    return {};
+}
+
+} // namespace
+
+std::string CheckNetHost(const uint8_t* data, size_t size) {
+    auto t = std::make_unique<NetTable>();
+    if (!t->SetUp()) return "the network game did not reach the turn of the connection";
+    if (size > 0) {
+        const size_t piece = data[0] ? data[0] : size;
+        for (size_t at = 1; at < size; at += piece)
+            t->Send(data + at, std::min(piece, size - at));
+    }
+    if (std::string e = CheckStillSaves(t->hostGame, "after the hostile bytes"); !e.empty())
+        return e;
+    if (std::string e = MirrorFault(*t, "after the hostile bytes"); !e.empty()) return e;
+    if (t->host->ConnectionCount() < 1 || t->host->ConnectionCount() > 2)
+        return "the host counts " + std::to_string(t->host->ConnectionCount()) + " connections";
+    for (int k = 0; k < NET_PLAY_TICKS; ++k) {
+        t->Tick();
+        if (k % CLOCK_EVERY == 0) ClockTimerTick(t->hostGame);
+    }
+    if (std::string e = CheckStillSaves(t->hostGame, "after playing on"); !e.empty()) return e;
+    return MirrorFault(*t, "after playing on");
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> NetHostSeeds() {
+    using namespace protocol;
+    auto t = std::make_unique<NetTable>();
+    if (!t->SetUp()) return {};
+    const Board& board = t->hostGame.board;
+    const int colour = t->fuzzColour;
+    int own = -1, sea = -1;
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        if (own < 0 && board[i].content != SEA && board[i].colour == colour) own = i;
+        if (sea < 0 && board[i].content == SEA && IsLandArea(i)) sea = i;
+    }
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        std::vector<uint8_t> out = {0}; // all at once
+        for (const Bytes& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    Bytes world, empty, endTurn, bad;
+    EncodeWorld(board, 0, world);
+    EncodeEmpty(NET_UPDATE_SCREEN, empty);
+    EncodeEmpty(NET_END_TURN, endTurn);
+    Board land = board;
+    land[static_cast<size_t>(sea)].content = LAND;
+    land[static_cast<size_t>(sea)].colour = static_cast<int16_t>(colour);
+    EncodeWorld(land, 0, bad);
+    const Hex& h = board[static_cast<size_t>(own)];
+    const Bytes change = Encoded(ChangeHex{own, colour, h.content, h.moved, h.treasury, 1});
+    const Bytes holding = Encoded(Holding{300, 200, MAN1, 1});
+    std::vector<uint8_t> turn = join({holding, change, world, empty, endTurn});
+    std::vector<uint8_t> split = turn;
+    split[0] = 7; // in pieces of 7 bytes
+    Bytes oversize;
+    PutHeader(oversize, NET_CHAT, MAX_PAYLOAD_BYTES + 1);
+    return {
+        {"turn.bin", turn},
+        {"turn-in-pieces.bin", split},
+        {"chat.bin",
+         join({Encoded(MakeChatRecord("hello", std::string(FUZZ_NAME) + " says:", nullptr)),
+               Encoded(ChatTyping{FUZZ_NAME}), Encoded(NetSound{11})})},
+        {"surrender.bin", join({Encoded(Surrender{colour})})},
+        {"victory.bin", join({Encoded(Victory{colour})})},
+        {"sea-into-land.bin", join({bad, endTurn})},
+        {"oversize-header.bin", join({holding, oversize})},
+    };
 }
 
 } // namespace vell::fuzz

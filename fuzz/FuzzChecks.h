@@ -1,6 +1,7 @@
 // The checks run on every input of the fuzz targets, one per reader of
 // outside bytes of the core: saved games, the current game, map files, the
-// options file, the score file and language files. Each hands the bytes to
+// options file, the score file, language files and the host's receive
+// path of network play. Each hands the bytes to
 // the reader as the program does, then checks what the reader promises
 // (a refused file changes nothing; an accepted one is sound, encodes back
 // to the same bytes and keeps the rules within their bounds when played
@@ -15,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vell::fuzz {
 
@@ -38,5 +41,20 @@ std::string CheckOptions(const uint8_t* data, size_t size);
 std::string CheckHighScores(const uint8_t* data, size_t size);
 // TextTable::LoadFromBytes with a report, then every text number looked up.
 std::string CheckLanguageFile(const uint8_t* data, size_t size);
+
+// Ticks the network game of the host check plays after the hostile bytes.
+constexpr int NET_PLAY_TICKS = 48;
+// The host's receive path: a permanent server with a game of three colours
+// running (one played by the connection under test, one by an honest
+// joined program, one by the computer), the connection's colour to move.
+// The input's first byte is the size of the pieces the rest arrives in (0:
+// all at once); the rest is what that connection sends. Then the game
+// plays on for NET_PLAY_TICKS ticks. The host's tables must keep every
+// rule of a game and still save and load, and the honest program's board
+// must still mirror the host's.
+std::string CheckNetHost(const uint8_t* data, size_t size);
+// Seeds of that target: name and bytes (a whole turn, chat, surrender,
+// victory, and hostile streams), from the same set-up.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> NetHostSeeds();
 
 } // namespace vell::fuzz

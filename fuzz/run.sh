@@ -5,7 +5,7 @@
 #   fuzz/run.sh all SECONDS      run every target, one after the other
 #   fuzz/run.sh --build-only     only configure and build
 #   fuzz/run.sh --list           print the target names
-# Targets: saved_game current_game map_file options high_scores language theme.
+# Targets: saved_game current_game map_file options high_scores language net_host theme.
 # Each run starts from the committed seeds (fuzz/corpus/TARGET) and the
 # inputs of past findings (fuzz/regressions/TARGET); new inputs are kept in
 # build-fuzz/corpus/TARGET, and a crashing input goes to
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 fuzz_dir=${VELL_FUZZ_BUILD_DIR:-build-fuzz}
 cxx=${VELL_FUZZ_CXX:-clang++}
-targets=(saved_game current_game map_file options high_scores language theme)
+targets=(saved_game current_game map_file options high_scores language net_host theme)
 
 # Longest input of each target: a little above the largest file of its format.
 max_len() {
@@ -24,6 +24,7 @@ max_len() {
     map_file|high_scores|theme) echo 8192 ;; # 3372, 3744 and about 900 bytes
     options) echo 2048 ;;                    # 836 bytes
     language) echo 81920 ;;                  # past the 65536-byte text pool
+    net_host) echo 32768 ;;                  # a few whole worlds (at most 7569 bytes each)
   esac
 }
 

@@ -12,6 +12,9 @@
 //   share-out: text 5804 is shown and the current game stays as it was.
 //   The new board is built aside and only replaces the old one when it is
 //   sound.
+// - A network game with a single person among computer sides would be won
+//   by that person at the first victory check (the only person colour with
+//   a capital); the last-person rule needs two person colours to begin with.
 // - A piece in hand when the computer takes over (Auto move, surrender, the
 //   time limit) goes back first (ReturnPieceInHand), so a lifted man or the
 //   money of a purchase is never lost.
@@ -415,16 +418,19 @@ int CheckVictory(Game& game) {
             return 1;
         }
     if (game.Networked()) {
-        int found = 0, only = -1;
+        int persons = 0, found = 0, only = -1;
         for (int c = 0; c < ColoursInPlay(game); ++c) {
             const int kind = game.rec.iKind[c];
-            if ((kind == KIND_PERSON || kind == KIND_NETWORK) && game.rec.iTakenOver[c] == 0 &&
-                capitals[c] > 0) {
+            if (kind != KIND_PERSON && kind != KIND_NETWORK) continue;
+            ++persons;
+            if (game.rec.iTakenOver[c] == 0 && capitals[c] > 0) {
                 ++found;
                 only = c;
             }
         }
-        if (found == 1) {
+        // The last person standing wins; a game that began with one person
+        // among computer sides is played to the end like any other.
+        if (persons >= 2 && found == 1) {
             DeclareWinner(game, only);
             return 1;
         }

@@ -43,6 +43,8 @@ constexpr int LOBBY_NAME_BUDGET = 30;
 constexpr int LOBBY_NAME_MIN = 5;
 constexpr int LOBBY_MAX_CONNECTION_NAMES = 5;
 constexpr const char* LOBBY_PERMANENT_TEXT = "Permanent Server";
+// The control character above the printable ones.
+constexpr unsigned char DELETE_CHAR = 127;
 // The caption of the message shown when the host has gone.
 constexpr const char* HOST_GONE_CAPTION = "Network Message";
 
@@ -60,7 +62,7 @@ std::string Printable(const std::string& s) {
     std::string out = s;
     for (char& ch : out) {
         const auto u = static_cast<unsigned char>(ch);
-        if (u < ' ' || u == 127) ch = '?';
+        if (u < ' ' || u == DELETE_CHAR) ch = '?';
     }
     return out;
 }
@@ -133,7 +135,7 @@ class NetSession::Sink : public MessageSink {
         if (c.closed) return false;
         if (++c.windowMessages > MESSAGE_BUDGET) {
             s_.CloseForLimit(c, "more than " + std::to_string(MESSAGE_BUDGET) + " messages in " +
-                                    std::to_string(FLOOD_WINDOW_MS / 1000) + " s");
+                                    std::to_string(FLOOD_WINDOW_MS / MS_PER_SECOND) + " s");
             return false;
         }
         return s_.HandleAtHost(c, type, payload, size) && !c.closed;
@@ -269,7 +271,7 @@ void NetSession::Received(ConnectionId id, const uint8_t* data, size_t size) {
         c->windowBytes += size;
         if (c->windowBytes > BYTE_BUDGET) {
             CloseForLimit(*c, "more than " + std::to_string(BYTE_BUDGET) + " bytes in " +
-                                  std::to_string(FLOOD_WINDOW_MS / 1000) + " s");
+                                  std::to_string(FLOOD_WINDOW_MS / MS_PER_SECOND) + " s");
             return;
         }
         Sink sink(*this, c);
@@ -308,9 +310,10 @@ void NetSession::Tick(int64_t nowMs) {
     for (size_t k = 0; k < connections_.size(); ++k) {
         Connection& c = *connections_[k];
         if (c.closed) continue;
-        if (!c.openedKnown) {
-            c.openedMs = c.windowStartMs = nowMs;
+        if (!c.openedKnown) { // opened before the clock was known: its time starts now
+            c.openedMs = nowMs;
             c.openedKnown = true;
+            c.windowStartMs = nowMs - FLOOD_WINDOW_MS;
         }
         if (nowMs - c.windowStartMs >= FLOOD_WINDOW_MS) {
             c.windowStartMs = nowMs;
@@ -319,7 +322,7 @@ void NetSession::Tick(int64_t nowMs) {
         }
         if (!c.attempted && nowMs - c.openedMs >= CONNECT_TIMEOUT_MS)
             CloseForLimit(c, "no connect attempt within " +
-                                 std::to_string(CONNECT_TIMEOUT_MS / 1000) + " s");
+                                 std::to_string(CONNECT_TIMEOUT_MS / MS_PER_SECOND) + " s");
         else if (c.overLimit || transport_.Pending(c.id) > PENDING_LIMIT_BYTES)
             CloseForLimit(c, "more than " + std::to_string(PENDING_LIMIT_BYTES) +
                                  " bytes of output unread");
@@ -381,15 +384,12 @@ bool NetSession::HandleAtHost(Connection& from, int32_t type, const uint8_t* p, 
         return OnChatAtHost(from, p, n);
     case NET_CHAT_TYPING:
         return OnChatTypingAtHost(from, p, n);
-    case NET_SOUND: {
-        NetSound m;
-        if (!Decode(p, n, m)) return Refuse(from, type, "malformed"), true;
-        NetTrace("-> Read Network Sound");
-        Encode(m, scratch_);
-        SendToAll(scratch_, from.id);
-        PlayNoticeSound(m.sound);
+    case NET_SOUND:
+        // A joined program's sounds belong to its own notices, which the
+        // host makes itself for everyone (some sounds hold every program up
+        // until they end, so a sender could otherwise stall them all).
+        Refuse(from, type, "sounds come only from the host's own notices");
         return true;
-    }
     default:
         Refuse(from, type, "unknown message type " + std::to_string(type));
         return true;
@@ -886,6 +886,7 @@ bool NetSession::HandleAtJoined(int32_t type, const uint8_t* p, size_t n) {
         rec.iCurrentColour = -1;
         rec.iDay = 0;
         game_.dayStats = DayHistory{};
+        ForgetLocalGame();
         LeaveWaitingRoom(game_);
         return true;
     case NET_UPDATE_SCREEN:
@@ -988,11 +989,21 @@ void NetSession::OnGameInProgress(const GameInProgress& m) {
         rec.iDay += DAY_BYTE_VALUES;
     game_.iTurnClock = m.clockSeconds * MS_PER_SECOND;
     game_.dayStats = DayHistory{};
+    ForgetLocalGame();
     for (size_t k = 0; k < m.rows.size() && k < game_.dayStats.size(); ++k)
         game_.dayStats[k] = m.rows[k];
     LeaveWaitingRoom(game_);
     UpdateTitle(game_);
     game_.front->RefreshGraphs();
+}
+
+// A game from the host is no challenge and belongs to no file here: a
+// later Save must not write it over the file of an earlier game.
+void NetSession::ForgetLocalGame() {
+    GameRecord& rec = game_.rec;
+    rec.iChallenge = 0;
+    std::memset(rec.szFilePath, 0, sizeof rec.szFilePath);
+    std::memset(rec.szFileTitle, 0, sizeof rec.szFileTitle);
 }
 
 void NetSession::OnPlayerSetup(const PlayerSetup& m) {
@@ -1173,7 +1184,7 @@ PlayerSetup NetSession::SetupFor(int receiverColour) const {
     const GameRecord& rec = game_.rec;
     PlayerSetup m;
     m.difficulty = std::clamp(rec.iDifficulty, DIFFICULTY_MIN, DIFFICULTY_MAX);
-    m.timeLimit = std::clamp(rec.iTimeLimit, 0, 255);
+    m.timeLimit = std::clamp(rec.iTimeLimit, 0, SETUP_TIME_LIMIT_MAX);
     m.island = rec.iIsland;
     m.mapName = Bounded(rec.szMapName, MAX_MAP_NAME_CHARS);
     const int n = ColoursInPlay(game_);

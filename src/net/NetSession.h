@@ -43,7 +43,9 @@
 //     speaker line that begins with the sender's own name (and with no
 //     longer name of another player); typing notices with the sender's
 //     own name;
-//   - messages meant for joined programs are ignored at a host;
+//   - messages meant for joined programs are ignored at a host, and so are
+//     sounds: a joined program's notices and their sounds are the host's to
+//     make (a surrender is announced by the host when it accepts it);
 //   - limits: no connect attempt within CONNECT_TIMEOUT_MS, more than
 //     MESSAGE_BUDGET messages (or BYTE_BUDGET bytes) in a FLOOD_WINDOW_MS,
 //     more than PENDING_LIMIT_BYTES of our output unread, or more than
@@ -252,6 +254,7 @@ class NetSession : public NetworkLink, public TransportEvents {
     // Joined.
     bool HandleAtJoined(int32_t type, const uint8_t* payload, size_t size);
     void OnGameInProgress(const protocol::GameInProgress& m);
+    void ForgetLocalGame();
     void OnPlayerSetup(const protocol::PlayerSetup& m);
     void OnPlayerNumber(const protocol::PlayerNumber& m);
     void ApplyChangeHex(const protocol::ChangeHex& m);

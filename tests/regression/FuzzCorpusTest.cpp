@@ -30,6 +30,7 @@ const Target TARGETS[] = {
     {"saved_game", fuzz::CheckSavedGame, true},   {"current_game", fuzz::CheckCurrentGame, true},
     {"map_file", fuzz::CheckMapFile, true},       {"options", fuzz::CheckOptions, true},
     {"high_scores", fuzz::CheckHighScores, true}, {"language", fuzz::CheckLanguageFile, true},
+    {"net_host", fuzz::CheckNetHost, true},
 };
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {
