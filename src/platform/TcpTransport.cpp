@@ -11,6 +11,7 @@
 // events looks the connection up again.
 #include "platform/TcpTransport.h"
 
+#include "model/Limits.h"
 #include "net/NetSession.h"
 #include "protocol/Protocol.h"
 
@@ -262,7 +263,7 @@ bool TcpTransport::Connect(const std::string& address, uint16_t defaultPort, std
     c.timer->setSingleShot(true);
     connect(c.timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
     connect(socket, &QTcpSocket::connected, this, [this, id] { OnConnected(id); });
-    c.timer->start(JOIN_TIMEOUT_MS);
+    c.timer->start(joinTimeoutMs_);
     socket->connectToHost(QString::fromStdString(target.host), target.port);
     return true;
 }
@@ -283,9 +284,11 @@ void TcpTransport::OnTimer(net::ConnectionId id) {
     Conn* c = Find(id);
     if (!c) return;
     if (!c->opened) {
-        const QString message = QString::fromStdString(
-            "Could not connect to " + connectAddress_ + ": no answer within " +
-            std::to_string(JOIN_TIMEOUT_MS / 1000) + " seconds");
+        const std::string within = joinTimeoutMs_ % MS_PER_SECOND == 0
+                                       ? std::to_string(joinTimeoutMs_ / MS_PER_SECOND) + " s"
+                                       : std::to_string(joinTimeoutMs_) + " ms";
+        const QString message = QString::fromStdString("Could not connect to " + connectAddress_ +
+                                                       ": no answer within " + within);
         Forget(id);
         emit connectFailed(message);
         return;
@@ -374,7 +377,7 @@ void TcpTransport::Pump(net::ConnectionId id) {
         if (!c) return;
     }
     c->pumping = false;
-    if (c->closing && c->queued == 0) FinishClose(id);
+    if (c->closing && c->queued == 0 && c->socket->bytesToWrite() == 0) FinishClose(id);
 }
 
 void TcpTransport::Close(net::ConnectionId id) {
@@ -392,17 +395,24 @@ void TcpTransport::Close(net::ConnectionId id) {
         connect(c->timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
     }
     c->timer->start(CLOSE_LINGER_MS);
-    if (c->queued == 0) FinishClose(id);
+    Pump(id); // shuts the sending direction down at once when nothing is queued
 }
 
 void TcpTransport::FinishClose(net::ConnectionId id) {
     Conn* c = Find(id);
-    if (!c) return;
-    // Qt sends what it still holds, then closes; `disconnected` follows
-    // (at once when nothing is left) and forgets the connection.
-    c->socket->disconnectFromHost();
-    c = Find(id);
-    if (c && c->socket->state() == QAbstractSocket::UnconnectedState) OnGone(id);
+    if (!c || c->halfClosed) return;
+    c->halfClosed = true;
+    // Everything has gone to the kernel: shut our sending direction down
+    // (the peer reads it all, then the end of the stream) and drop what
+    // the peer still sends until it closes too. Closing the socket with
+    // unread bytes would reset the link and lose what the peer has not
+    // read yet. A peer that never closes is cut after CLOSE_LINGER_MS.
+    const qintptr fd = c->socket->socketDescriptor();
+    if (fd < 0 || shutdown(static_cast<int>(fd), SHUT_WR) != 0) {
+        OnGone(id);
+        return;
+    }
+    if (c->socket->bytesAvailable() > 0) OnReadyRead(id);
 }
 
 size_t TcpTransport::Pending(net::ConnectionId id) const {

@@ -91,6 +91,10 @@ class TcpTransport : public QObject, public net::Transport {
     // no answer within JOIN_TIMEOUT_MS).
     bool Connect(const std::string& address, uint16_t defaultPort, std::string* error);
 
+    // How long Connect waits for the host (JOIN_TIMEOUT_MS unless a test
+    // wants less).
+    void SetJoinTimeout(int ms) { joinTimeoutMs_ = ms; }
+
     // Stops listening and closes every connection as Close does; no events
     // follow. `drained` is emitted once the last connection has gone.
     void StopAll();
@@ -121,6 +125,7 @@ class TcpTransport : public QObject, public net::Transport {
         bool opened = false;     // Opened has been reported
         bool closing = false;    // Close was called: nothing more is reported
         bool pumping = false;    // inside Pump (writing may report back)
+        bool halfClosed = false; // our sending direction is shut down
         QTimer* timer = nullptr; // connect timeout, then close linger
     };
 
@@ -147,6 +152,7 @@ class TcpTransport : public QObject, public net::Transport {
     net::ConnectionId nextId_ = 1;
     bool stopping_ = false;
     std::string connectAddress_; // the joining address as typed, for messages
+    int joinTimeoutMs_ = JOIN_TIMEOUT_MS;
 };
 
 // Sets no-delay and the keepalive of KEEPALIVE_* on a connected socket.

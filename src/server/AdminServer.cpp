@@ -23,14 +23,15 @@ constexpr int PROBE_TIMEOUT_MS = 500;
 // The socket file's mode: this user may connect, nobody else.
 constexpr mode_t ADMIN_SOCKET_MODE = S_IRUSR | S_IWUSR;
 
-// True when the peer of a local socket runs as this process's user.
+// True when the peer of a local socket runs as this process's user, or as
+// root (who may act for any user anyway: the operator of a system service).
 bool PeerIsThisUser(QLocalSocket* socket) {
     const qintptr fd = socket->socketDescriptor();
     if (fd < 0) return false;
     struct ucred cred {};
     socklen_t size = sizeof cred;
     if (getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0) return false;
-    return cred.uid == getuid();
+    return cred.uid == getuid() || cred.uid == 0;
 }
 
 } // namespace

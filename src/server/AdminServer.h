@@ -1,6 +1,6 @@
 // The server end of the admin channel: a local socket that only this user
 // can open (file mode 0600, and the peer's user checked on every
-// connection), one request a connection, answered by the handler. The line
+// connection: this user, or root), one request a connection, answered by the handler. The line
 // protocol is AdminProtocol.h.
 #pragma once
 

@@ -3,6 +3,9 @@
 
 #include "flow/GameFlow.h"
 #include "flow/Timers.h"
+#include "islands/IslandGenerator.h"
+#include "islands/ShareOut.h"
+#include "model/Board.h"
 #include "model/Constants.h"
 #include "net/NetId.h"
 #include "protocol/Protocol.h"
@@ -52,6 +55,20 @@ std::string Rest(const std::vector<std::string>& words, size_t from) {
     return out;
 }
 
+// True when a network game can be played on the island with that many
+// colours (the share-out of a network game, among colours 0..colours-1).
+bool IslandPlayable(int island, int colours) {
+    Board generated{};
+    GenerateIsland(generated, island);
+    Board land{};
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        if (generated[i].content != SEA && IsLandArea(i)) land[i].content = LAND;
+    int32_t kinds[MAX_COLOURS] = {};
+    for (int c = 0; c < colours && c < MAX_COLOURS; ++c)
+        kinds[c] = KIND_COMPUTER;
+    return ShareOutIsland(0, land, kinds) != 0;
+}
+
 AdminReply Error(const std::string& why) {
     AdminReply r;
     r.ok = false;
@@ -86,7 +103,7 @@ void LoggingLobby::Day(int day) {
 
 void PermanentServer::Front::WaitingRoomChanged() {
     // Called from inside the rules: look at the new state once they are done.
-    QTimer::singleShot(0, &server_, [s = &server_] { s->AfterChange(); });
+    server_.ScheduleAfterChange();
 }
 
 PermanentServer::PermanentServer(const ServerSettings& settings, const std::string& programFolder,
@@ -152,6 +169,13 @@ bool PermanentServer::Start(std::string* error) {
         return bans_.Contains(address) ? "banned" : std::string();
     });
 
+    if (settings_.island >= 0 && !IslandPlayable(settings_.island, settings_.colours)) {
+        if (error)
+            *error = "island " + std::to_string(settings_.island) + " cannot be shared out among " +
+                     std::to_string(settings_.colours) + " colours";
+        return false;
+    }
+
     const int port = settings_.port < 0 ? protocol::NET_PORT : settings_.port;
     if (!transport_.Listen(static_cast<uint16_t>(port), error)) return false;
 
@@ -170,7 +194,9 @@ bool PermanentServer::Start(std::string* error) {
     }
 
     net::PlayerIdentity self;
-    self.netId = net::LoadOrCreateNetId(programFolder_);
+    // Nobody plays here, so the server's identity is never looked at; it
+    // writes no identity file.
+    self.netId = net::NewNetId();
     self.name = net::PERMANENT_SERVER_NAME;
     if (!session_->Host(NET_PERMANENT, self)) {
         if (error) *error = "the session refused to host";
@@ -202,9 +228,35 @@ int PermanentServer::AcceptedCount() const {
 }
 
 void PermanentServer::OnEvent(const net::NetEvent& event) {
+    if (event.kind == net::EventKind::Refused) {
+        const int n = ++refusals_[event.connection];
+        if (n == REFUSED_LOG_LIMIT + 1)
+            Log("refused " + std::to_string(event.connection) + ": more than " +
+                std::to_string(REFUSED_LOG_LIMIT) + " refusals, the rest are counted");
+        if (n > REFUSED_LOG_LIMIT) return;
+    }
+    if (event.kind == net::EventKind::Left || event.kind == net::EventKind::Closed) {
+        const auto it = refusals_.find(event.connection);
+        if (it != refusals_.end()) {
+            if (it->second > REFUSED_LOG_LIMIT)
+                Log("refused " + std::to_string(event.connection) + ": " +
+                    std::to_string(it->second) + " refusals in all");
+            refusals_.erase(it);
+        }
+    }
     Log(net::FormatEvent(event));
-    // Look at the state once the session has finished handling what caused it.
-    QTimer::singleShot(0, this, &PermanentServer::AfterChange);
+    ScheduleAfterChange();
+}
+
+void PermanentServer::ScheduleAfterChange() {
+    // Once the session has finished handling what caused it (and once for
+    // any number of events in a row).
+    if (afterChangePending_) return;
+    afterChangePending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        afterChangePending_ = false;
+        AfterChange();
+    });
 }
 
 void PermanentServer::AfterChange() {
@@ -229,9 +281,9 @@ void PermanentServer::AfterChange() {
 void PermanentServer::GameOver(bool counted, const std::string& why) {
     inGame_ = false;
     if (counted) ++gamesPlayed_;
-    Log("game over" + (why.empty() ? std::string() : ": " + why) + ", " +
-        std::to_string(gamesPlayed_) + " games played" +
-        (settings_.games > 0 ? " of " + std::to_string(settings_.games) : ""));
+    Log("game over on day " + std::to_string(game_.rec.iDay + 1) +
+        (why.empty() ? std::string() : ", " + why) + ", " + std::to_string(gamesPlayed_) +
+        " games played" + (settings_.games > 0 ? " of " + std::to_string(settings_.games) : ""));
     if (settings_.games > 0 && gamesPlayed_ >= settings_.games) {
         Stop("played " + std::to_string(gamesPlayed_) + " games");
         return;
@@ -255,9 +307,10 @@ void PermanentServer::StartGame(const std::string& why) {
     for (int c = 0; c < MAX_COLOURS; ++c)
         rec.iLevel[c] = settings_.level;
     std::memset(rec.szMapName, 0, sizeof rec.szMapName);
+    if (settings_.island >= 0) rec.iIsland = settings_.island;
     Log("starting a game (" + why + ") with " + std::to_string(AcceptedCount()) +
         " joined programs");
-    if (!session_->StartNetworkGame()) {
+    if (!session_->StartNetworkGame(settings_.island < 0)) {
         Log("the game could not be started; trying again after the quiet period");
         policy_.GameEnded(AcceptedCount(), Now());
         UpdateTimers();
@@ -389,7 +442,7 @@ AdminReply PermanentServer::Admin(const std::vector<std::string>& words) {
         return Error("unknown command '" + Plain(command) + "' (try help)");
     }
     if (!reply.ok) Log("admin: error: " + reply.error);
-    QTimer::singleShot(0, this, &PermanentServer::AfterChange);
+    ScheduleAfterChange();
     return reply;
 }
 

@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ constexpr int SERVER_MAX_DAYS = 1000;
 // After the last game (--games) or a stop, connections get this long to
 // take what is still queued for them.
 constexpr int SERVER_DRAIN_MS = 3000;
+// Refused messages logged per connection: a flooding peer must not fill
+// the disk through the log. Later refusals of it are counted, not logged.
+constexpr int REFUSED_LOG_LIMIT = 20;
 // The ban file and the admin socket in the program folder.
 inline constexpr const char* SERVER_BAN_FILE = "ServerBans.txt";
 inline constexpr const char* SERVER_ADMIN_PREFIX = "vell-server-";
@@ -106,6 +110,7 @@ class PermanentServer : public QObject, public net::SessionObserver {
     int AcceptedCount() const;
     void StartGame(const std::string& why);
     void AfterChange();
+    void ScheduleAfterChange();
     void GameOver(bool counted, const std::string& why);
     void Abandon(const std::string& why);
     void UpdateTimers();
@@ -140,6 +145,8 @@ class PermanentServer : public QObject, public net::SessionObserver {
     bool stopping_ = false;
     bool finished_ = false;
     bool stopAfterReply_ = false;
+    bool afterChangePending_ = false;
+    std::map<net::ConnectionId, int> refusals_; // refused messages per connection
 };
 
 } // namespace vell

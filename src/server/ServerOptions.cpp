@@ -70,6 +70,8 @@ std::string ParseServerArgs(const std::vector<std::string>& args, ServerSettings
             err = number(1, net::MAX_CONNECTIONS, out.minPlayers);
         else if (a == "--games")
             err = number(0, SERVER_MAX_GAMES, out.games);
+        else if (a == "--island")
+            err = number(0, ISLAND_COUNT - 1, out.island);
         else if (a == "--step-ms")
             err = number(0, SERVER_MAX_STEP_MS, out.stepMs);
         else if (a == "--lobby") {
@@ -95,7 +97,7 @@ std::string ServerUsage() {
     return "usage: vell-server [--port P] [--colours C] [--level L] [--difficulty D]\n"
            "                   [--time-limit M] [--start-after S] [--min-players N] [--games K]\n"
            "                   [--public] [--lobby URL] [--admin SOCKET] [--bans FILE]\n"
-           "                   [--step-ms MS]\n"
+           "                   [--island N] [--step-ms MS]\n"
            "  Hosts network games of Vell as a permanent server, without a window.\n"
            "  --port P         TCP port (default 4873; 0 picks a free port and logs it)\n"
            "  --colours C      colours in play, 2..6 (default 6)\n"
@@ -103,13 +105,15 @@ std::string ServerUsage() {
            "  --difficulty D   difficulty 1..4 shown to players (default level + 1)\n"
            "  --time-limit M   minutes a player's turn may last, 0 for none (default 4)\n"
            "  --start-after S  quiet seconds before a game starts (default 30)\n"
-           "  --min-players N  joined programs needed to start (default 1)\n"
+           "  --min-players N  joined programs needed to start (default 2)\n"
            "  --games K        stop after K games (default: never)\n"
            "  --public         announce the server on the lobby\n"
            "  --lobby URL      the lobby to announce on\n"
            "  --admin SOCKET   the admin socket (default vell-server-PORT.admin in the\n"
            "                   program folder); see vell-tool admin\n"
            "  --bans FILE      the ban list (default ServerBans.txt in the program folder)\n"
+           "  --island N       play island N (0..9999, 0-based, as vell-tool play) every\n"
+           "                   game instead of a random one\n"
            "  --step-ms MS     milliseconds between computer steps (default 100; smaller\n"
            "                   values are for tests and benchmarks)\n"
            "  Start policy: a game starts when at least N joined programs are accepted\n"

@@ -15,6 +15,10 @@ constexpr int SERVER_DEFAULT_LEVEL = 3;
 // that a stalled player is handed to the computer after a few minutes.
 constexpr int SERVER_DEFAULT_TIME_LIMIT = 4;
 constexpr int SERVER_DEFAULT_START_AFTER_S = 30;
+// Joined programs needed to start: a network game ends as soon as only one
+// joined player still has a capital, so one player alone would win at the
+// end of the first turn.
+constexpr int SERVER_DEFAULT_MIN_PLAYERS = 2;
 // The longest quiet period before a start that may be asked for (a day).
 constexpr int SERVER_MAX_START_AFTER_S = 86400;
 // The computer's step and the clock of the desktop program's timers.
@@ -31,8 +35,9 @@ struct ServerSettings {
     int difficulty = SERVER_DEFAULT_LEVEL + 1;
     int timeLimit = SERVER_DEFAULT_TIME_LIMIT;
     int startAfterS = SERVER_DEFAULT_START_AFTER_S;
-    int minPlayers = 1;
-    int games = 0; // 0: no end
+    int minPlayers = SERVER_DEFAULT_MIN_PLAYERS;
+    int games = 0;   // 0: no end
+    int island = -1; // 0..9999 (0-based) for every game; -1: a random island each game
     bool isPublic = false;
     std::string lobbyUrl;
     std::string adminPath; // empty: beside the program folder's files
