@@ -73,7 +73,11 @@ bool BanList::Save(const std::set<std::string>& addresses, std::string* error) c
     std::string text = BAN_FILE_HEADING;
     for (const std::string& a : addresses)
         text += a + "\n";
-    return WriteFileAtomically(path_, std::vector<uint8_t>(text.begin(), text.end()), error);
+    FileError failure;
+    if (WriteFileAtomically(path_, std::vector<uint8_t>(text.begin(), text.end()), &failure))
+        return true;
+    if (error) *error = FileErrorText(failure);
+    return false;
 }
 
 bool BanList::Add(const std::string& address, std::string* error) {

@@ -2,6 +2,7 @@
 #include "ui/network/NetworkPlay.h"
 
 #include "flow/GameFlow.h"
+#include "flow/NewGame.h"
 #include "model/Game.h"
 #include "net/NetId.h"
 #include "net/NetSession.h"
@@ -329,22 +330,14 @@ void NetworkPlay::Begin() {
     if (waiting_) waiting_->hide();
     game_.random.Seed(TickCount());
     const int proposed = static_cast<int>(game_.random.Next() % PROPOSED_ISLAND_MODULO);
-    GameRecord chosen = game_.rec;
+    GameSetup chosen = SetupOf(game_.rec);
     // The front end proposes islands 1-based.
     const bool ok = game_.front->RunNewGameDialog(NEW_GAME_NETWORK, proposed + 1, chosen);
     beginOpen_ = false;
     if (ok && session_ && game_.Hosting()) {
-        GameRecord& rec = game_.rec;
-        rec.iIsland = chosen.iIsland;
-        std::memcpy(rec.szMapName, chosen.szMapName, sizeof rec.szMapName);
-        rec.iColours = chosen.iColours;
-        rec.iHumans = chosen.iHumans;
-        rec.iDifficulty = chosen.iDifficulty;
-        rec.iTimeLimit = chosen.iTimeLimit;
-        for (int c = 0; c < MAX_COLOURS; ++c) {
-            rec.iKind[c] = chosen.iKind[c];
-            rec.iLevel[c] = chosen.iLevel[c];
-        }
+        // The settings it produced go into the record; the session gives
+        // out the colours and makes the island.
+        ApplySetup(chosen, game_.rec);
         if (session_->StartNetworkGame()) {
             CloseWaitingDialog();
             return;

@@ -59,18 +59,19 @@ class NetworkFlow : public ::testing::Test {
                 names.push_back(d->NameLabel(k)->text().toStdString());
         return names;
     }
-    // A record for Begin's New Game dialog: two colours on island 3.
-    GameRecord TwoColours() {
-        GameRecord r = hostSide.game.rec;
-        r.iIsland = 2;
-        r.iColours = 2;
-        r.iDifficulty = 1;
-        r.iTimeLimit = 0;
+    // What Begin's New Game dialog chooses: two colours on island 3.
+    GameSetup TwoColours() {
+        GameSetup s;
+        s.island = 2;
+        s.colours = 2;
+        s.difficulty = 1;
+        s.timeLimit = 0;
+        s.challenge = 0;
         for (int c = 0; c < MAX_COLOURS; ++c) {
-            r.iKind[c] = c < 2 ? KIND_COMPUTER : KIND_NONE;
-            r.iLevel[c] = 0;
+            s.kinds[c] = c < 2 ? KIND_COMPUTER : KIND_NONE;
+            s.levels[c] = 0;
         }
-        return r;
+        return s;
     }
 
     QTemporaryDir hostDir;
@@ -196,7 +197,7 @@ TEST_F(NetworkFlow, CancelledNewGameReopensTheWaitingDialogAndAVictoryReturnsToI
     ASSERT_TRUE(WaitFor([&] { return hostSide.play->ConnectionCount() == 1 && HostDialog(); }));
 
     // The New Game dialog cancelled: the waiting dialog is back, Bob still in.
-    hostSide.front.newGameRecord = nullptr;
+    hostSide.front.newGameSetup = nullptr;
     HostDialog()->BeginButton()->click();
     ASSERT_EQ(hostSide.front.newGameDialogs.size(), 1u);
     EXPECT_EQ(hostSide.front.newGameDialogs[0].first, NEW_GAME_NETWORK);
@@ -204,8 +205,8 @@ TEST_F(NetworkFlow, CancelledNewGameReopensTheWaitingDialogAndAVictoryReturnsToI
     EXPECT_EQ(Names(HostDialog()).size(), 2u);
 
     // Confirmed: the game starts on both and the waiting dialogs go.
-    const GameRecord chosen = TwoColours();
-    hostSide.front.newGameRecord = &chosen;
+    const GameSetup chosen = TwoColours();
+    hostSide.front.newGameSetup = &chosen;
     HostDialog()->BeginButton()->click();
     ASSERT_TRUE(WaitFor([&] {
         return hostSide.play->WaitingDialog() == nullptr && bob.play->WaitingDialog() == nullptr &&
