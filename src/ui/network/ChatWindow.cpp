@@ -153,7 +153,8 @@ void ChatWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void ChatWindow::Redraw() {
-    Picture();
+    // Painted when the window next paints: lines arriving together are
+    // drawn once.
     update(0, 0, width(), std::max(0, height() - CHAT_FIELD_AREA));
 }
 
@@ -175,6 +176,7 @@ bool ChatWindow::OverLog(int y) const {
 
 void ChatWindow::Press(int, int y) {
     if (!OverLog(y)) return;
+    Picture(); // the limit of the log as it is now
     dragging_ = true;
     dragY_ = y;
     setCursor(Qt::SizeAllCursor);

@@ -46,9 +46,10 @@ constexpr int CHAT_SHORTEST_SEND = 3;
 constexpr int TYPING_NOTE_SECONDS = 10;
 constexpr int CHAT_TICK_MS = 1000;
 // The log keeps at most this many bytes; older entries give way, so that a
-// flood of lines from a peer can neither fill the memory nor make every
-// repaint of the log slow. Thousands of ordinary lines fit.
-constexpr size_t CHAT_LOG_LIMIT_BYTES = 256 * 1024;
+// flood of lines from a peer can neither fill the memory nor make each
+// repaint (which wraps every entry to find how far the log reaches) slow.
+// A thousand ordinary lines fit.
+constexpr size_t CHAT_LOG_LIMIT_BYTES = 64 * 1024;
 
 // Texts of the chat window.
 constexpr int TEXT_CHAT_CAPTION = 4500;

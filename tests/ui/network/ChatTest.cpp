@@ -219,6 +219,23 @@ TEST(ChatWindowTest, FieldSendsCleanedLinesOnReturn) {
     EXPECT_EQ(ChatLogEntries(f.window->Log()).size(), 1u);
 }
 
+TEST(ChatWindowTest, AFloodOfLinesKeepsTheNewestWholeEntriesWithinTheLimit) {
+    ChatFixture f;
+    const std::string line(500, 'x');
+    const size_t lines = CHAT_LOG_LIMIT_BYTES / line.size() + 20;
+    for (size_t k = 0; k < lines; ++k)
+        f.window->AddEntry(Entry(line + std::to_string(k), "Ann says:", 1, 1, 1), true);
+    EXPECT_LE(f.window->Log().size(), CHAT_LOG_LIMIT_BYTES);
+    const std::vector<ChatEntry> kept = ChatLogEntries(f.window->Log());
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.back().message, line + std::to_string(lines - 1));
+    // Whole entries only: the log is exactly the entries it holds.
+    std::string again;
+    for (const ChatEntry& e : kept)
+        AppendChatEntry(again, e);
+    EXPECT_EQ(again, f.window->Log());
+}
+
 TEST(ChatWindowTest, KeysFromOtherWindowsGoIntoTheField) {
     ChatFixture f;
     const QKeyEvent key(QEvent::KeyPress, Qt::Key_H, Qt::NoModifier, QStringLiteral("h"));
