@@ -25,7 +25,6 @@ QString CleanChatLine(const QString& text) {
 ChatWindow::ChatWindow(Game& game, QWidget* parent) : QDialog(parent), game_(game) {
     setWindowTitle(QString::fromUtf8(game_.TextOf(TEXT_CHAT_CAPTION)));
     setModal(false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setMinimumSize(CHAT_MIN_WIDTH, CHAT_MIN_HEIGHT);
     setMaximumSize(CHAT_MAX_WIDTH, CHAT_MAX_HEIGHT);
