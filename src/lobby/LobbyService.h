@@ -1,0 +1,77 @@
+// The lobby service: answers the game's lobby requests (add, remove,
+// players, day, list) under LOBBY_PATH and a page of public games at "/",
+// over HttpServer, keeping the games in a LobbyStore. It identifies games by
+// the requester's address, checks at add that the host's port answers,
+// drops games that fall silent, limits each address's rate of requests and
+// writes one log line per request.
+#pragma once
+
+#include "lobby/ClientAddress.h"
+#include "lobby/DatabaseUrl.h"
+#include "lobby/HttpServer.h"
+#include "lobby/LobbyLimits.h"
+#include "lobby/LobbyStore.h"
+#include "lobby/RateLimiter.h"
+#include "lobby/Reachability.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class QTextStream;
+
+namespace vell::lobby {
+
+struct LobbyConfig {
+    QHostAddress listenAddress = QHostAddress::Any;
+    quint16 listenPort = LOBBY_DEFAULT_PORT;
+    DatabaseSettings database;
+    TrustedProxies trustedProxies;
+    double staleMinutes = STALE_DEFAULT_MINUTES;
+    bool reachabilityCheck = true;
+    int ratePerMinute = RATE_LIMIT_DEFAULT_PER_MINUTE;
+};
+
+class LobbyService : public QObject {
+    Q_OBJECT
+  public:
+    // `log` receives each log line without its line feed (default: stderr).
+    explicit LobbyService(LobbyConfig config, QObject* parent = nullptr);
+    ~LobbyService() override;
+
+    // Opens the database and starts listening; false with `error` set.
+    bool Start(QString* error);
+    void Stop();
+    quint16 Port() const { return http_.Port(); }
+
+    // Milliseconds since the epoch; tests may move it.
+    void SetClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
+    void SetLog(std::function<void(const QByteArray&)> log) { log_ = std::move(log); }
+    void Log(const QByteArray& line) const;
+
+  private:
+    struct Request;
+    void Handle(const HttpRequest& request, const QHostAddress& peer, HttpReply reply);
+    HttpResponse Lobby(const Request& r);
+    void Add(const Request& r, HttpReply reply);
+    HttpResponse ListReply();
+    HttpResponse Page();
+    void Sweep();
+    void TouchFor(const QString& address);
+    qint64 StaleMs() const;
+    void LogRequest(const HttpLogEntry& e);
+
+    LobbyConfig config_;
+    HttpServer http_;
+    LobbyStore store_;
+    RateLimiter limiter_;
+    ReachabilityChecker reach_;
+    QTimer sweep_;
+    QHash<QString, qint64> touched_; // address -> when this node last refreshed it
+    std::function<qint64()> clock_;
+    std::function<void(const QByteArray&)> log_;
+};
+
+} // namespace vell::lobby
