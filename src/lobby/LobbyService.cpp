@@ -143,7 +143,7 @@ void LobbyService::TouchFor(const QString& address) {
     if (it != touched_.end() && now - it.value() < interval) return;
     if (touched_.size() >= RATE_LIMIT_MAX_ADDRESSES) touched_.clear();
     touched_.insert(address, now);
-    store_.Touch(address, now);
+    store_.Touch(address, now, now - StaleMs());
 }
 
 void LobbyService::Handle(const HttpRequest& request, const QHostAddress& peer, HttpReply reply) {
@@ -215,7 +215,7 @@ HttpResponse LobbyService::Lobby(const Request& r) {
         const QByteArray name = CleanGameName(r.params.Value("name"));
         if (name.isEmpty()) return Bad("the name is empty");
         const int changed = store_.UpdatePlayers(r.address, name, static_cast<int>(players),
-                                                 static_cast<int>(day), now);
+                                                 static_cast<int>(day), now, now - StaleMs());
         if (changed < 0) return Text(500, STORE_FAILED);
         if (changed == 0) return Text(404, NO_GAME);
         touched_.insert(r.address, now);
@@ -225,7 +225,8 @@ HttpResponse LobbyService::Lobby(const Request& r) {
         qint64 day = 0;
         if (!ParseNumber(r.params.Value("day"), 0, DAY_MAX, &day))
             return Bad("day must be a number from 0 to " + QByteArray::number(DAY_MAX));
-        const int changed = store_.UpdateDay(r.address, static_cast<int>(day), now);
+        const int changed =
+            store_.UpdateDay(r.address, static_cast<int>(day), now, now - StaleMs());
         if (changed < 0) return Text(500, STORE_FAILED);
         if (changed == 0) return Text(404, NO_GAME);
         touched_.insert(r.address, now);

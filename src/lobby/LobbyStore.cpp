@@ -186,9 +186,11 @@ bool LobbyStore::Prepare(QString* error) {
         {&s.remove, QStringLiteral("DELETE FROM lobby_games WHERE address = ?")},
         {&s.insert, insert},
         {&s.players, QStringLiteral("UPDATE lobby_games SET name = ?, players = ?, day = ?,"
-                                    " seen_ms = ? WHERE address = ?")},
-        {&s.day, QStringLiteral("UPDATE lobby_games SET day = ?, seen_ms = ? WHERE address = ?")},
-        {&s.touch, QStringLiteral("UPDATE lobby_games SET seen_ms = ? WHERE address = ?")},
+                                    " seen_ms = ? WHERE address = ? AND seen_ms >= ?")},
+        {&s.day, QStringLiteral("UPDATE lobby_games SET day = ?, seen_ms = ?"
+                                " WHERE address = ? AND seen_ms >= ?")},
+        {&s.touch, QStringLiteral("UPDATE lobby_games SET seen_ms = ?"
+                                  " WHERE address = ? AND seen_ms >= ?")},
         {&s.stale, QStringLiteral("DELETE FROM lobby_games WHERE seen_ms < ?")},
         {&s.list, list},
     };
@@ -273,7 +275,7 @@ int LobbyStore::Remove(const QString& address) {
 }
 
 int LobbyStore::UpdatePlayers(const QString& address, const QByteArray& name, int players, int day,
-                              qint64 nowMs) {
+                              qint64 nowMs, qint64 freshSinceMs) {
     return Retry([&]() -> int {
         if (!statements_) return -1;
         QSqlQuery& q = statements_->players;
@@ -282,27 +284,30 @@ int LobbyStore::UpdatePlayers(const QString& address, const QByteArray& name, in
         q.addBindValue(day);
         q.addBindValue(nowMs);
         q.addBindValue(address);
+        q.addBindValue(freshSinceMs);
         return RunChanging(q);
     });
 }
 
-int LobbyStore::UpdateDay(const QString& address, int day, qint64 nowMs) {
+int LobbyStore::UpdateDay(const QString& address, int day, qint64 nowMs, qint64 freshSinceMs) {
     return Retry([&]() -> int {
         if (!statements_) return -1;
         QSqlQuery& q = statements_->day;
         q.addBindValue(day);
         q.addBindValue(nowMs);
         q.addBindValue(address);
+        q.addBindValue(freshSinceMs);
         return RunChanging(q);
     });
 }
 
-int LobbyStore::Touch(const QString& address, qint64 nowMs) {
+int LobbyStore::Touch(const QString& address, qint64 nowMs, qint64 freshSinceMs) {
     return Retry([&]() -> int {
         if (!statements_) return -1;
         QSqlQuery& q = statements_->touch;
         q.addBindValue(nowMs);
         q.addBindValue(address);
+        q.addBindValue(freshSinceMs);
         return RunChanging(q);
     });
 }

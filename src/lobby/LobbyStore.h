@@ -51,11 +51,13 @@ class LobbyStore {
     // Replaces the game of row.address with `row`; it becomes the newest.
     int Add(const GameRow& row);
     int Remove(const QString& address);
+    // The updates change a game only while it is fresh (heard from since
+    // `freshSinceMs`): a silent game stays gone even before it is deleted.
     int UpdatePlayers(const QString& address, const QByteArray& name, int players, int day,
-                      qint64 nowMs);
-    int UpdateDay(const QString& address, int day, qint64 nowMs);
+                      qint64 nowMs, qint64 freshSinceMs);
+    int UpdateDay(const QString& address, int day, qint64 nowMs, qint64 freshSinceMs);
     // Marks the game of `address` as heard from now.
-    int Touch(const QString& address, qint64 nowMs);
+    int Touch(const QString& address, qint64 nowMs, qint64 freshSinceMs);
     int DeleteSilentSince(qint64 beforeMs);
     // At most `limit` games heard from since `freshSinceMs`, newest first.
     bool List(qint64 freshSinceMs, int limit, QList<GameRow>* out);

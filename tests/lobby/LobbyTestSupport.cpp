@@ -56,7 +56,8 @@ int WaitFor(int pid, int timeoutMs) {
 }
 
 // Starts `argv` with stdout and stderr into `logFile`; the pid, or -1.
-int Spawn(const std::vector<std::string>& argv, const std::string& logFile) {
+int Spawn(const std::vector<std::string>& argv, const std::string& logFile,
+          const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -70,6 +71,12 @@ int Spawn(const std::vector<std::string>& argv, const std::string& logFile) {
         dup2(log, 2);
     }
     if (null >= 0) dup2(null, 0);
+    for (const auto& [name, value] : environment) {
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    }
     execv(args[0], args.data());
     _exit(127);
 }
@@ -247,7 +254,7 @@ bool LobbyProgram::Start(const std::vector<std::string>& arguments) {
     if (!listen) argv.insert(argv.end(), {"--listen", "127.0.0.1:0"});
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const size_t logStart = ReadFile(log_).size();
-    pid_ = Spawn(argv, log_);
+    pid_ = Spawn(argv, log_, environment_);
     if (pid_ < 0) return false;
     const auto deadline = Clock::now() + std::chrono::milliseconds(PROGRAM_TIMEOUT_MS);
     const std::regex listening("listening on [^ ]*:([0-9]+)");
@@ -260,6 +267,7 @@ bool LobbyProgram::Start(const std::vector<std::string>& arguments) {
         }
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            startStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             pid_ = -1;
             return false;
         }
@@ -268,9 +276,9 @@ bool LobbyProgram::Start(const std::vector<std::string>& arguments) {
     return false;
 }
 
-int LobbyProgram::Stop() {
+int LobbyProgram::Stop(int signal) {
     if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     const int status = WaitFor(pid_, PROGRAM_TIMEOUT_MS);
     if (status >= 0) pid_ = -1;
     return status;

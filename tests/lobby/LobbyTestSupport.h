@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <string>
 #include <vector>
 
@@ -70,16 +72,24 @@ class LobbyProgram {
     // Starts the program with `arguments` (--listen 127.0.0.1:0 is added
     // unless given) and waits for it to name its port; false on failure.
     bool Start(const std::vector<std::string>& arguments);
-    // SIGTERM, then waits; the exit status, or -1 when it did not stop.
-    int Stop();
+    // Sends `signal`, then waits; the exit status, or -1 when it did not stop.
+    int Stop(int signal = SIGTERM);
+    // The exit status of a program that ended during Start, else -1.
+    int StartStatus() const { return startStatus_; }
     int Port() const { return port_; }
     std::string Log() const;
     bool Running() const { return pid_ > 0; }
+    // Sets (or, with an empty value, removes) a variable of the program's environment.
+    void SetEnvironment(const std::string& name, const std::string& value) {
+        environment_.push_back({name, value});
+    }
 
   private:
     std::string log_;
+    std::vector<std::pair<std::string, std::string>> environment_;
     int pid_ = -1;
     int port_ = 0;
+    int startStatus_ = -1;
 };
 
 // A listening TCP socket on `address` and a free port: the game port of a
