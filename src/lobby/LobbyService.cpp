@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace vell::lobby {
 
@@ -285,15 +286,41 @@ void LobbyService::Add(const Request& r, HttpReply reply) {
     if (!started) answer(Text(503, BUSY));
 }
 
-HttpResponse LobbyService::ListReply() {
-    QList<GameRow> games;
-    if (!store_.List(clock_() - StaleMs(), LIST_MAX_GAMES, &games)) {
+bool LobbyService::Games(const QList<GameRow>** games) {
+    const qint64 now = clock_();
+    qint64 serial = 0;
+    if (!store_.ChangeSerial(&serial)) {
         Log("cannot read the list: " + store_.LastError().toUtf8());
-        return Text(500, STORE_FAILED);
+        return false;
     }
+    *games = &cachedGames_;
+    // The list read last holds while nothing changed it, on any node, and
+    // no listed game has fallen silent since.
+    if (cacheValid_ && serial == cachedSerial_ && now < cacheUntilMs_) return true;
+    cacheValid_ = false;
+    cachedBody_.clear();
+    if (!store_.List(now - StaleMs(), LIST_MAX_GAMES, &cachedGames_)) {
+        Log("cannot read the list: " + store_.LastError().toUtf8());
+        return false;
+    }
+    cachedSerial_ = serial;
+    cacheUntilMs_ = std::numeric_limits<qint64>::max();
+    for (const GameRow& g : cachedGames_)
+        cacheUntilMs_ = std::min(cacheUntilMs_, g.seenMs + StaleMs());
+    cacheValid_ = true;
+    return true;
+}
+
+HttpResponse LobbyService::ListReply() {
+    const QList<GameRow>* games = nullptr;
+    if (!Games(&games)) return Text(500, STORE_FAILED);
     HttpResponse r;
-    r.body.reserve(games.size() * 64);
-    for (const GameRow& g : games) {
+    if (!cachedBody_.isEmpty()) {
+        r.body = cachedBody_;
+        return r;
+    }
+    r.body.reserve(games->size() * 64);
+    for (const GameRow& g : *games) {
         r.body += g.name; // line 1: the name, cleaned at add: no line feed in it
         r.body += '\n';
         r.body += QByteArray::number(g.players); // 2: players
@@ -307,12 +334,14 @@ HttpResponse LobbyService::ListReply() {
         if (g.port != GAME_DEFAULT_PORT) r.body += QByteArray::number(g.port); // 7: other port
         r.body += "\n\n";                                                      // 8: reserved
     }
+    cachedBody_ = r.body;
     return r;
 }
 
 HttpResponse LobbyService::Page() {
-    QList<GameRow> games;
-    if (!store_.List(clock_() - StaleMs(), LIST_MAX_GAMES, &games)) return Text(500, STORE_FAILED);
+    const QList<GameRow>* listed = nullptr;
+    if (!Games(&listed)) return Text(500, STORE_FAILED);
+    const QList<GameRow>& games = *listed;
     QString html =
         QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                        "<title>Vell lobby</title><style>body{font-family:sans-serif;margin:2em}"

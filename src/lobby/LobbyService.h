@@ -45,6 +45,7 @@ class LobbyService : public QObject {
     bool Start(QString* error);
     void Stop();
     quint16 Port() const { return http_.Port(); }
+    int SchemaVersion() const { return store_.SchemaVersion(); }
 
     // Milliseconds since the epoch; tests may move it.
     void SetClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
@@ -56,6 +57,9 @@ class LobbyService : public QObject {
     void Handle(const HttpRequest& request, const QHostAddress& peer, HttpReply reply);
     HttpResponse Lobby(const Request& r);
     void Add(const Request& r, HttpReply reply);
+    // The listed games, newest first: from the cache when it holds, else
+    // from the store. False when the store failed.
+    bool Games(const QList<GameRow>** games);
     HttpResponse ListReply();
     HttpResponse Page();
     void Sweep();
@@ -70,6 +74,13 @@ class LobbyService : public QObject {
     ReachabilityChecker reach_;
     QTimer sweep_;
     QHash<QString, qint64> touched_; // address -> when this node last refreshed it
+    // The list as last read, with the store's change serial of then and the
+    // time its first listed game falls silent.
+    QList<GameRow> cachedGames_;
+    QByteArray cachedBody_; // its reply, once made
+    bool cacheValid_ = false;
+    qint64 cachedSerial_ = -1;
+    qint64 cacheUntilMs_ = 0;
     std::function<qint64()> clock_;
     std::function<void(const QByteArray&)> log_;
 };

@@ -32,8 +32,9 @@ const char* const COLUMNS =
 
 struct LobbyStore::Statements {
     explicit Statements(const QSqlDatabase& db)
-        : remove(db), insert(db), players(db), day(db), touch(db), stale(db), list(db) {}
-    QSqlQuery remove, insert, players, day, touch, stale, list;
+        : remove(db), insert(db), players(db), day(db), touch(db), stale(db), list(db), bump(db),
+          serial(db) {}
+    QSqlQuery remove, insert, players, day, touch, stale, list, bump, serial;
 };
 
 LobbyStore::LobbyStore() = default;
@@ -156,6 +157,11 @@ bool LobbyStore::Migrate(QString* error) {
                          .arg(pg ? "BIGSERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT",
                               pg ? "BYTEA" : "BLOB")
                   << QStringLiteral("CREATE INDEX lobby_games_seen ON lobby_games (seen_ms)");
+        } else if (next == 2) {
+            // A count of the changes to the list, so that a node can tell
+            // cheaply whether the list it read last still holds.
+            steps << QStringLiteral("CREATE TABLE lobby_changes (serial BIGINT NOT NULL)")
+                  << QStringLiteral("INSERT INTO lobby_changes (serial) VALUES (0)");
         }
         for (const QString& step : steps)
             if (!q.exec(step)) return fail(QStringLiteral("upgrade the schema to %1").arg(next));
@@ -193,6 +199,8 @@ bool LobbyStore::Prepare(QString* error) {
                                   " WHERE address = ? AND seen_ms >= ?")},
         {&s.stale, QStringLiteral("DELETE FROM lobby_games WHERE seen_ms < ?")},
         {&s.list, list},
+        {&s.bump, QStringLiteral("UPDATE lobby_changes SET serial = serial + 1")},
+        {&s.serial, QStringLiteral("SELECT serial FROM lobby_changes")},
     };
     for (const auto& one : all) {
         one.query->setForwardOnly(true);
@@ -213,6 +221,37 @@ bool LobbyStore::Run(QSqlQuery& query) {
 int LobbyStore::RunChanging(QSqlQuery& query) {
     if (!Run(query)) return -1;
     return query.numRowsAffected();
+}
+
+int LobbyStore::Changing(QSqlQuery& query) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (!db.transaction()) {
+        lastError_ = db.lastError().text();
+        return -1;
+    }
+    const int changed = RunChanging(query);
+    bool ok = changed >= 0 && (changed == 0 || Run(statements_->bump));
+    if (ok && !db.commit()) {
+        lastError_ = db.lastError().text();
+        ok = false;
+    }
+    if (!ok) {
+        db.rollback();
+        return -1;
+    }
+    return changed;
+}
+
+bool LobbyStore::ChangeSerial(qint64* serial) {
+    const int result = Retry([&]() -> int {
+        if (!statements_) return -1;
+        QSqlQuery& q = statements_->serial;
+        if (!Run(q) || !q.next()) return -1;
+        *serial = q.value(0).toLongLong();
+        q.finish();
+        return 0;
+    });
+    return result >= 0;
 }
 
 bool LobbyStore::Reconnect() {
@@ -252,7 +291,7 @@ int LobbyStore::Add(const GameRow& row) {
         s.insert.addBindValue(row.version);
         s.insert.addBindValue(row.addedMs);
         s.insert.addBindValue(row.seenMs);
-        if (!Run(s.remove) || !Run(s.insert)) {
+        if (!Run(s.remove) || !Run(s.insert) || !Run(s.bump)) {
             db.rollback();
             return -1;
         }
@@ -270,7 +309,7 @@ int LobbyStore::Remove(const QString& address) {
     return Retry([&]() -> int {
         if (!statements_) return -1;
         statements_->remove.addBindValue(address);
-        return RunChanging(statements_->remove);
+        return Changing(statements_->remove);
     });
 }
 
@@ -285,7 +324,7 @@ int LobbyStore::UpdatePlayers(const QString& address, const QByteArray& name, in
         q.addBindValue(nowMs);
         q.addBindValue(address);
         q.addBindValue(freshSinceMs);
-        return RunChanging(q);
+        return Changing(q);
     });
 }
 
@@ -297,7 +336,7 @@ int LobbyStore::UpdateDay(const QString& address, int day, qint64 nowMs, qint64 
         q.addBindValue(nowMs);
         q.addBindValue(address);
         q.addBindValue(freshSinceMs);
-        return RunChanging(q);
+        return Changing(q);
     });
 }
 
@@ -316,7 +355,7 @@ int LobbyStore::DeleteSilentSince(qint64 beforeMs) {
     return Retry([&]() -> int {
         if (!statements_) return -1;
         statements_->stale.addBindValue(beforeMs);
-        return RunChanging(statements_->stale);
+        return Changing(statements_->stale);
     });
 }
 

@@ -18,7 +18,7 @@ class QSqlQuery;
 namespace vell::lobby {
 
 // The schema this build knows; a database of a newer one is not touched.
-inline constexpr int LOBBY_SCHEMA_VERSION = 1;
+inline constexpr int LOBBY_SCHEMA_VERSION = 2;
 
 struct GameRow {
     QString address; // dotted IPv4 of the host
@@ -61,6 +61,10 @@ class LobbyStore {
     int DeleteSilentSince(qint64 beforeMs);
     // At most `limit` games heard from since `freshSinceMs`, newest first.
     bool List(qint64 freshSinceMs, int limit, QList<GameRow>* out);
+    // A number that changes, on every node, whenever a game is added,
+    // removed, updated or dropped (not when one is only refreshed). Read it
+    // before the list: while it stays the same, so does the list.
+    bool ChangeSerial(qint64* serial);
 
     QString LastError() const { return lastError_; }
 
@@ -70,6 +74,8 @@ class LobbyStore {
     bool Prepare(QString* error);
     bool Run(QSqlQuery& query);
     int RunChanging(QSqlQuery& query);
+    // Runs a changing statement and counts the change, in one transaction.
+    int Changing(QSqlQuery& query);
     bool Reconnect();
     // Runs `op` and, when the database failed, once more on a new
     // connection (a restarted server, a lost socket).

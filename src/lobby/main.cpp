@@ -58,9 +58,10 @@ int main(int argc, char** argv) {
     const QString host = config.listenAddress.protocol() == QAbstractSocket::IPv6Protocol
                              ? '[' + config.listenAddress.toString() + ']'
                              : config.listenAddress.toString();
-    service.Log(QStringLiteral("database %1, games silent for %2 minutes dropped, reachability "
-                               "check %3, rate limit %4 a minute")
+    service.Log(QStringLiteral("database %1 (schema %2), games silent for %3 minutes dropped, "
+                               "reachability check %4, rate limit %5 a minute")
                     .arg(config.database.shown)
+                    .arg(service.SchemaVersion())
                     .arg(config.staleMinutes)
                     .arg(config.reachabilityCheck ? "on" : "off")
                     .arg(config.ratePerMinute)

@@ -59,6 +59,30 @@ class LobbyServiceTest : public testing::TestWithParam<Backend> {
 
     std::string ListBody() { return Lobby(lobby_.Port(), "action=list").body; }
 
+    // Runs SQL statements on this test's database, past the lobby.
+    void RunDirect(const std::vector<std::string>& statements) {
+        {
+            QSqlDatabase db;
+            if (GetParam() == Backend::Postgres) {
+                db = QSqlDatabase::addDatabase("QPSQL", "direct");
+                const std::string url = postgres_.Url();
+                db.setHostName(QString::fromStdString(url.substr(url.find("host=") + 5)));
+                db.setUserName("lobby");
+                db.setDatabaseName("postgres");
+            } else {
+                db = QSqlDatabase::addDatabase("QSQLITE", "direct");
+                db.setDatabaseName(QString::fromStdString(scratch_.File("lobby.sqlite")));
+            }
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            QSqlQuery q(db);
+            for (const std::string& sql : statements)
+                ASSERT_TRUE(q.exec(QString::fromStdString(sql)))
+                    << sql << ": " << q.lastError().text().toStdString();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("direct");
+    }
+
     ScratchFolder scratch_;
     ThrowawayPostgres postgres_;
     LobbyProgram lobby_{scratch_};
@@ -302,27 +326,41 @@ TEST_P(LobbyServiceTest, KeepsItsListAcrossRestartsAndRefusesANewerSchema) {
     ASSERT_EQ(lobby_.Stop(), 0);
 
     // A database from a later program: this one must leave it alone.
-    {
-        QSqlDatabase db;
-        if (GetParam() == Backend::Postgres) {
-            db = QSqlDatabase::addDatabase("QPSQL", "schema-test");
-            const std::string url = postgres_.Url();
-            db.setHostName(QString::fromStdString(url.substr(url.find("host=") + 5)));
-            db.setUserName("lobby");
-            db.setDatabaseName("postgres");
-        } else {
-            db = QSqlDatabase::addDatabase("QSQLITE", "schema-test");
-            db.setDatabaseName(QString::fromStdString(scratch_.File("lobby.sqlite")));
-        }
-        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("UPDATE lobby_schema SET version = 99"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("schema-test");
+    RunDirect({"UPDATE lobby_schema SET version = 99"});
     EXPECT_FALSE(lobby_.Start({"--database", Database(), "--no-reachability-check"}));
     EXPECT_NE(lobby_.Log().find("schema 99, newer than this vell-lobby"), std::string::npos)
         << lobby_.Log();
+}
+
+TEST_P(LobbyServiceTest, UpgradesTheFirstSchemaKeepingItsGames) {
+    // The database as the first schema left it, with one game in it.
+    const bool pg = GetParam() == Backend::Postgres;
+    const std::string now = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               std::chrono::system_clock::now().time_since_epoch())
+                                               .count());
+    RunDirect({"CREATE TABLE lobby_schema (version INTEGER NOT NULL)",
+               "INSERT INTO lobby_schema (version) VALUES (1)",
+               std::string("CREATE TABLE lobby_games (id ") +
+                   (pg ? "BIGSERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY AUTOINCREMENT") +
+                   ", address TEXT NOT NULL UNIQUE, name " + (pg ? "BYTEA" : "BLOB") +
+                   " NOT NULL, players INTEGER NOT NULL, day INTEGER NOT NULL,"
+                   " permanent INTEGER NOT NULL, reachable INTEGER NOT NULL, port INTEGER NOT NULL,"
+                   " version INTEGER NOT NULL, added_ms BIGINT NOT NULL, seen_ms BIGINT NOT NULL)",
+               "CREATE INDEX lobby_games_seen ON lobby_games (seen_ms)",
+               std::string("INSERT INTO lobby_games (address, name, players, day, permanent,"
+                           " reachable, port, version, added_ms, seen_ms) VALUES ('127.0.0.2', ") +
+                   (pg ? "'\\x4f6c64'::bytea" : "X'4f6c64'") + ", 3, 4, 0, 1, 4873, 105, " + now +
+                   ", " + now + ")"});
+    StartLobby();
+    EXPECT_NE(lobby_.Log().find("schema 2"), std::string::npos) << lobby_.Log();
+    std::vector<ListedGame> games = List();
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].name, "Old");
+    EXPECT_EQ(games[0].second, "3");
+    EXPECT_EQ(games[0].day, "4");
+    // And it goes on working on the upgraded schema.
+    EXPECT_EQ(Lobby(lobby_.Port(), "action=day&day=5", Host(2)).body, "OK\n");
+    EXPECT_EQ(List()[0].day, "5");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LobbyServiceTest,

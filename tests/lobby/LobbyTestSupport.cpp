@@ -15,7 +15,6 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pwd.h>
-#include <regex>
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -257,13 +256,15 @@ bool LobbyProgram::Start(const std::vector<std::string>& arguments) {
     pid_ = Spawn(argv, log_, environment_);
     if (pid_ < 0) return false;
     const auto deadline = Clock::now() + std::chrono::milliseconds(PROGRAM_TIMEOUT_MS);
-    const std::regex listening("listening on [^ ]*:([0-9]+)");
     while (Clock::now() < deadline) {
+        // "listening on HOST:PORT", the port after the last colon.
         const std::string log = ReadFile(log_).substr(logStart);
-        std::smatch m;
-        if (std::regex_search(log, m, listening)) {
-            port_ = std::stoi(m[1]);
-            return true;
+        const size_t at = log.find("listening on ");
+        const size_t end = at == std::string::npos ? at : log.find('\n', at);
+        if (end != std::string::npos) {
+            const size_t colon = log.rfind(':', end);
+            port_ = std::atoi(log.c_str() + colon + 1);
+            return port_ > 0;
         }
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
