@@ -4,7 +4,6 @@
 #include "lobby/LobbyText.h"
 
 #include <QDateTime>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
@@ -97,10 +96,6 @@ qint64 LobbyService::StaleMs() const {
 }
 
 void LobbyService::Log(const QByteArray& line) const {
-    if (log_) {
-        log_(line);
-        return;
-    }
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);

@@ -20,8 +20,6 @@
 
 #include <functional>
 
-class QTextStream;
-
 namespace vell::lobby {
 
 struct LobbyConfig {
@@ -37,7 +35,6 @@ struct LobbyConfig {
 class LobbyService : public QObject {
     Q_OBJECT
   public:
-    // `log` receives each log line without its line feed (default: stderr).
     explicit LobbyService(LobbyConfig config, QObject* parent = nullptr);
     ~LobbyService() override;
 
@@ -47,9 +44,7 @@ class LobbyService : public QObject {
     quint16 Port() const { return http_.Port(); }
     int SchemaVersion() const { return store_.SchemaVersion(); }
 
-    // Milliseconds since the epoch; tests may move it.
-    void SetClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
-    void SetLog(std::function<void(const QByteArray&)> log) { log_ = std::move(log); }
+    // Writes one line to standard error.
     void Log(const QByteArray& line) const;
 
   private:
@@ -81,8 +76,7 @@ class LobbyService : public QObject {
     bool cacheValid_ = false;
     qint64 cachedSerial_ = -1;
     qint64 cacheUntilMs_ = 0;
-    std::function<qint64()> clock_;
-    std::function<void(const QByteArray&)> log_;
+    std::function<qint64()> clock_; // milliseconds since the epoch
 };
 
 } // namespace vell::lobby
