@@ -149,6 +149,7 @@ TEST_F(LobbyHttpTest, SlowAndIdleConnectionsDoNotKeepHonestOnesOut) {
 TEST_F(LobbyHttpTest, AFloodFromOneAddressIsRefusedWhileOthersAreServed) {
     Start({"--rate-limit", "30"});
     int ok = 0, limited = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 50; ++i) {
         const HttpResult r =
             Lobby(lobby_.Port(),
@@ -164,8 +165,12 @@ TEST_F(LobbyHttpTest, AFloodFromOneAddressIsRefusedWhileOthersAreServed) {
             EXPECT_TRUE(HonestListServed("127.0.0.31"));
         }
     }
+    // 30 at once, and one more for every two seconds the flood took.
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+            .count();
     EXPECT_GE(ok, 30);
-    EXPECT_LE(ok, 32); // a token or two may come back during the flood
+    EXPECT_LE(ok, 31 + seconds / 2);
     EXPECT_EQ(ok + limited, 50);
     // The refused adds changed nothing: the last add that got through is listed.
     bool wellFormed = false;
