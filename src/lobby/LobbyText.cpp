@@ -9,6 +9,12 @@ namespace vell::lobby {
 
 namespace {
 
+// What the clients look for in a reply (see CleanGameName), and what a name
+// holding it gets instead.
+const char* const CLIENT_ERROR_MARK = "Software error";
+const char* const CLIENT_ERROR_MARK_DEFUSED = "Software_error";
+const char* const CLIENT_MESSAGE_MARK = "###";
+
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -93,6 +99,12 @@ QByteArray CleanGameName(const QByteArray& decoded) {
         }
         name.append(static_cast<char>(c));
     }
+    // The game's clients read a reply that holds "Software error" anywhere,
+    // or that starts with "###", as a failure of the whole request: no name
+    // may do that to everyone's list.
+    name.replace(CLIENT_ERROR_MARK, CLIENT_ERROR_MARK_DEFUSED);
+    while (name.startsWith(CLIENT_MESSAGE_MARK))
+        name.remove(0, 1);
     if (name.size() > NAME_MAX_BYTES) {
         qsizetype cut = NAME_MAX_BYTES;
         // Not inside a character: back off over continuation bytes 10xxxxxx.

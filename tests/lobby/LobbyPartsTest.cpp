@@ -106,6 +106,12 @@ TEST(GameName, StaysOneLineOfAtMost255Bytes) {
         {"caf\xe9", "caf\xe9"},                     // a Latin-1 byte passes
         {"caf\xc3\xa9 \xc2\x85x", "caf\xc3\xa9 x"}, // UTF-8 with a C1 control
         {"' OR 1=1; DROP TABLE lobby_games; --", "' OR 1=1; DROP TABLE lobby_games; --"},
+        // What the clients take for a failed request cannot come from a name.
+        {"###Lobby closed, see evil.example", "##Lobby closed, see evil.example"},
+        {"#####", "##"},
+        {"#1 game ###", "#1 game ###"},
+        {"A Software error here", "A Software_error here"},
+        {"Software\nerror", "Softwareerror"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CleanGameName(c.in), c.out) << c.in.constData();

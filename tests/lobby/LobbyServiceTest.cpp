@@ -184,6 +184,8 @@ TEST_P(LobbyServiceTest, NamesAreDecodedCleanedAndNeverShiftTheLines) {
         {"a+plus+", "a+plus+"},
         {std::string(300, 'n'), std::string(NAME_MAX_BYTES, 'n')},
         {"%0a%0a%0a%0a%0a%0a%0a%0aX", "X"},
+        {"Software%20error", "Software_error"},
+        {"%23%23%23Download%20a%20fix", "##Download a fix"},
     };
     const int count = static_cast<int>(std::size(cases));
     for (int i = 0; i < count; ++i)
