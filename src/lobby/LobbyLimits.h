@@ -52,9 +52,12 @@ inline constexpr int HTTP_WRITE_TIMEOUT_MS = 15000;
 // Reply bytes waiting in one connection before it stops reading more
 // pipelined requests: one list reply is under 20 KB.
 inline constexpr int HTTP_MAX_PENDING_OUTPUT = 65536;
-// Bytes Qt reads ahead from one socket; a request never needs more than the
-// request line and headers, so a flood waits in the kernel, not here.
-inline constexpr int HTTP_READ_BUFFER = HTTP_MAX_REQUEST_LINE + HTTP_MAX_HEADER_BYTES + 1024;
+// Bytes Qt reads ahead from one socket: a whole request head at its limits
+// and a little of the next (a pipelined request waits, not a flood: the rest
+// stays in the kernel).
+inline constexpr int HTTP_READ_AHEAD_SLACK = 1024;
+inline constexpr int HTTP_READ_BUFFER =
+    HTTP_MAX_REQUEST_LINE + HTTP_MAX_HEADER_BYTES + HTTP_READ_AHEAD_SLACK;
 // Open connections in all; each costs a file descriptor and a little memory.
 inline constexpr int HTTP_MAX_CONNECTIONS = 2048;
 // Open connections from one address (a trusted proxy is not counted): a
@@ -65,6 +68,9 @@ inline constexpr int HTTP_MAX_CONNECTIONS_PER_ADDRESS = 16;
 // rate, holding as many): a host makes a handful an hour and a player's
 // dialog asks for the list twice a minute.
 inline constexpr int RATE_LIMIT_DEFAULT_PER_MINUTE = 120;
+// The Retry-After of a 429, in seconds: by then the bucket has refilled
+// whatever the rate.
+inline constexpr const char* RATE_LIMIT_RETRY_AFTER_SECONDS = "60";
 // Addresses the rate limiter remembers at once; idle ones are forgotten.
 inline constexpr int RATE_LIMIT_MAX_ADDRESSES = 100000;
 

@@ -159,7 +159,7 @@ void LobbyService::Handle(const HttpRequest& request, const QHostAddress& peer, 
     }
     if (!limiter_.Allow(r.client.address, clock_())) {
         HttpResponse limited = Text(429, TOO_MANY);
-        limited.headers.emplaceBack("Retry-After", "60");
+        limited.headers.emplaceBack("Retry-After", RATE_LIMIT_RETRY_AFTER_SECONDS);
         limited.logNote = r.note;
         reply(limited);
         return;
