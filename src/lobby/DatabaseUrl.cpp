@@ -1,6 +1,8 @@
 // Reading the --database URL: see DatabaseUrl.h.
 #include "lobby/DatabaseUrl.h"
 
+#include "lobby/LobbyLimits.h"
+
 #include <QDir>
 #include <QStringList>
 #include <QUrl>
@@ -63,7 +65,7 @@ bool ParseDatabaseUrl(const QString& url, DatabaseSettings* out, QString* error)
         } else if (key == QLatin1String("port")) {
             bool ok = false;
             out->port = value.toInt(&ok);
-            if (!ok || out->port < 1 || out->port > 65535) {
+            if (!ok || out->port < 1 || out->port > TCP_PORT_MAX) {
                 *error = QStringLiteral("the database URL's port is not a port number");
                 return false;
             }

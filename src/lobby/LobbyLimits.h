@@ -89,6 +89,13 @@ inline constexpr double STALE_MAX_MINUTES = 10080.0;
 // Longest pause between two sweeps that delete stale games.
 inline constexpr int STALE_SWEEP_MAX_MS = 60000;
 
+// The highest TCP port number.
+inline constexpr int TCP_PORT_MAX = 65535;
+
+// Longest method written to the log (the longest standard one has 7 letters).
+inline constexpr int LOG_MAX_METHOD_CHARS = 16;
+// Longest piece of a request quoted back in an answer (an unknown action).
+inline constexpr int ANSWER_MAX_QUOTED_CHARS = 40;
 // Longest request target written to the log; the rest is cut.
 inline constexpr int LOG_MAX_TARGET_CHARS = 300;
 

@@ -8,7 +8,7 @@
 namespace vell::lobby {
 
 namespace {
-constexpr int PORT_MAX = 65535;
+// The highest --rate-limit: far past any real need, short of overflow.
 constexpr int RATE_LIMIT_MAX_PER_MINUTE = 1000000;
 } // namespace
 
@@ -63,7 +63,7 @@ bool ParseListen(const QString& text, QHostAddress* address, quint16* port) {
     }
     bool ok = false;
     const int p = portText.toInt(&ok);
-    if (!ok || p < 0 || p > PORT_MAX) return false;
+    if (!ok || p < 0 || p > TCP_PORT_MAX) return false;
     QHostAddress a = QHostAddress::Any;
     if (!host.isEmpty() && host != QLatin1String("*") && !a.setAddress(host)) return false;
     *address = a;

@@ -19,7 +19,6 @@ constexpr qint64 TOUCH_INTERVAL_MAX_MS = 60000;
 // The share of the stale time after which a listing host is refreshed.
 constexpr qint64 TOUCH_INTERVALS_PER_STALE = 10;
 constexpr double MS_PER_MINUTE = 60000.0;
-constexpr int PORT_MAX = 65535;
 
 const char* const OK_BODY = "OK\n";
 
@@ -109,7 +108,7 @@ void LobbyService::LogRequest(const HttpLogEntry& e) {
         line += " - " + e.note;
     } else {
         line += " \"";
-        line += e.method.isEmpty() ? QByteArray("-") : LogSafe(e.method, 16);
+        line += e.method.isEmpty() ? QByteArray("-") : LogSafe(e.method, LOG_MAX_METHOD_CHARS);
         line += ' ';
         line += LogSafe(e.target, LOG_MAX_TARGET_CHARS);
         line += "\" ";
@@ -229,7 +228,7 @@ HttpResponse LobbyService::Lobby(const Request& r) {
         return Text(200, OK_BODY);
     }
     if (!r.params.Has("action")) return Bad("no action was asked for");
-    return Bad("the action \"" + LogSafe(action, 40) + "\" is unknown");
+    return Bad("the action \"" + LogSafe(action, ANSWER_MAX_QUOTED_CHARS) + "\" is unknown");
 }
 
 void LobbyService::Add(const Request& r, HttpReply reply) {
@@ -243,8 +242,8 @@ void LobbyService::Add(const Request& r, HttpReply reply) {
     if (!ParseNumber(r.params.Value("version"), 0, VERSION_MAX, &version))
         return answer(Bad("version must be a number from 0 to " + QByteArray::number(VERSION_MAX)));
     if (permanent != "yes" && permanent != "no") return answer(Bad("permanent must be yes or no"));
-    if (r.params.Has("port") && !ParseNumber(r.params.Value("port"), 1, PORT_MAX, &port))
-        return answer(Bad("port must be a number from 1 to " + QByteArray::number(PORT_MAX)));
+    if (r.params.Has("port") && !ParseNumber(r.params.Value("port"), 1, TCP_PORT_MAX, &port))
+        return answer(Bad("port must be a number from 1 to " + QByteArray::number(TCP_PORT_MAX)));
     const QByteArray name = CleanGameName(r.params.Value("name"));
     if (name.isEmpty()) return answer(Bad("the name is empty"));
     if (!r.ipv4) return answer(Text(200, QString::fromLatin1(NOT_IPV4).arg(r.address).toUtf8()));

@@ -61,7 +61,8 @@ QueryParameters ParseQuery(const QByteArray& query) {
             return result;
         }
         if (result.values.contains(name)) {
-            result.error = "the parameter \"" + LogSafe(name, 40) + "\" is given twice";
+            result.error =
+                "the parameter \"" + LogSafe(name, ANSWER_MAX_QUOTED_CHARS) + "\" is given twice";
             result.values.clear();
             return result;
         }
