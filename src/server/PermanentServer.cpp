@@ -488,7 +488,7 @@ AdminReply PermanentServer::Status() const {
         const GameRecord& rec = game_.rec;
         r.lines.push_back(
             rec.iIsland >= 0
-                ? "island " + std::to_string(rec.iIsland + 1)
+                ? "island " + std::to_string(rec.iIsland)
                 : "island map " +
                       QuoteAdminWord(Plain(std::string(
                           rec.szMapName, strnlen(rec.szMapName, sizeof rec.szMapName)))));
