@@ -12,6 +12,9 @@
 //   share-out: text 5804 is shown and the current game stays as it was.
 //   The new board is built aside and only replaces the old one when it is
 //   sound.
+// - A network game with a single person among computer sides would be won
+//   by that person at the first victory check (the only person colour with
+//   a capital); the last-person rule needs two person colours to begin with.
 // - A piece in hand when the computer takes over (Auto move, surrender, the
 //   time limit) goes back first (ReturnPieceInHand), so a lifted man or the
 //   money of a purchase is never lost.
@@ -19,10 +22,9 @@
 
 #include "ai/Computer.h"
 #include "flow/Moves.h"
+#include "flow/NewGame.h"
 #include "flow/SaveAndOpen.h"
-#include "formats/MapFile.h"
 #include "formats/OptionsFile.h"
-#include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
 #include "model/ColourSchemes.h"
@@ -42,18 +44,8 @@ std::string Bounded(const char* text, size_t size) {
     return std::string(text, strnlen(text, size));
 }
 
-int Current(const Game& game) {
-    const int c = game.rec.iCurrentColour;
-    return c >= 0 && c < MAX_COLOURS ? c : -1;
-}
-
 bool ValidColour(int c) {
     return c >= 0 && c < MAX_COLOURS;
-}
-
-int LevelOf(const Game& game, int c) {
-    const int level = game.rec.iLevel[c];
-    return level < LEVEL_MIN ? LEVEL_MIN : level > LEVEL_MAX ? LEVEL_MAX : level;
 }
 
 std::string PlayerName(const Game& game) {
@@ -80,36 +72,6 @@ int16_t Clamp16(int v) {
     return static_cast<int16_t>(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
 }
 
-// A board of plain land (LAND, no colour) where cells are 1 inside the land
-// area, sea elsewhere. Returns the number of land hexes.
-int LandBoard(const int cells[BOARD_SIZE], Board& board) {
-    board = Board{};
-    int land = 0;
-    for (int i = 0; i < BOARD_SIZE; ++i)
-        if (cells[i] == 1 && IsLandArea(i)) {
-            board[i].content = LAND;
-            ++land;
-        }
-    return land;
-}
-
-// The land of a new game from the record: the map file, or the island number.
-int BuildLand(const Game& game, const GameRecord& rec, Board& board) {
-    int cells[BOARD_SIZE] = {};
-    if (rec.iIsland < 0) {
-        const std::string path =
-            MapFilePath(game.programFolder, Bounded(rec.szMapName, MAP_NAME_CHARS));
-        if (path.empty() || !ReadMapFile(path, cells)) return 0;
-    } else {
-        if (rec.iIsland >= ISLAND_COUNT) return 0;
-        Board island{};
-        GenerateIsland(island, rec.iIsland);
-        for (int i = 0; i < BOARD_SIZE; ++i)
-            cells[i] = island[i].content != SEA ? 1 : 0;
-    }
-    return LandBoard(cells, board);
-}
-
 void StartAutoMove(Game& game, int colour) {
     ReturnPieceInHand(game);
     game.iComputerMoving = 1;
@@ -133,6 +95,21 @@ bool GameRunning(const Game& game) {
     return game.rec.iPlaying == 1 && game.rec.iGameOver == 0;
 }
 
+// A colour the computer has taken over (after a surrender or a time-out) is
+// no longer the person's to play, although its kind still says person: its
+// men, money and undo stack are the computer's from then on.
+bool IsMyMove(const Game& game) {
+    return GameRunning(game) && game.IsPersonHere(CurrentColour(game)) && !game.InWaitingRoom();
+}
+
+void ResetRunTimeValues(Game& game) {
+    game.iComputerMoving = 0;
+    game.iComputerSteps = 0;
+    game.iTurnClock = 0;
+    game.iHighlightHex = 0;
+    game.undoDepth = 0;
+}
+
 void RedrawAll(Game& game) {
     game.front->Redraw(RENDER_ALL);
 }
@@ -144,11 +121,8 @@ int ColoursInPlay(const Game& game) {
 
 Answer AskQuestion(Game& game, const std::string& text, Buttons buttons,
                    const std::string& caption) {
-    const int was = game.iQuestionOpen;
-    game.iQuestionOpen = 1;
-    const Answer answer = game.front->Ask(text, caption, buttons);
-    game.iQuestionOpen = was;
-    return answer;
+    QuestionGuard open(game);
+    return game.front->Ask(text, caption, buttons);
 }
 
 void FlashIfInactive(Game& game) {
@@ -164,29 +138,19 @@ int NewGame(Game& game, int mode, int proposedIsland) {
         if (a == Answer::Yes && SaveGame(game) != 1) return 0;
     }
 
-    GameRecord chosen = game.rec;
-    const int was = game.iQuestionOpen;
-    game.iQuestionOpen = 1;
-    const bool confirmed = game.front->RunNewGameDialog(mode, proposedIsland, chosen);
-    game.iQuestionOpen = was;
+    GameSetup chosen = SetupOf(game.rec);
+    chosen.challenge = mode == 0 ? 1 : 0;
+    bool confirmed;
+    {
+        QuestionGuard open(game);
+        confirmed = game.front->RunNewGameDialog(mode, proposedIsland, chosen);
+    }
     if (!confirmed) return 0;
-
-    const int challenge = mode == 0 ? 1 : 0;
-    Board land{};
-    if (!BuildLand(game, chosen, land) || !ShareOutIsland(challenge, land, chosen.iKind)) {
+    chosen.challenge = mode == 0 ? 1 : 0;
+    if (!StartNewGame(game, chosen, nullptr, NetworkOnStart::Leave)) {
         AskQuestion(game, game.TextOf(TEXT_ISLAND_UNPLAYABLE), Buttons::Ok);
         return 0;
     }
-
-    if (game.Networked()) {
-        game.net->StopNetworking();
-        game.iNetworkStatus = NET_NONE;
-    }
-    game.rec = chosen;
-    game.board = land;
-    SetColoursFromScheme(game);
-    game.front->ColoursChanged();
-    StartGame(game, challenge);
     return 1;
 }
 
@@ -217,8 +181,7 @@ void StartGame(Game& game, int challenge) {
     ClearFileNames(rec);
     rec.iGameOver = 0;
     rec.iViewX = rec.iViewY = rec.iScrollX = rec.iScrollY = 0;
-    game.iHighlightHex = 0;
-    game.undoDepth = 0;
+    ResetRunTimeValues(game);
     rec.iOfferWait = 0;
     rec.iBlink = 0;
     rec.iDay = 0;
@@ -246,10 +209,9 @@ void RestartGame(Game& game) {
     if (!GameRunning(game) || game.Networked()) return;
     if (AskQuestion(game, game.TextOf(TEXT_ASK_RESTART), Buttons::YesNo) != Answer::Yes) return;
     int cells[BOARD_SIZE];
-    for (int i = 0; i < BOARD_SIZE; ++i)
-        cells[i] = game.board[i].content != SEA ? 1 : 0;
+    LandCellsOf(game.board, cells);
     Board land{};
-    LandBoard(cells, land);
+    LandBoardOf(cells, land);
     const int challenge = game.rec.iChallenge != 0 ? 1 : 0;
     if (!ShareOutIsland(challenge, land, game.rec.iKind)) return; // the game stays as it is
     game.board = land;
@@ -328,7 +290,8 @@ void EndTurn(Game& game) {
 void NewDay(Game& game) {
     GameRecord& rec = game.rec;
     rec.iCurrentColour = 0;
-    ++rec.iDay;
+    // The count stops at MAX_DAY, the last day a game file can hold.
+    if (rec.iDay < MAX_DAY) ++rec.iDay;
     UpdateTitle(game);
     if (rec.iDay >= 0 && rec.iDay < DAY_HISTORY) {
         int hexes[MAX_COLOURS] = {}, strength[MAX_COLOURS] = {}, largest[MAX_COLOURS] = {};
@@ -415,16 +378,19 @@ int CheckVictory(Game& game) {
             return 1;
         }
     if (game.Networked()) {
-        int found = 0, only = -1;
+        int persons = 0, found = 0, only = -1;
         for (int c = 0; c < ColoursInPlay(game); ++c) {
             const int kind = game.rec.iKind[c];
-            if ((kind == KIND_PERSON || kind == KIND_NETWORK) && game.rec.iTakenOver[c] == 0 &&
-                capitals[c] > 0) {
+            if (kind != KIND_PERSON && kind != KIND_NETWORK) continue;
+            ++persons;
+            if (game.rec.iTakenOver[c] == 0 && capitals[c] > 0) {
                 ++found;
                 only = c;
             }
         }
-        if (found == 1) {
+        // The last person standing wins; a game that began with one person
+        // among computer sides is played to the end like any other.
+        if (persons >= 2 && found == 1) {
             DeclareWinner(game, only);
             return 1;
         }
@@ -477,10 +443,10 @@ void ShowVictory(Game& game, int w) {
     UpdateTitle(game);
     game.front->PlaySound(Sound::Victory);
     if (!game.Networked()) {
-        const int was = game.iQuestionOpen;
-        game.iQuestionOpen = 1;
-        game.front->ShowVictoryDialog(w);
-        game.iQuestionOpen = was;
+        {
+            QuestionGuard open(game);
+            game.front->ShowVictoryDialog(w);
+        }
         // The title keeps naming the finished game until something else
         // (a new game, a language change) rewrites it.
         game.rec.iPlaying = 0;
@@ -510,7 +476,7 @@ void LeaveWaitingRoom(Game& game) {
 // ---- Commands ----
 
 void EndTurnCommand(Game& game) {
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     if (!GameRunning(game) || !game.IsPersonHere(c) || game.iComputerMoving != 0) return;
     if (game.rec.iInHand != 0) {
         AskQuestion(game, game.TextOf(TEXT_PUT_PIECE_DOWN), Buttons::Ok);
@@ -534,11 +500,11 @@ void EndTurnCommand(Game& game) {
         if (AskQuestion(game, game.TextOf(TEXT_END_TURN_ANYWAY), Buttons::YesNo) != Answer::Yes)
             return;
     }
-    if (GameRunning(game) && game.IsPersonHere(Current(game))) EndTurn(game);
+    if (GameRunning(game) && game.IsPersonHere(CurrentColour(game))) EndTurn(game);
 }
 
 void AutoMoveCommand(Game& game) {
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     if (!GameRunning(game) || !game.IsPersonHere(c) || game.iComputerMoving != 0) return;
     StartAutoMove(game, c);
 }
@@ -546,7 +512,7 @@ void AutoMoveCommand(Game& game) {
 void SurrenderCommand(Game& game) {
     if (!GameRunning(game)) return;
     if (AskQuestion(game, game.TextOf(TEXT_ASK_SURRENDER), Buttons::YesNo) != Answer::Yes) return;
-    const int cur = Current(game);
+    const int cur = CurrentColour(game);
     if (cur < 0 || game.rec.iKind[cur] != KIND_PERSON) return;
     GameRecord& rec = game.rec;
 
@@ -597,7 +563,7 @@ void SurrenderCommand(Game& game) {
 
 void TimeLimitTick(Game& game) {
     if (!GameRunning(game) || game.InWaitingRoom() || game.iQuestionOpen) return;
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     if (c < 0) return;
     GameRecord& rec = game.rec;
     const int64_t minutes = rec.iTimeLimit < 0                ? 0

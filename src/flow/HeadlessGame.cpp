@@ -3,13 +3,14 @@
 
 #include "ai/Computer.h"
 #include "flow/GameFlow.h"
+#include "flow/Moves.h"
+#include "flow/NewGame.h"
 #include "flow/Timers.h"
-#include "islands/IslandGenerator.h"
-#include "islands/ShareOut.h"
+#include "formats/GameFile.h"
 #include "model/Board.h"
-#include "model/ColourSchemes.h"
 #include "model/Constants.h"
 #include "model/Game.h"
+#include "model/Provinces.h"
 
 namespace vell {
 
@@ -42,37 +43,60 @@ int SetUpHeadlessGame(Game& game, const HeadlessSettings& s, std::string* error)
         if (s.levels[c] > highest) highest = s.levels[c];
     }
 
-    Board island{};
-    GenerateIsland(island, s.island);
-    Board land{};
-    for (int i = 0; i < BOARD_SIZE; ++i)
-        if (island[i].content != SEA && IsLandArea(i)) land[i].content = LAND;
-    int32_t kinds[MAX_COLOURS] = {};
-    for (int c = 0; c < s.colours; ++c)
-        kinds[c] = KIND_COMPUTER;
-    if (!ShareOutIsland(s.balanced ? 1 : 0, land, kinds))
-        return fail("island " + std::to_string(s.island) + " cannot be shared out");
-
-    GameRecord& rec = game.rec;
-    rec = GameRecord{};
+    GameSetup setup;
+    setup.island = s.island;
+    setup.colours = s.colours;
     for (int c = 0; c < MAX_COLOURS; ++c) {
-        rec.iKind[c] = kinds[c];
-        rec.iLevel[c] = c < s.colours ? s.levels[c] : 0;
+        setup.kinds[c] = c < s.colours ? KIND_COMPUTER : KIND_NONE;
+        setup.levels[c] = c < s.colours ? s.levels[c] : 0;
     }
-    rec.iColours = s.colours;
-    rec.iHumans = 0;
-    rec.iIsland = s.island;
-    rec.iDifficulty = highest + 1;
-    rec.iTimeLimit = 0;
+    setup.humans = 0;
+    setup.difficulty = highest + 1;
+    setup.timeLimit = 0;
+    setup.challenge = s.balanced ? 1 : 0;
+    setup.seeded = true;
+    setup.seed = s.seed;
+
+    // A headless game owes nothing to what the Game held before.
+    const GameRecord before = game.rec;
+    game.rec = GameRecord{};
+    if (!StartNewGame(game, setup)) {
+        game.rec = before;
+        return fail("island " + std::to_string(s.island) + " cannot be shared out");
+    }
+    return 1;
+}
+
+int SetUpHeadlessGameFromFile(Game& game, const std::string& path, uint32_t seed,
+                              std::string* error) {
+    GameFileProblem problem;
+    if (!ReadGameFile(game, path, &problem)) {
+        if (error) *error = problem.detail;
+        return 0;
+    }
+    GameRecord& rec = game.rec;
     game.iNetworkStatus = NET_NONE;
     game.iComputerMoving = 0;
-    game.board = land;
-    SetColoursFromScheme(game);
-
-    // The seed is set right after the share-out, and nothing else seeds the
-    // generator during the game.
-    game.random.Seed(s.seed);
-    StartGame(game, s.balanced ? 1 : 0);
+    game.iComputerSteps = 0;
+    const int c = rec.iCurrentColour;
+    const bool personToMove = c >= 0 && c < MAX_COLOURS && game.IsPersonHere(c);
+    for (int k = 0; k < MAX_COLOURS; ++k)
+        if (rec.iKind[k] == KIND_PERSON && rec.iTakenOver[k] == 0) {
+            rec.iTakenOver[k] = 1;
+            rec.iLevel[k] = TAKEOVER_LEVEL;
+        }
+    game.random.Seed(seed);
+    // What the Open command does with a game it takes over.
+    FindProvinces(game, 0);
+    rec.iSelected = 0;
+    game.undoDepth = 0;
+    TakeTurnStartSnapshot(game);
+    if (CheckVictory(game)) return 1;
+    if (GameRunning(game) && personToMove) {
+        // The person's turn is the computer's now, from its beginning.
+        ReturnPieceInHand(game);
+        ComputerBeginTurn(game, c, TAKEOVER_LEVEL);
+    }
     return 1;
 }
 
@@ -98,8 +122,12 @@ HeadlessResult PlayHeadlessGame(Game& game, int maxDays, HeadlessObserver* obser
     if (observer) observer->AfterStep(game);
     while (GameRunning(game) && game.rec.iDay < maxDays) {
         const int c = game.rec.iCurrentColour;
+        // No colour to move, or one of no kind: the tick passes the turn on.
+        const bool passes = c < 0 || c >= MAX_COLOURS || game.rec.iKind[c] == KIND_NONE;
         // Nobody would play it, or the timer would not tick: stop rather than spin.
-        if ((!game.IsComputerPlayed(c) && game.iComputerMoving == 0) || TimersPaused(game)) break;
+        if ((!passes && !game.IsComputerPlayed(c) && game.iComputerMoving == 0) ||
+            TimersPaused(game))
+            break;
         HeadlessTick(game);
         ++result.steps;
         if (observer) observer->AfterStep(game);

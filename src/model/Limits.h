@@ -19,6 +19,12 @@ constexpr int TIME_LIMIT_MAX = 9999;
 // width w is held to w / 2 - 400 .. 400 - w / 2, and the same for heights.
 constexpr int VIEW_HALF_WIDTH = 400;
 constexpr int VIEW_HALF_HEIGHT = 290;
+// The highest day of a game: the day count stays there. Far beyond any real
+// game (a day is a turn of every colour), and low enough that iDay + 1 and
+// the day arithmetic of the title, the lobby and the graphs never overflow.
+// The game-file reader accepts every day up to it, so that whatever day the
+// game writes, it can read back.
+constexpr int MAX_DAY = 1000000;
 // Phases of the blink animation.
 constexpr int BLINK_PHASES = 4;
 // The web pages of the Help menu (settings of ours). The language-file page

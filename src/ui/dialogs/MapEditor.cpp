@@ -3,6 +3,7 @@
 
 #include "flow/GameFlow.h"
 #include "formats/MapFile.h"
+#include "formats/ProgramFiles.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
 #include "model/Game.h"
@@ -38,7 +39,6 @@ constexpr const char* MENU_DEFAULTS[5] = {"&New", "&Open...", "&Save", "Save &as
 constexpr const char* FILE_MENU_DEFAULT = "&File";
 
 // The Cancel button of the file dialogs.
-constexpr int TEXT_CANCEL = 1001;
 
 // The instruction texts are drawn in the heading font: 24 pixels, bold.
 constexpr int HEADING_CELL_HEIGHT = 24;
@@ -144,7 +144,8 @@ void MapEditorDialog::LabelFileDialog(QFileDialog& dialog, int title, int accept
     };
     if (game_.texts.Has(title)) dialog.setWindowTitle(plain(title));
     if (game_.texts.Has(accept)) dialog.setLabelText(QFileDialog::Accept, plain(accept));
-    if (game_.texts.Has(TEXT_CANCEL)) dialog.setLabelText(QFileDialog::Reject, Text(TEXT_CANCEL));
+    if (game_.texts.Has(TEXT_BUTTON_CANCEL))
+        dialog.setLabelText(QFileDialog::Reject, Text(TEXT_BUTTON_CANCEL));
 }
 
 QString MapEditorDialog::MapsFolder() const {
@@ -251,8 +252,12 @@ void MapEditorDialog::Tell(int text) {
 }
 
 bool MapEditorDialog::WriteTo(const QString& path) {
-    if (WriteMapFile(LocalPath(path), land_.data()) == 1) return true;
-    Tell(TEXT_MAP_NOT_WRITTEN);
+    FileError error;
+    if (WriteMapFile(LocalPath(path), land_.data(), &error) == 1) return true;
+    // The message names what was not saved and gives the system's reason.
+    const std::string text =
+        WithReason(game_.TextOf(TEXT_MAP_NOT_WRITTEN), FileReason(game_, error));
+    ask(QString::fromUtf8(text.c_str()), QString::fromUtf8(PROGRAM_CAPTION), Buttons::Ok);
     return false;
 }
 

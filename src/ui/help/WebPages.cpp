@@ -2,7 +2,7 @@
 #include "ui/help/WebPages.h"
 
 #include "model/Game.h"
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -2,9 +2,10 @@
 // tests), PlaySoundFile with its option and wait, and PlayGameSound, which
 // turns every sound event of the game into its theme or fixed file and
 // option. This file does not decide when a sound is due: the rules and the
-// shell raise the events.
+// window raise the events.
 #pragma once
 
+#include "formats/WaveFile.h"
 #include "model/FrontEnd.h"
 
 #include <QObject>
@@ -99,9 +100,7 @@ class QtSoundPlayer : public QObject, public SoundPlayer {
 // the machine has no audio output.
 std::unique_ptr<SoundPlayer> MakeSoundPlayer();
 
-// The length of a PCM wave file in milliseconds, or -1 when the file cannot
-// be read or is not a RIFF/WAVE file.
-int WaveFileDurationMs(const std::string& path);
+// The length of a wave file (WaveFileDurationMs) is the core's: formats/WaveFile.h.
 
 // Which folder a sound file lives in.
 enum class SoundFolder {
@@ -127,7 +126,7 @@ SoundRoute RouteOf(Sound sound);
 const std::string& ThemeSoundName(const Theme& theme, Sound sound);
 
 // Plays the sound of an event under the Game sounds or Network sounds option.
-// While a sound is waited for, iQuestionOpen is held at 1 so that the timers
+// While a sound is waited for, a QuestionGuard holds iQuestionOpen so that the timers
 // skip their work, as they do under a modal question.
 void PlayGameSound(Game& game, const Theme& theme, SoundPlayer& player, Sound sound);
 

@@ -1,14 +1,17 @@
 // Themes (see Themes.h): the reading of theme files, the theme list and
 // LoadTheme. The line and tag rules are plain C++; QImageReader reads the
-// sprite sheets and QDir lists the folder.
+// sprite sheets and QDir lists the folder. Files are opened only when they
+// are regular files (formats/AtomicFile), never waiting on a pipe.
 #include "ui/render/Themes.h"
 
 #include "flow/GameFlow.h"
+#include "formats/AtomicFile.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
 #include "ui/render/ImageSet.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QString>
@@ -16,7 +19,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
-#include <fstream>
+#include <vector>
+
+#include <unistd.h>
 
 namespace vell {
 namespace {
@@ -137,14 +142,12 @@ void ReadLine(std::string_view line, ThemeText& text, const ThemeGraphicsHook& g
     }
 }
 
-std::string ReadFileBytes(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    std::string bytes(static_cast<size_t>(THEME_FILE_BYTES_LIMIT), '\0');
-    in.read(bytes.data(), THEME_FILE_BYTES_LIMIT);
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
+// The bytes of a theme file, at most THEME_FILE_BYTES_LIMIT of them; only
+// a regular file is read, so a pipe in its place never blocks the start.
+std::string ReadThemeFile(const std::string& path, bool& ok) {
+    std::vector<uint8_t> bytes;
+    ok = ReadFileBytes(path, static_cast<size_t>(THEME_FILE_BYTES_LIMIT), bytes);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace
@@ -170,82 +173,17 @@ void ReadThemeText(std::string_view bytes, ThemeText& text, const ThemeGraphicsH
     }
 }
 
-std::string ThemeEntryOf(const std::string& fileName) {
-    size_t at = fileName.find(".skn");
-    if (at == std::string::npos) at = fileName.find(".SKN");
-    if (at == std::string::npos) return THEME_UNKNOWN_ENTRY;
-    return fileName.substr(0, std::min(at, static_cast<size_t>(THEME_ENTRY_CHARS)));
-}
-
-ThemeList MakeThemeList(const std::vector<std::string>& fileNames) {
-    ThemeList list;
-    for (const std::string& name : fileNames) {
-        if (list.themeCount() >= THEME_LIST_LIMIT) break;
-        list.entries.push_back(ThemeEntryOf(name));
-    }
-    return list;
-}
-
-std::vector<int> ThemeMenuOrder(int count) {
-    // The submenu starts with a placeholder; each entry is inserted at
-    // position 2, or appended while the submenu has fewer than three items;
-    // the placeholder goes at the end.
-    constexpr int PLACEHOLDER = -1;
-    constexpr size_t INSERT_POSITION = 2;
-    std::vector<int> menu{PLACEHOLDER};
-    for (int n = 0; n < count; ++n) {
-        if (menu.size() < INSERT_POSITION + 1)
-            menu.push_back(n);
-        else
-            menu.insert(menu.begin() + static_cast<std::ptrdiff_t>(INSERT_POSITION), n);
-    }
-    menu.erase(menu.begin());
-    return menu;
-}
-
-int ThemeIndexAfterListing(const ThemeList& list, int themeIndex) {
-    for (int n = 0; n < list.themeCount(); ++n)
-        if (themeIndex == -1 &&
-            SameWithoutCase(list.entries[static_cast<size_t>(n)], THEME_DEFAULT_ENTRY))
-            themeIndex = n;
-    return themeIndex == -1 ? 0 : themeIndex;
-}
-
-int StartThemeIndex(const ThemeList& list, int themeIndex) {
-    return themeIndex < 0 || themeIndex >= list.themeCount() ? 0 : themeIndex;
-}
-
-std::vector<std::string> FindThemeFiles(const std::string& programFolder) {
-    QDir dir(QString::fromStdString(programFolder + THEMES_FOLDER));
-    // Name filters match without regard to case, as the file systems of
-    // theme makers do: Forest.Skn is found too.
-    const QStringList found =
-        dir.entryList(QStringList{QStringLiteral("*.skn")}, QDir::Files, QDir::Unsorted);
-    std::vector<std::string> names;
-    for (const QString& f : found)
-        names.push_back(f.toStdString());
-    // Name order, so the menu is the same on every machine.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const auto la = QString::fromStdString(a).toLower(),
-                   lb = QString::fromStdString(b).toLower();
-        return la != lb ? la < lb : a < b;
-    });
-    return names;
-}
-
-int ListThemes(Game& game, ThemeList& list, const ThemeWarning& warn) {
-    list = MakeThemeList(FindThemeFiles(game.programFolder));
-    if (list.themeCount() == 0) {
-        if (warn) warn(game.TextOf(TEXT_NO_THEMES), PROGRAM_CAPTION);
-        return 0;
-    }
-    game.options.themeIndex =
-        static_cast<int16_t>(ThemeIndexAfterListing(list, game.options.themeIndex));
-    return 1;
-}
-
 QImage LoadSpriteSheet(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
+    // Opened by us, and only when it is a regular file: a pipe or a device
+    // named by a theme never blocks the start.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    QImageReader reader(&file);
     const QSize size = reader.size(); // from the header, before decoding
     if (size.isValid() &&
         (size.width() > SPRITE_SHEET_MAX_SIDE || size.height() > SPRITE_SHEET_MAX_SIDE))
@@ -263,7 +201,7 @@ int LoadTheme(Game& game, const ThemeList& list, int n, Theme& inUse, const Them
     bool opened = false;
     std::string bytes;
     if (n >= 0 && n < list.themeCount() && IsPlainFileName(list.entries[static_cast<size_t>(n)]))
-        bytes = ReadFileBytes(themes + list.entries[static_cast<size_t>(n)] + ".skn", opened);
+        bytes = ReadThemeFile(themes + list.entries[static_cast<size_t>(n)] + ".skn", opened);
     if (!opened) {
         if (warn) warn(game.TextOf(TEXT_THEME_NOT_OPENED), PROGRAM_CAPTION);
         return 0;

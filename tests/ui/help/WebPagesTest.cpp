@@ -1,7 +1,7 @@
 // The web pages of the Help menu: the page of each command, the site
 // address setting with its default, and the addresses it refuses.
 #include "ui/help/WebPages.h"
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 
 #include <gtest/gtest.h>
 

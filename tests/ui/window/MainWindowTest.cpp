@@ -1,16 +1,19 @@
 // The main window: the enabling and ticking of the menus in each state of a
 // game, a scripted turn with the mouse (lift, drag, capture, a right-click
 // purchase, Backspace as Undo, the End Turn button), dragging the view, the
-// start screen's click, and the close sequence writing its three files.
+// start screen's click seeding the generator, and the close sequence writing
+// its three files or reporting each one it cannot write.
 #include "ui/window/MainWindow.h"
 #include "flow/Moves.h"
 #include "formats/GameFile.h"
 #include "formats/OptionsFile.h"
+#include "formats/ProgramFiles.h"
 #include "model/Board.h"
 #include "model/Game.h"
 #include "model/Provinces.h"
 #include "support/BoardPicture.h"
-#include "ui/window/Commands.h"
+#include "ui/window/BoardInput.h"
+#include "ui/window/Menus.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +23,15 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace vell {
 namespace {
@@ -258,15 +268,15 @@ TEST(MainWindowMouse, AModalWindowOpenedDuringAPressEndsIt) {
     f.game.rec.iSelected = f.game.board[f.man].province;
     f.window->show();
     f.Press(QPoint(300, 300)); // sea: a view drag with the button held
-    ASSERT_EQ(f.game.iButtonDown, 1);
-    ASSERT_EQ(f.game.iDraggingView, 1);
+    ASSERT_EQ(f.window->Pointer().buttonDown, 1);
+    ASSERT_EQ(f.window->Pointer().draggingView, 1);
     {
         QDialog modal(f.window.get());
         modal.setModal(true);
         modal.show();
         QApplication::processEvents();
-        EXPECT_EQ(f.game.iButtonDown, 0);
-        EXPECT_EQ(f.game.iDraggingView, 0);
+        EXPECT_EQ(f.window->Pointer().buttonDown, 0);
+        EXPECT_EQ(f.window->Pointer().draggingView, 0);
     }
     QApplication::processEvents();
     // The first right click after it buys a man.
@@ -279,7 +289,7 @@ TEST(MainWindowMouse, DraggingTheViewStopsAtTheClamp) {
     f.StartGame();
     f.window->BoardResized(600, 400);
     f.Press(QPoint(100, 100)); // sea: a view drag
-    EXPECT_EQ(f.game.iDraggingView, 1);
+    EXPECT_EQ(f.window->Pointer().draggingView, 1);
     f.Move(QPoint(90, 95));
     EXPECT_EQ(f.game.rec.iViewX, 10);
     EXPECT_EQ(f.game.rec.iViewY, 5);
@@ -288,7 +298,7 @@ TEST(MainWindowMouse, DraggingTheViewStopsAtTheClamp) {
     EXPECT_EQ(f.game.rec.iViewY, 90);  // 290 - 400 / 2
     EXPECT_EQ(f.game.rec.iScrollX, 100);
     f.Release(QPoint(-900, -900));
-    EXPECT_EQ(f.game.iDraggingView, 0);
+    EXPECT_EQ(f.window->Pointer().draggingView, 0);
     // A full-size window cannot scroll.
     f.window->BoardResized(800, 580);
     EXPECT_EQ(f.game.rec.iViewX, 0);
@@ -307,6 +317,44 @@ TEST(MainWindowMouse, MinimapClickSetsTheGlideTarget) {
     f.Press(QPoint(499, 131));
     EXPECT_EQ(f.game.rec.iScrollX, 150);
     EXPECT_EQ(f.game.rec.iScrollY, 60);
+}
+
+TEST(MainWindowStartScreen, AClickOnAnIslandSeedsTheGeneratorFromTheClock) {
+    WindowFixture f;
+    constexpr uint32_t SENTINEL = 12345;
+    // Draws the New Game dialog might make before it shows: an unseeded
+    // generator would be in one of these states.
+    constexpr int DRAWS_LOOKED_AT = 100;
+    f.game.random.Seed(SENTINEL);
+    SharedRandom unseeded;
+    unseeded.Seed(SENTINEL);
+    std::vector<uint32_t> reachable{unseeded.State()};
+    for (int k = 0; k < DRAWS_LOOKED_AT; ++k) {
+        unseeded.Next();
+        reachable.push_back(unseeded.State());
+    }
+    // The dialog the click opens is closed as soon as it shows.
+    int dialogs = 0;
+    uint32_t stateWhileOpen = SENTINEL;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            stateWhileOpen = f.game.random.State();
+            d->reject();
+        }
+    });
+    closer.start();
+    int x = 0, y = 0;
+    StartScreenCellCentre(5, 800, 580, x, y);
+    f.Press(QPoint(x, y));
+    f.Release(QPoint(x, y));
+    for (int k = 0; k < 200 && dialogs == 0; ++k)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(dialogs, 1);
+    EXPECT_EQ(std::find(reachable.begin(), reachable.end(), stateWhileOpen), reachable.end());
+    EXPECT_EQ(f.game.rec.iPlaying, 0); // cancelled: no game
 }
 
 TEST(MainWindowClose, WritesTheThreeFiles) {
@@ -328,6 +376,32 @@ TEST(MainWindowClose, WritesTheThreeFiles) {
     HighScoreTable scores{};
     ReadHighScores(f.game.programFolder, scores);
     EXPECT_EQ(scores[3], (HighScore{2, 17}));
+}
+
+TEST(MainWindowClose, EveryFileThatCannotBeWrittenIsReportedWithItsReason) {
+    WindowFixture f;
+    f.StartGame();
+    // Names no write may replace: the close can write none of its files.
+    for (const char* name : {HIGH_SCORES_FILE, CURRENT_GAME_FILE, OPTIONS_FILE})
+        ASSERT_EQ(mkfifo((f.game.programFolder + name).c_str(), 0600), 0);
+    std::vector<QString> shown;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown.push_back(box->text());
+            box->accept();
+        }
+    });
+    closer.start();
+    f.window->close();
+    ASSERT_EQ(shown.size(), 3u);
+    const QString reason = QStringLiteral("\n\n(") +
+                           QString::fromUtf8(f.game.TextOf(TEXT_REASON_NOT_REGULAR)) +
+                           QStringLiteral(")");
+    EXPECT_EQ(shown[0], QString::fromUtf8(f.game.TextOf(TEXT_SCORES_WRITE_FAILED)) + reason);
+    EXPECT_EQ(shown[1], QString::fromUtf8(f.game.TextOf(TEXT_GAME_WRITE_FAILED)) + reason);
+    EXPECT_EQ(shown[2], QString::fromUtf8(f.game.TextOf(TEXT_OPTIONS_WRITE_FAILED)) + reason);
 }
 
 } // namespace
