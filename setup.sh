@@ -12,6 +12,7 @@ mode=${1:-play}
 build_dir=${VELL_BUILD_DIR:-build}
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang-format
           qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev fonts-liberation)
+packages+=(libqt6sql6-sqlite libqt6sql6-psql postgresql nginx-light)  # the lobby service and its tests
 # The test mode also builds the fuzz targets with clang and libFuzzer.
 if [ "$mode" = test ]; then
   packages+=(clang libclang-rt-dev)

@@ -78,25 +78,42 @@ AdminReply Error(const std::string& why) {
 
 } // namespace
 
-// ---- The lobby stand-in ----
+// ---- The lobby ----
+
+LoggingLobby::LoggingLobby(const std::string& url, int gamePort, LogSink log)
+    : link_(client_, gamePort), log_(std::move(log)) {
+    client_.SetReporter(this);
+    client_.SetLobbyAddress(url);
+}
 
 bool LoggingLobby::Add(const std::string& name, int version, bool permanent) {
-    log_("lobby (not sent, no lobby client yet) " + url_ + ": add '" + Plain(name) + "' version " +
-         std::to_string(version) + (permanent ? " permanent" : ""));
-    return true;
+    log_("lobby " + Url() + ": add '" + Plain(name) + "' version " + std::to_string(version) +
+         (permanent ? " permanent" : "") + " port " + std::to_string(link_.GamePort()));
+    return link_.Add(name, version, permanent);
 }
 
 void LoggingLobby::Remove() {
-    log_("lobby (not sent) " + url_ + ": remove");
+    log_("lobby " + Url() + ": remove");
+    link_.Remove();
 }
 
 void LoggingLobby::Players(const std::string& names, int players, int day) {
-    log_("lobby (not sent) " + url_ + ": players '" + Plain(names) + "' count " +
-         std::to_string(players) + " day " + std::to_string(day));
+    log_("lobby " + Url() + ": players '" + Plain(names) + "' count " + std::to_string(players) +
+         " day " + std::to_string(day) + (client_.InFlight() ? " (dropped: one in flight)" : ""));
+    link_.Players(names, players, day);
 }
 
 void LoggingLobby::Day(int day) {
-    log_("lobby (not sent) " + url_ + ": day " + std::to_string(day));
+    log_("lobby " + Url() + ": day " + std::to_string(day) +
+         (client_.InFlight() ? " (dropped: one in flight)" : ""));
+    link_.Day(day);
+}
+
+void LoggingLobby::LobbyFailed(LobbyFailure failure, const std::string& text) {
+    const char* what = failure == LobbyFailure::Unreachable     ? "unreachable"
+                       : failure == LobbyFailure::SoftwareError ? "software error"
+                                                                : "message";
+    log_("lobby " + Url() + " failed (" + what + "): " + Plain(text));
 }
 
 // ---- The server ----
@@ -158,11 +175,9 @@ bool PermanentServer::Start(std::string* error) {
     session_ = std::make_unique<net::NetSession>(game_, transport_);
     session_->SetObserver(this);
     session_->SetLocalAddress(FirstLocalAddress());
-    if (settings_.isPublic || !settings_.lobbyUrl.empty()) {
-        lobby_ = std::make_unique<LoggingLobby>(
-            settings_.lobbyUrl.empty() ? std::string("(default)") : settings_.lobbyUrl,
-            [this](const std::string& l) { Log(l); });
-        session_->SetLobby(lobby_.get());
+    if (!settings_.lobbyUrl.empty() && !IsLobbyAddress(settings_.lobbyUrl)) {
+        if (error) *error = "--lobby " + settings_.lobbyUrl + ": not an http or https address";
+        return false;
     }
     transport_.SetEvents(session_.get());
     transport_.SetAcceptCheck([this](const std::string& address) -> std::string {
@@ -210,6 +225,14 @@ bool PermanentServer::Start(std::string* error) {
         std::to_string(settings_.minPlayers) + " players" +
         (settings_.games > 0 ? ", " + std::to_string(settings_.games) + " games" : ""));
     if (settings_.isPublic) {
+        std::string problem;
+        const std::string url = settings_.lobbyUrl.empty()
+                                    ? LobbyAddressSetting(programFolder_, &problem)
+                                    : settings_.lobbyUrl;
+        if (!problem.empty()) Log("warning: " + problem);
+        lobby_ =
+            std::make_unique<LoggingLobby>(url, Port(), [this](const std::string& l) { Log(l); });
+        session_->SetLobby(lobby_.get());
         if (session_->Announce(LOBBY_GAME_NAME))
             Log("announced on the lobby");
         else
@@ -465,7 +488,7 @@ AdminReply PermanentServer::Status() const {
         const GameRecord& rec = game_.rec;
         r.lines.push_back(
             rec.iIsland >= 0
-                ? "island " + std::to_string(rec.iIsland + 1)
+                ? "island " + std::to_string(rec.iIsland)
                 : "island map " +
                       QuoteAdminWord(Plain(std::string(
                           rec.szMapName, strnlen(rec.szMapName, sizeof rec.szMapName)))));

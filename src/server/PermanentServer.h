@@ -9,15 +9,18 @@
 //   reaches SERVER_MAX_DAYS. Neither counts towards --games.
 // - `ban NAME` bans the addresses of the connections of that name (a name
 //   is whatever a program claims; the address is what the server checks).
-// - The lobby: --public and --lobby are handed to the session's lobby
-//   interface; until the HTTP lobby client lands, LoggingLobby stands in
-//   and only logs what it would have sent.
+// - The lobby: with --public the game is announced on the lobby (--lobby
+//   URL, else the program folder's lobby setting) through the lobby client;
+//   every request is logged, and so is a lobby that cannot be reached (the
+//   server then runs unlisted rather than not at all).
 #pragma once
 
 #include "model/FrontEnd.h"
 #include "model/Game.h"
 #include "net/LobbyLink.h"
 #include "net/NetSession.h"
+#include "platform/LobbyClient.h"
+#include "platform/LobbyLinkQt.h"
 #include "platform/TcpTransport.h"
 #include "server/AdminServer.h"
 #include "server/BanList.h"
@@ -53,17 +56,22 @@ inline constexpr const char* SERVER_ADMIN_SUFFIX = ".admin";
 // Writes one line of the log: the time, the text, a line feed.
 using LogSink = std::function<void(const std::string& line)>;
 
-// The lobby requests, logged instead of sent.
-class LoggingLobby : public net::LobbyLink {
+// The session's lobby requests, sent through the lobby client and logged;
+// failures of the synchronous ones are logged with their reason.
+class LoggingLobby : public net::LobbyLink, private LobbyReporter {
   public:
-    LoggingLobby(std::string url, LogSink log) : url_(std::move(url)), log_(std::move(log)) {}
+    LoggingLobby(const std::string& url, int gamePort, LogSink log);
     bool Add(const std::string& name, int version, bool permanent) override;
     void Remove() override;
     void Players(const std::string& names, int players, int day) override;
     void Day(int day) override;
+    const std::string& Url() const { return client_.LobbyAddress(); }
 
   private:
-    std::string url_;
+    void LobbyFailed(LobbyFailure failure, const std::string& text) override;
+
+    LobbyClient client_;
+    LobbyLinkQt link_;
     LogSink log_;
 };
 

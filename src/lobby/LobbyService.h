@@ -1,0 +1,82 @@
+// The lobby service: answers the game's lobby requests (add, remove,
+// players, day, list) under LOBBY_PATH and a page of public games at "/",
+// over HttpServer, keeping the games in a LobbyStore. It identifies games by
+// the requester's address, checks at add that the host's port answers,
+// drops games that fall silent, limits each address's rate of requests and
+// writes one log line per request.
+#pragma once
+
+#include "lobby/ClientAddress.h"
+#include "lobby/DatabaseUrl.h"
+#include "lobby/HttpServer.h"
+#include "lobby/LobbyLimits.h"
+#include "lobby/LobbyStore.h"
+#include "lobby/RateLimiter.h"
+#include "lobby/Reachability.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+namespace vell::lobby {
+
+struct LobbyConfig {
+    QHostAddress listenAddress = QHostAddress::Any;
+    quint16 listenPort = LOBBY_DEFAULT_PORT;
+    DatabaseSettings database;
+    TrustedProxies trustedProxies;
+    double staleMinutes = STALE_DEFAULT_MINUTES;
+    bool reachabilityCheck = true;
+    int ratePerMinute = RATE_LIMIT_DEFAULT_PER_MINUTE;
+};
+
+class LobbyService : public QObject {
+    Q_OBJECT
+  public:
+    explicit LobbyService(LobbyConfig config, QObject* parent = nullptr);
+    ~LobbyService() override;
+
+    // Opens the database and starts listening; false with `error` set.
+    bool Start(QString* error);
+    void Stop();
+    quint16 Port() const { return http_.Port(); }
+    int SchemaVersion() const { return store_.SchemaVersion(); }
+
+    // Writes one line to standard error.
+    void Log(const QByteArray& line) const;
+
+  private:
+    struct Request;
+    void Handle(const HttpRequest& request, const QHostAddress& peer, HttpReply reply);
+    HttpResponse Lobby(const Request& r);
+    void Add(const Request& r, HttpReply reply);
+    // The listed games, newest first: from the cache when it holds, else
+    // from the store. False when the store failed.
+    bool Games(const QList<GameRow>** games);
+    HttpResponse ListReply();
+    HttpResponse Page();
+    void Sweep();
+    void TouchFor(const QString& address);
+    qint64 StaleMs() const;
+    void LogRequest(const HttpLogEntry& e);
+
+    LobbyConfig config_;
+    HttpServer http_;
+    LobbyStore store_;
+    RateLimiter limiter_;
+    ReachabilityChecker reach_;
+    QTimer sweep_;
+    QHash<QString, qint64> touched_; // address -> when this node last refreshed it
+    // The list as last read, with the store's change serial of then and the
+    // time its first listed game falls silent.
+    QList<GameRow> cachedGames_;
+    QByteArray cachedBody_; // its reply, once made
+    bool cacheValid_ = false;
+    qint64 cachedSerial_ = -1;
+    qint64 cacheUntilMs_ = 0;
+    std::function<qint64()> clock_; // milliseconds since the epoch
+};
+
+} // namespace vell::lobby
