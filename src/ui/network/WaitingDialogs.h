@@ -96,6 +96,8 @@ class JoinWaitingDialog : public QDialog {
     // Where dot i stands in the client area.
     QPoint DotAt(int i) const;
 
+    // Enter does nothing (the host starts the game); Cancel, Escape and the
+    // close box leave the network game.
     void accept() override;
     void reject() override;
 
