@@ -101,9 +101,10 @@ NetworkPlay::NetworkPlay(Game& game, QWidget* window, QObject* parent)
     clientLobby_ = std::make_unique<ClientLobby>(
         game_, [this](const QString& text) { Tell(text, QString::fromUtf8(PROGRAM_CAPTION)); });
     lobby_ = clientLobby_.get();
+    steady_.start();
     tick_.setInterval(NETWORK_TICK_MS);
     connect(&tick_, &QTimer::timeout, this, [this] {
-        if (session_) session_->Tick(QDateTime::currentMSecsSinceEpoch());
+        if (session_) session_->Tick(steady_.elapsed());
     });
     QCoreApplication::instance()->installEventFilter(this);
     joinTimer_.setSingleShot(true);

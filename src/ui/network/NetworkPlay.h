@@ -14,6 +14,7 @@
 #include "platform/LobbyClient.h"
 #include "platform/LobbyLinkQt.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -251,6 +252,8 @@ class NetworkPlay : public QObject, public net::SessionObserver {
     // and kept for the run (the session stays the game's network link).
     std::unique_ptr<TcpTransport> transport_;
     std::unique_ptr<net::NetSession> session_;
+    // The session's clock: a steady count, whatever the wall clock does.
+    QElapsedTimer steady_;
     QTimer tick_;
     QTimer joinTimer_;
     bool joinPending_ = false;
