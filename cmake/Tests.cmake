@@ -1,9 +1,9 @@
-# Tests of the desktop code: tests/ui/<window|render|help>/*.cpp, one
+# Tests of the desktop code: tests/ui/<window|render|help|network>/*.cpp, one
 # executable a folder (test_ui_window, ...), linking vell_ui, run offscreen.
 if(NOT TARGET vell_ui)
   return()
 endif()
-foreach(sub window render help)
+foreach(sub window render help network)
   set(dir ui/${sub})
   set(name test_ui_${sub})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)

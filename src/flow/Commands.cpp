@@ -25,7 +25,7 @@ bool CommandEnabled(const Game& game, int command) {
     const bool mine = IsMyMove(game);
     switch (command) {
     case CMD_NEW_NETWORK:
-        return false; // network play is not part of this program yet
+        return true; // starts a network game, or leaves the one running
     case CMD_NEW_CHALLENGE:
     case CMD_NEW_FRIENDLY:
     case CMD_OPEN:

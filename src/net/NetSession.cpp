@@ -619,7 +619,8 @@ bool NetSession::OnChatAtHost(Connection& from, const uint8_t* p, size_t n) {
         }
     Encode(m, scratch_);
     SendToAll(scratch_, from.id);
-    Emit({EventKind::Chat, from.id, from.colour, 0, Printable(m.speaker), Printable(m.message)});
+    Emit({EventKind::Chat, from.id, from.colour, 0, Printable(m.speaker), Printable(m.message),
+          m.red, m.green, m.blue});
     return true;
 }
 
@@ -944,7 +945,8 @@ bool NetSession::HandleAtJoined(int32_t type, const uint8_t* p, size_t n) {
         ChatRecord m;
         if (!Decode(p, n, m)) return true;
         NetTrace("-> Read Chat");
-        Emit({EventKind::Chat, hostLink_, -1, 0, Printable(m.speaker), Printable(m.message)});
+        Emit({EventKind::Chat, hostLink_, -1, 0, Printable(m.speaker), Printable(m.message), m.red,
+              m.green, m.blue});
         return true;
     }
     case NET_CHAT_TYPING: {
@@ -1341,7 +1343,8 @@ void NetSession::SendChat(const std::string& text) {
     Encode(r, scratch_);
     SendToAll(scratch_);
     NetTrace("<- Sent Chat");
-    Emit({EventKind::Chat, NO_CONNECTION, -1, 0, Printable(r.speaker), Printable(r.message)});
+    Emit({EventKind::Chat, NO_CONNECTION, -1, 0, Printable(r.speaker), Printable(r.message), r.red,
+          r.green, r.blue});
 }
 
 void NetSession::SendChatTyping() {

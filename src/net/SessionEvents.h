@@ -5,6 +5,7 @@
 
 #include "net/Transport.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vell::net {
@@ -38,6 +39,9 @@ struct NetEvent {
     int number = 0;
     std::string name; // control characters shown as '?'
     std::string text;
+    // Chat: the speaker's colour bytes as the record carries them (each
+    // part + 2, capped at 255; 1, 1, 1 for a line without a colour).
+    uint8_t red = 1, green = 1, blue = 1;
 };
 
 // The event as one line of text, without a line break ("joined 3 Alice

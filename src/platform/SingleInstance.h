@@ -1,6 +1,7 @@
 // The single running copy: the first start listens on a local socket named
-// per user; a later start asks it to raise its window and then ends. Holds
-// nothing of the game.
+// per user and per display (two displays of one user run a copy each); a
+// later start on the same display asks it to raise its window, or to become
+// a permanent server, and then ends. Holds nothing of the game.
 #pragma once
 
 #include <QObject>
@@ -20,15 +21,25 @@ class SingleInstance : public QObject {
     explicit SingleInstance(QString key = DefaultKey(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when another copy runs: it has been asked to raise its window.
-    bool AnotherCopyRuns();
+    // What a later start asks of the first copy.
+    enum class Request { Raise, PermanentServer };
+
+    // True when another copy runs: it has been asked what `request` says.
+    bool AnotherCopyRuns(Request request = Request::Raise);
     // Starts listening; false when the socket cannot be had.
     bool Listen();
 
+    // The key of this user on this display.
     static QString DefaultKey();
+    // The key of a user id and a display name ($WAYLAND_DISPLAY or
+    // $DISPLAY, empty without one): characters other than letters, digits,
+    // '.', '_' and '-' become '_', so any display name gives a plain
+    // socket name.
+    static QString KeyFor(qulonglong userId, const QString& display);
 
   signals:
     void raiseRequested();
+    void permanentServerRequested();
 
   private:
     void OnConnection();

@@ -49,7 +49,7 @@ TEST_F(CommandsTest, EnablingFollowsTheStateOfTheSession) {
         EXPECT_EQ(IsMyMove(game), c.endTurn) << c.state;
         EXPECT_EQ(CommandEnabled(game, CMD_NEW_CHALLENGE), c.newGame) << c.state;
         EXPECT_EQ(CommandEnabled(game, CMD_SCHEME_PASTELS), c.scheme) << c.state;
-        EXPECT_FALSE(CommandEnabled(game, CMD_NEW_NETWORK)) << c.state;
+        EXPECT_TRUE(CommandEnabled(game, CMD_NEW_NETWORK)) << c.state; // start or leave
         EXPECT_TRUE(CommandEnabled(game, CMD_ABOUT)) << c.state;
     }
 }

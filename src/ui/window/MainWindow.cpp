@@ -109,6 +109,11 @@ MainWindow::MainWindow(Game& game) : game_(game), session_(game), renderer_(game
     front_->playSound = [this](Sound sound) {
         if (sounds_) PlayGameSound(game_, theme_, *sounds_, sound);
     };
+    network_ = std::make_unique<NetworkPlay>(game_, this);
+    front_->waitingRoomChanged = [this] { network_->WaitingRoomChanged(); };
+    connect(network_.get(), &NetworkPlay::stopped, this, [this] {
+        if (InProgress(game_)) front_->Redraw(RENDER_ALL);
+    });
     BuildMenus();
     // The window's create message: the frame and panel pictures.
     if (!renderer_.CreateWindowImages())
@@ -188,8 +193,6 @@ void MainWindow::BuildMenus() {
         const int position = static_cast<int>(k);
         connect(menus_[k], &QMenu::aboutToShow, this, [this, position] { UpdateMenu(position); });
     }
-    // The network game arrives with network play; until then the item stays grey.
-    if (QAction* a = Action(CMD_NEW_NETWORK)) a->setEnabled(false);
 }
 
 bool MainWindow::CommandEnabled(int command) const {
@@ -271,6 +274,9 @@ void MainWindow::RunCommand(int command) {
         break;
     }
     switch (command) {
+    case CMD_NEW_NETWORK:
+        network_->NewNetworkGameCommand();
+        break;
     case CMD_EXIT:
         close();
         break;
@@ -362,11 +368,13 @@ void MainWindow::RememberWindowRect() {
 void MainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     RememberWindowRect();
+    if (network_) network_->MainWindowMoved();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     RememberWindowRect();
+    if (network_) network_->MainWindowMoved();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -552,9 +560,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    // The questions before leaving a network game come with network play.
+    // Leaving a network game with others in it is asked first.
+    if (!network_->MayClose()) {
+        event->ignore();
+        return;
+    }
+    network_->CloseChatWindow();
     RememberWindowRect();
     WriteFilesAtClose();
+    network_->Stop();
     clock_.Stop();
     closing_ = true;
     event->accept();

@@ -9,6 +9,7 @@
 #include "platform/GameClock.h"
 #include "platform/Session.h"
 #include "ui/dialogs/GraphsWindow.h"
+#include "ui/network/NetworkPlay.h"
 #include "ui/render/BoardRenderer.h"
 #include "ui/render/SoundPlayer.h"
 #include "ui/render/Themes.h"
@@ -97,6 +98,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     Game& GameState() { return game_; }
     GameClock& Clock() { return clock_; }
     const BoardPointer& Pointer() const { return pointer_; }
+    // Network play: its session, dialogs and chat window.
+    NetworkPlay& Network() { return *network_; }
 
     // BoardSurface
     void SetPointerPos(int x, int y) override;
@@ -149,6 +152,7 @@ class MainWindow : public QMainWindow, public BoardSurface {
     BoardPointer pointer_;
     Theme theme_;
     std::unique_ptr<SoundPlayer> sounds_;
+    std::unique_ptr<NetworkPlay> network_;
 
     std::map<int, QAction*> actions_;
     QMenu* menus_[4] = {};

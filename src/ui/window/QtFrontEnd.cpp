@@ -49,9 +49,23 @@ void QtFrontEnd::SyncIsland() {
     paletteDirty_ = false;
 }
 
+QPoint RemotePointerInWindow(const Game& game) {
+    // The inverse of the board position a sender puts into its holding
+    // message (halves rounded toward zero, as the sender's are).
+    return {game.iPointerX - (VIEW_WIDTH - game.iClientWidth) / 2 - game.rec.iViewX,
+            game.iPointerY - (VIEW_HEIGHT - game.iClientHeight) / 2 - game.rec.iViewY};
+}
+
 void QtFrontEnd::Redraw(int flags) {
     if (game_.rec.iPlaying == 0) return;
     if (flags & RENDER_BOARD) SyncIsland();
+    // A player at another computer moves: the piece in hand and the hand
+    // follow that player's pointer.
+    const int c = game_.rec.iCurrentColour;
+    if (game_.Networked() && c >= 0 && c < MAX_COLOURS && game_.rec.iKind[c] == KIND_NETWORK) {
+        const QPoint p = RemotePointerInWindow(game_);
+        renderer_.SetPointerPos(p.x(), p.y());
+    }
     renderer_.RenderView(flags);
 }
 
@@ -130,6 +144,10 @@ void QtFrontEnd::RefreshGraphs() {
 
 void QtFrontEnd::ShowNormalCursor() {
     if (showArrow) showArrow();
+}
+
+void QtFrontEnd::WaitingRoomChanged() {
+    if (waitingRoomChanged) waitingRoomChanged();
 }
 
 void QtFrontEnd::ColoursChanged() {

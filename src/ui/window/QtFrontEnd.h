@@ -9,6 +9,7 @@
 #include "flow/GameFlow.h"
 #include "model/FrontEnd.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <array>
@@ -28,6 +29,11 @@ inline constexpr const char* GAME_FILE_SUFFIX = "VEL";
 // picture instead of repainting them one by one.
 constexpr int HEX_REPAINT_LIMIT = 64;
 
+// Where the pointer of a player at another computer stands in this window:
+// the board position of its last holding message (Game::iPointerX, Y),
+// less this window's centring and view offset.
+QPoint RemotePointerInWindow(const Game& game);
+
 class QtFrontEnd : public FrontEnd {
   public:
     QtFrontEnd(Game& game, BoardRenderer& renderer, QWidget* window);
@@ -45,6 +51,7 @@ class QtFrontEnd : public FrontEnd {
     void RefreshGraphs() override;
     void ShowNormalCursor() override;
     void ColoursChanged() override;
+    void WaitingRoomChanged() override;
 
     // Where sounds go (the sound player of the window); silent when unset.
     std::function<void(Sound)> playSound;
@@ -52,6 +59,8 @@ class QtFrontEnd : public FrontEnd {
     std::function<void()> showArrow;
     // Redraws the graphs window, if it is open.
     std::function<void()> refreshGraphs;
+    // Opens or closes the waiting dialog of the network game.
+    std::function<void()> waitingRoomChanged;
 
     // Forces the island picture (with its sea) and the minimap to be
     // rebuilt at the next redraw (a theme or language change).

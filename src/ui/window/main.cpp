@@ -1,15 +1,26 @@
-// The entry point of the desktop game: the single running copy, the program
-// folder, the one Game and its main window, and the event loop. Everything
-// else starts in MainWindow::StartUp.
+// The entry point of the desktop game: the command line (--port for a copy
+// that hosts, --permanent-server), the single running copy of this user on
+// this display, the program folder, the one Game and its main window, and
+// the event loop. Everything else starts in MainWindow::StartUp.
 #include "model/Game.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
+#include "protocol/Protocol.h"
 #include "ui/window/MainWindow.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace vell {
+// The highest TCP port.
+constexpr int TCP_PORT_LAST = 65535;
+} // namespace vell
 
 namespace {
 
@@ -32,9 +43,40 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("vell"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vell"));
 
-    // A second start asks the first copy to come to the front and ends.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Vell, a game of islands."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(
+        QStringLiteral("port"),
+        QStringLiteral("The TCP port a network game hosted here listens on, and the port "
+                       "joining uses when the address names none (default %1).")
+            .arg(vell::protocol::NET_PORT),
+        QStringLiteral("port"));
+    const QCommandLineOption permanentOption(
+        QStringLiteral("permanent-server"),
+        QStringLiteral("Make the copy running on this display (or this one) a permanent "
+                       "server: nobody plays here, joined players play each other."));
+    parser.addOption(portOption);
+    parser.addOption(permanentOption);
+    parser.process(app);
+    uint16_t port = vell::protocol::NET_PORT;
+    if (parser.isSet(portOption)) {
+        bool ok = false;
+        const uint value = parser.value(portOption).toUInt(&ok);
+        if (!ok || value < 1 || value > vell::TCP_PORT_LAST) {
+            std::fprintf(stderr, "vell: --port wants a number from 1 to %d\n", vell::TCP_PORT_LAST);
+            return 2;
+        }
+        port = static_cast<uint16_t>(value);
+    }
+    const bool permanent = parser.isSet(permanentOption);
+
+    // A second start on this display asks the first copy to come to the
+    // front (or to become a permanent server) and ends.
     vell::SingleInstance single;
-    if (single.AnotherCopyRuns()) return 0;
+    if (single.AnotherCopyRuns(permanent ? vell::SingleInstance::Request::PermanentServer
+                                         : vell::SingleInstance::Request::Raise))
+        return 0;
     single.Listen();
 
     const QString folder = vell::FindProgramFolder();
@@ -48,6 +90,11 @@ int main(int argc, char** argv) {
         window.raise();
         window.activateWindow();
     });
+    window.Network().SetPort(port);
+    QObject::connect(&single, &vell::SingleInstance::permanentServerRequested, &window,
+                     [&window] { window.Network().BecomePermanentServer(); });
     if (!window.StartUp()) return 0;
+    if (permanent)
+        QTimer::singleShot(0, &window, [&window] { window.Network().BecomePermanentServer(); });
     return app.exec();
 }

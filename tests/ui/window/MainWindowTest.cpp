@@ -111,10 +111,10 @@ struct WindowFixture {
 TEST(MainWindowMenus, WithoutAGame) {
     WindowFixture f;
     f.OpenMenus();
-    for (int c : {CMD_NEW_CHALLENGE, CMD_NEW_FRIENDLY, CMD_OPEN, CMD_MAP_EDITOR})
+    for (int c : {CMD_NEW_CHALLENGE, CMD_NEW_FRIENDLY, CMD_NEW_NETWORK, CMD_OPEN, CMD_MAP_EDITOR})
         EXPECT_TRUE(f.Enabled(c)) << c;
-    for (int c : {CMD_NEW_NETWORK, CMD_SAVE, CMD_SAVE_AS, CMD_RESTART, CMD_UNDO, CMD_UNDO_ALL,
-                  CMD_AUTO_MOVE, CMD_END_TURN, CMD_SURRENDER})
+    for (int c : {CMD_SAVE, CMD_SAVE_AS, CMD_RESTART, CMD_UNDO, CMD_UNDO_ALL, CMD_AUTO_MOVE,
+                  CMD_END_TURN, CMD_SURRENDER})
         EXPECT_FALSE(f.Enabled(c)) << c;
 }
 
@@ -126,7 +126,7 @@ TEST(MainWindowMenus, DuringAGameByWhoseTurnItIs) {
         EXPECT_TRUE(f.Enabled(c)) << c;
     EXPECT_FALSE(f.Enabled(CMD_UNDO)); // nothing done yet
     EXPECT_FALSE(f.Enabled(CMD_UNDO_ALL));
-    EXPECT_FALSE(f.Enabled(CMD_NEW_NETWORK));
+    EXPECT_TRUE(f.Enabled(CMD_NEW_NETWORK));
 
     ASSERT_EQ(LiftMan(f.game, f.man, 0, 0), 1);
     f.OpenMenus();
@@ -185,6 +185,55 @@ TEST(MainWindowMenus, OptionsAreTicked) {
     f.OpenMenus();
     EXPECT_FALSE(f.window->Action(SchemeCommand(1))->isEnabled());
     EXPECT_FALSE(f.Enabled(CMD_NEW_CHALLENGE));
+    f.game.iNetworkStatus = NET_NONE;
+}
+
+TEST(MainWindowMenus, ANetworkGameGreysTheFileMenuAndRenamesNewNetworkGame) {
+    WindowFixture f;
+    f.game.texts.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", "English");
+    f.StartGame();
+    const int greyed[] = {CMD_NEW_CHALLENGE, CMD_NEW_FRIENDLY, CMD_OPEN,      CMD_SAVE,
+                          CMD_SAVE_AS,       CMD_RESTART,      CMD_MAP_EDITOR};
+    for (int role : {NET_HOST, NET_JOINED, NET_PERMANENT, NET_NONE}) {
+        f.game.iNetworkStatus = role;
+        f.OpenMenus();
+        for (int c : greyed)
+            EXPECT_EQ(f.Enabled(c), role == NET_NONE) << role << " " << c;
+        EXPECT_TRUE(f.Enabled(CMD_NEW_NETWORK)) << role;
+        const int text = role == NET_NONE ? TEXT_START_NETWORK : TEXT_LEAVE_NETWORK;
+        EXPECT_EQ(f.window->Action(CMD_NEW_NETWORK)->text().toStdString(), f.game.TextOf(text))
+            << role;
+    }
+}
+
+TEST(MainWindowNetwork, ARemotePlayersPointerCarriesItsPiece) {
+    WindowFixture f;
+    f.StartGame();
+    f.game.iNetworkStatus = NET_HOST;
+    f.game.rec.iKind[1] = KIND_NETWORK;
+    f.game.rec.iCurrentColour = 1;
+    f.game.rec.iInHand = MAN2;
+    struct Case {
+        int width, height, viewX, viewY;
+    };
+    const Case cases[] = {{800, 580, 0, 0}, {700, 480, -30, 20}, {701, 481, 10, -5}};
+    for (const Case& c : cases) {
+        f.window->BoardResized(c.width, c.height);
+        f.game.rec.iViewX = c.viewX;
+        f.game.rec.iViewY = c.viewY;
+        f.game.iPointerX = 400;
+        f.game.iPointerY = 300;
+        f.window->Front().Redraw(RENDER_POINTER);
+        // The inverse of the board position a sender puts in its holding message.
+        const QPoint at(400 - (800 - c.width) / 2 - c.viewX, 300 - (580 - c.height) / 2 - c.viewY);
+        EXPECT_EQ(f.window->Renderer().PointerPos(), at) << c.width;
+        EXPECT_EQ(RemotePointerInWindow(f.game), at);
+    }
+    // The person here moves: the pointer is the mouse's, not the remote one.
+    f.game.rec.iCurrentColour = 0;
+    f.window->SetPointerPos(5, 6);
+    f.window->Front().Redraw(RENDER_POINTER);
+    EXPECT_EQ(f.window->Renderer().PointerPos(), QPoint(5, 6));
     f.game.iNetworkStatus = NET_NONE;
 }
 
