@@ -287,6 +287,18 @@ void DrawTextTop(QPainter& painter, int x, int y, const QString& text, TextAlign
     painter.drawText(left, y + fm.ascent(), text);
 }
 
+QFont FitFontToWidth(QFont font, const QString& text, int width) {
+    constexpr int UNSTRETCHED = 100;
+    auto fits = [&] { return QFontMetrics(font).horizontalAdvance(text) <= width; };
+    for (int stretch = UNSTRETCHED; !fits() && stretch > FIT_STRETCH_MIN;) {
+        stretch = std::max(FIT_STRETCH_MIN, stretch - FIT_STRETCH_STEP);
+        font.setStretch(stretch);
+    }
+    while (!fits() && font.pixelSize() > FIT_SMALLEST_PX)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
 QString TextString(const char* text) {
     return QString::fromUtf8(text ? text : "");
 }

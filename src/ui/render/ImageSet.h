@@ -152,6 +152,14 @@ void DrawSea(QImage& target, const QImage& sheet, SharedRandom& random);
 // left edge, the centre or the right edge.
 enum class TextAlign { Left, Centre, Right };
 void DrawTextTop(QPainter& painter, int x, int y, const QString& text, TextAlign align);
+// The font for a caption that must fit a width (a button, a tab): the font
+// itself when the text fits, else first narrowed (down to FIT_STRETCH_MIN
+// per cent of its width, which keeps the letters' height), then set
+// smaller, down to FIT_SMALLEST_PX.
+constexpr int FIT_STRETCH_MIN = 80;
+constexpr int FIT_STRETCH_STEP = 5;
+constexpr int FIT_SMALLEST_PX = 7;
+QFont FitFontToWidth(QFont font, const QString& text, int width);
 // A text of the language file as a QString (our language files are UTF-8).
 QString TextString(const char* text);
 
