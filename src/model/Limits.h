@@ -21,8 +21,10 @@ constexpr int VIEW_HALF_WIDTH = 400;
 constexpr int VIEW_HALF_HEIGHT = 290;
 // Phases of the blink animation.
 constexpr int BLINK_PHASES = 4;
-// The web pages of the Help menu (settings of ours). The language-file page
-// is the site address followed by its page name.
-inline constexpr const char* WEBSITE_ADDRESS = "https://vell.example.org/";
+// The web site of the Help menu's web pages and of the language-file page
+// (the site address followed by the page name). Vell has no web site yet:
+// while this is empty and the program folder names none, those commands
+// open the help pages that ship with the game instead.
+inline constexpr const char* WEBSITE_ADDRESS = "";
 
 } // namespace vell

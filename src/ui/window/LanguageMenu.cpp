@@ -8,8 +8,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -124,8 +124,9 @@ bool InstallQtTranslation(const std::string& languageName) {
 }
 
 QString NoLanguageAddress(const QString& programFolder, const char* pageName) {
-    return QString::fromStdString(SiteAddress(programFolder.toStdString())) +
-           QLatin1String(pageName);
+    // No language is known yet: the English help pages stand in for a site.
+    return PageAddress(QFile::encodeName(programFolder).toStdString(), DEFAULT_LANGUAGE, pageName)
+        .toString();
 }
 
 int BuildLanguageMenu(QWidget* window, QMenu* menu, LanguageTable& table,
@@ -137,8 +138,10 @@ int BuildLanguageMenu(QWidget* window, QMenu* menu, LanguageTable& table,
         const QString pattern =
             programFolder + QLatin1String(LANGUAGES_FOLDER) + QLatin1String(LANGUAGE_PATTERN);
         if (QMessageBox::question(window, pattern, NoLanguageQuestion(address),
-                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-            QDesktopServices::openUrl(QUrl(address));
+                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+            const TextTable none; // no language file: the message is in English
+            OpenAddress(window, none, QUrl(address));
+        }
         return -1;
     }
     std::vector<std::string> names;

@@ -372,7 +372,7 @@ void MainWindow::RunCommand(int command) {
     case CMD_MORE_GAMES:
     case CMD_MORE_THEMES:
     case CMD_MORE_ISLANDS:
-        OpenWebPage(game_, command);
+        OpenWebPage(this, game_, command);
         break;
     case CMD_MAP_EDITOR:
         OpenMapEditor(this, game_, renderer_.Images().spriteSheet);
