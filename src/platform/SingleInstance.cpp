@@ -13,6 +13,9 @@ namespace vell {
 namespace {
 // What a second start sends to the first.
 constexpr char RAISE_MESSAGE[] = "raise\n";
+// At most this much of the display's name goes into the socket's name
+// (socket paths are short).
+constexpr int DISPLAY_TAG_CHARS = 32;
 } // namespace
 
 SingleInstance::SingleInstance(QString key, QObject* parent)
@@ -21,7 +24,14 @@ SingleInstance::SingleInstance(QString key, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::DefaultKey() {
-    return QStringLiteral("vell-%1").arg(static_cast<qulonglong>(getuid()));
+    // One copy per user and display: a copy on another display (another
+    // seat, a test's virtual screen) is another desktop's business.
+    QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    if (display.isEmpty()) display = qgetenv("DISPLAY");
+    QString tag;
+    for (const char c : display.left(DISPLAY_TAG_CHARS))
+        tag += QChar::isLetterOrNumber(static_cast<uchar>(c)) ? QChar(c) : QChar(u'_');
+    return QStringLiteral("vell-%1-%2").arg(static_cast<qulonglong>(getuid())).arg(tag);
 }
 
 bool SingleInstance::AnotherCopyRuns() {
