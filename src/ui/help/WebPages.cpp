@@ -14,12 +14,15 @@
 #include <QMessageBox>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace vell {
 
 namespace {
 constexpr const char* HTTP_PREFIX = "http://";
 constexpr const char* HTTPS_PREFIX = "https://";
+constexpr const char* FILE_URL_PREFIX = "file://";
 constexpr char CONTROL_LIMIT = 0x20; // characters below this (and DEL) are control characters
 constexpr char DELETE_CHAR = 0x7f;
 
@@ -100,6 +103,20 @@ LocalPage LocalPageOf(const char* sitePage) {
     return {HELP_CONTENTS_PAGE, ""};
 }
 
+QUrl FileUrlOf(const std::string& path) {
+    // Built from the bytes: a folder name that is not valid UTF-8 stays as
+    // it is (percent-encoded) instead of passing through QString.
+    std::string absolute = path;
+    if (absolute.empty() || absolute.front() != '/') {
+        std::error_code error;
+        const std::string here = std::filesystem::current_path(error).native();
+        if (!error) absolute = here + "/" + (StartsWith(path, "./") ? path.substr(2) : path);
+    }
+    return QUrl::fromEncoded(QByteArray(FILE_URL_PREFIX) +
+                                 QByteArray::fromStdString(absolute).toPercentEncoding("/"),
+                             QUrl::StrictMode);
+}
+
 QUrl PageAddress(const std::string& programFolder, const std::string& languageName,
                  const char* page) {
     const std::string site = SiteAddress(programFolder);
@@ -111,7 +128,7 @@ QUrl PageAddress(const std::string& programFolder, const std::string& languageNa
         folder = QFile::decodeName(QByteArray::fromStdString(programFolder)) +
                  QLatin1String(HELP_FOLDER) + QLatin1String(HELP_FALLBACK_LANGUAGE) + u'/';
     const LocalPage local = LocalPageOf(page);
-    QUrl url = QUrl::fromLocalFile(folder + QString::fromUtf8(local.file));
+    QUrl url = FileUrlOf(QFile::encodeName(folder + QString::fromUtf8(local.file)).toStdString());
     if (*local.fragment) url.setFragment(QString::fromUtf8(local.fragment));
     return url;
 }

@@ -59,6 +59,9 @@ struct LocalPage {
     const char* fragment;
 };
 LocalPage LocalPageOf(const char* sitePage);
+// The file address of a local path given as bytes (relative to the current
+// folder when it does not start with '/').
+QUrl FileUrlOf(const std::string& path);
 // Where a page opens: under the site address when there is one, else the
 // shipped help page in the help folder of the language (English when the
 // language has none; the English contents page when there are none).

@@ -37,11 +37,13 @@ int main(int argc, char** argv) {
     if (single.AnotherCopyRuns()) return 0;
     single.Listen();
 
-    const QString folder = vell::FindProgramFolder();
-    QApplication::setWindowIcon(ProgramIcon(folder));
-
+    // The folder as bytes: its name need not be valid UTF-8.
     vell::Game game;
-    game.programFolder = folder.toStdString();
+    game.programFolder = vell::EnterProgramFolder();
+    if (game.programFolder.empty()) return 1; // it cannot even be entered
+    QApplication::setWindowIcon(
+        ProgramIcon(QFile::decodeName(QByteArray::fromStdString(game.programFolder))));
+
     vell::MainWindow window(game);
     QObject::connect(&single, &vell::SingleInstance::raiseRequested, &window, [&window] {
         window.showNormal();

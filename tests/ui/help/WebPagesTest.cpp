@@ -4,6 +4,7 @@
 // no browser can be started.
 #include "HelpFixture.h"
 
+#include "support/OddFolder.h"
 #include "ui/help/WebPages.h"
 #include "ui/window/Commands.h"
 #include "ui/window/LanguageMenu.h"
@@ -134,6 +135,21 @@ TEST(WebPages, WithoutASiteTheShippedHelpPagesOpen) {
     WriteSetting(folder, "https://example.org/v/\n");
     EXPECT_EQ(PageAddress(folder, "English", THEMES_PAGE).toString().toStdString(),
               "https://example.org/v/vellThemes.html");
+}
+
+TEST(WebPages, FileAddressesKeepFolderNamesQtCannotCarry) {
+    // In a program folder named with byte 0xff the program names it "./";
+    // the browser still needs the whole path, byte for byte.
+    test::OddFolder odd;
+    odd.Copy(SourceData() + "Help", "Help");
+    odd.Enter();
+    const QUrl url = PageAddress("./", "English", THEMES_PAGE);
+    std::string expected;
+    for (const char c : odd.Path() + "Help/English/files.html")
+        expected += c == '\xff' ? std::string("%FF")
+                    : c == ' '  ? std::string("%20")
+                                : std::string(1, c);
+    EXPECT_EQ(url.toEncoded().toStdString(), "file://" + expected + "#themes");
 }
 
 TEST(WebPages, WithoutABrowserAMessageGivesTheAddress) {
