@@ -19,10 +19,9 @@
 
 #include "ai/Computer.h"
 #include "flow/Moves.h"
+#include "flow/NewGame.h"
 #include "flow/SaveAndOpen.h"
-#include "formats/MapFile.h"
 #include "formats/OptionsFile.h"
-#include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
 #include "model/ColourSchemes.h"
@@ -42,18 +41,8 @@ std::string Bounded(const char* text, size_t size) {
     return std::string(text, strnlen(text, size));
 }
 
-int Current(const Game& game) {
-    const int c = game.rec.iCurrentColour;
-    return c >= 0 && c < MAX_COLOURS ? c : -1;
-}
-
 bool ValidColour(int c) {
     return c >= 0 && c < MAX_COLOURS;
-}
-
-int LevelOf(const Game& game, int c) {
-    const int level = game.rec.iLevel[c];
-    return level < LEVEL_MIN ? LEVEL_MIN : level > LEVEL_MAX ? LEVEL_MAX : level;
 }
 
 std::string PlayerName(const Game& game) {
@@ -80,36 +69,6 @@ int16_t Clamp16(int v) {
     return static_cast<int16_t>(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
 }
 
-// A board of plain land (LAND, no colour) where cells are 1 inside the land
-// area, sea elsewhere. Returns the number of land hexes.
-int LandBoard(const int cells[BOARD_SIZE], Board& board) {
-    board = Board{};
-    int land = 0;
-    for (int i = 0; i < BOARD_SIZE; ++i)
-        if (cells[i] == 1 && IsLandArea(i)) {
-            board[i].content = LAND;
-            ++land;
-        }
-    return land;
-}
-
-// The land of a new game from the record: the map file, or the island number.
-int BuildLand(const Game& game, const GameRecord& rec, Board& board) {
-    int cells[BOARD_SIZE] = {};
-    if (rec.iIsland < 0) {
-        const std::string path =
-            MapFilePath(game.programFolder, Bounded(rec.szMapName, MAP_NAME_CHARS));
-        if (path.empty() || !ReadMapFile(path, cells)) return 0;
-    } else {
-        if (rec.iIsland >= ISLAND_COUNT) return 0;
-        Board island{};
-        GenerateIsland(island, rec.iIsland);
-        for (int i = 0; i < BOARD_SIZE; ++i)
-            cells[i] = island[i].content != SEA ? 1 : 0;
-    }
-    return LandBoard(cells, board);
-}
-
 void StartAutoMove(Game& game, int colour) {
     ReturnPieceInHand(game);
     game.iComputerMoving = 1;
@@ -133,6 +92,20 @@ bool GameRunning(const Game& game) {
     return game.rec.iPlaying == 1 && game.rec.iGameOver == 0;
 }
 
+// A colour the computer has taken over (after a surrender or a time-out) is
+// no longer the person's to play, although its kind still says person: its
+// men, money and undo stack are the computer's from then on.
+bool IsMyMove(const Game& game) {
+    return GameRunning(game) && game.IsPersonHere(CurrentColour(game)) && !game.InWaitingRoom();
+}
+
+void ResetRunTimeValues(Game& game) {
+    game.iComputerMoving = 0;
+    game.iTurnClock = 0;
+    game.iHighlightHex = 0;
+    game.undoDepth = 0;
+}
+
 void RedrawAll(Game& game) {
     game.front->Redraw(RENDER_ALL);
 }
@@ -144,11 +117,8 @@ int ColoursInPlay(const Game& game) {
 
 Answer AskQuestion(Game& game, const std::string& text, Buttons buttons,
                    const std::string& caption) {
-    const int was = game.iQuestionOpen;
-    game.iQuestionOpen = 1;
-    const Answer answer = game.front->Ask(text, caption, buttons);
-    game.iQuestionOpen = was;
-    return answer;
+    QuestionGuard open(game);
+    return game.front->Ask(text, caption, buttons);
 }
 
 void FlashIfInactive(Game& game) {
@@ -164,29 +134,19 @@ int NewGame(Game& game, int mode, int proposedIsland) {
         if (a == Answer::Yes && SaveGame(game) != 1) return 0;
     }
 
-    GameRecord chosen = game.rec;
-    const int was = game.iQuestionOpen;
-    game.iQuestionOpen = 1;
-    const bool confirmed = game.front->RunNewGameDialog(mode, proposedIsland, chosen);
-    game.iQuestionOpen = was;
+    GameSetup chosen = SetupOf(game.rec);
+    chosen.challenge = mode == 0 ? 1 : 0;
+    bool confirmed;
+    {
+        QuestionGuard open(game);
+        confirmed = game.front->RunNewGameDialog(mode, proposedIsland, chosen);
+    }
     if (!confirmed) return 0;
-
-    const int challenge = mode == 0 ? 1 : 0;
-    Board land{};
-    if (!BuildLand(game, chosen, land) || !ShareOutIsland(challenge, land, chosen.iKind)) {
+    chosen.challenge = mode == 0 ? 1 : 0;
+    if (!StartNewGame(game, chosen, nullptr, NetworkOnStart::Leave)) {
         AskQuestion(game, game.TextOf(TEXT_ISLAND_UNPLAYABLE), Buttons::Ok);
         return 0;
     }
-
-    if (game.Networked()) {
-        game.net->StopNetworking();
-        game.iNetworkStatus = NET_NONE;
-    }
-    game.rec = chosen;
-    game.board = land;
-    SetColoursFromScheme(game);
-    game.front->ColoursChanged();
-    StartGame(game, challenge);
     return 1;
 }
 
@@ -217,8 +177,7 @@ void StartGame(Game& game, int challenge) {
     ClearFileNames(rec);
     rec.iGameOver = 0;
     rec.iViewX = rec.iViewY = rec.iScrollX = rec.iScrollY = 0;
-    game.iHighlightHex = 0;
-    game.undoDepth = 0;
+    ResetRunTimeValues(game);
     rec.iOfferWait = 0;
     rec.iBlink = 0;
     rec.iDay = 0;
@@ -246,10 +205,9 @@ void RestartGame(Game& game) {
     if (!GameRunning(game) || game.Networked()) return;
     if (AskQuestion(game, game.TextOf(TEXT_ASK_RESTART), Buttons::YesNo) != Answer::Yes) return;
     int cells[BOARD_SIZE];
-    for (int i = 0; i < BOARD_SIZE; ++i)
-        cells[i] = game.board[i].content != SEA ? 1 : 0;
+    LandCellsOf(game.board, cells);
     Board land{};
-    LandBoard(cells, land);
+    LandBoardOf(cells, land);
     const int challenge = game.rec.iChallenge != 0 ? 1 : 0;
     if (!ShareOutIsland(challenge, land, game.rec.iKind)) return; // the game stays as it is
     game.board = land;
@@ -477,10 +435,10 @@ void ShowVictory(Game& game, int w) {
     UpdateTitle(game);
     game.front->PlaySound(Sound::Victory);
     if (!game.Networked()) {
-        const int was = game.iQuestionOpen;
-        game.iQuestionOpen = 1;
-        game.front->ShowVictoryDialog(w);
-        game.iQuestionOpen = was;
+        {
+            QuestionGuard open(game);
+            game.front->ShowVictoryDialog(w);
+        }
         // The title keeps naming the finished game until something else
         // (a new game, a language change) rewrites it.
         game.rec.iPlaying = 0;
@@ -510,7 +468,7 @@ void LeaveWaitingRoom(Game& game) {
 // ---- Commands ----
 
 void EndTurnCommand(Game& game) {
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     if (!GameRunning(game) || !game.IsPersonHere(c) || game.iComputerMoving != 0) return;
     if (game.rec.iInHand != 0) {
         AskQuestion(game, game.TextOf(TEXT_PUT_PIECE_DOWN), Buttons::Ok);
@@ -534,11 +492,11 @@ void EndTurnCommand(Game& game) {
         if (AskQuestion(game, game.TextOf(TEXT_END_TURN_ANYWAY), Buttons::YesNo) != Answer::Yes)
             return;
     }
-    if (GameRunning(game) && game.IsPersonHere(Current(game))) EndTurn(game);
+    if (GameRunning(game) && game.IsPersonHere(CurrentColour(game))) EndTurn(game);
 }
 
 void AutoMoveCommand(Game& game) {
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     if (!GameRunning(game) || !game.IsPersonHere(c) || game.iComputerMoving != 0) return;
     StartAutoMove(game, c);
 }
@@ -546,7 +504,7 @@ void AutoMoveCommand(Game& game) {
 void SurrenderCommand(Game& game) {
     if (!GameRunning(game)) return;
     if (AskQuestion(game, game.TextOf(TEXT_ASK_SURRENDER), Buttons::YesNo) != Answer::Yes) return;
-    const int cur = Current(game);
+    const int cur = CurrentColour(game);
     if (cur < 0 || game.rec.iKind[cur] != KIND_PERSON) return;
     GameRecord& rec = game.rec;
 
@@ -597,7 +555,7 @@ void SurrenderCommand(Game& game) {
 
 void TimeLimitTick(Game& game) {
     if (!GameRunning(game) || game.InWaitingRoom() || game.iQuestionOpen) return;
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     if (c < 0) return;
     GameRecord& rec = game.rec;
     const int64_t minutes = rec.iTimeLimit < 0                ? 0

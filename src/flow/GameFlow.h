@@ -86,12 +86,20 @@ void EnterWaitingRoom(Game& game);
 void LeaveWaitingRoom(Game& game);
 // A game is running and not over: the condition of most commands and ticks.
 bool GameRunning(const Game& game);
+// It is my move: a game running, the colour to move played by a person at
+// this computer (not taken over by the computer) and no network waiting
+// room open. Moves and the Move menu act only then.
+bool IsMyMove(const Game& game);
+// Forgets what a game in progress held at run time and never saves (the
+// computer's turn in progress, the turn clock, the refusal marker, the
+// undo stack): a started or opened game begins without them.
+void ResetRunTimeValues(Game& game);
 // Redraws the view and the side panels (RenderView with RENDER_ALL).
 void RedrawAll(Game& game);
 // Number of colours in play, held to 2..6 whatever the record says.
 int ColoursInPlay(const Game& game);
-// A modal question through the front end, with iQuestionOpen set while it
-// is open (so both timers pause).
+// A modal question through the front end, with a QuestionGuard while it is
+// open (so both timers pause).
 Answer AskQuestion(Game& game, const std::string& text, Buttons buttons,
                    const std::string& caption = PROGRAM_CAPTION);
 

@@ -3,11 +3,9 @@
 
 #include "ai/Computer.h"
 #include "flow/GameFlow.h"
+#include "flow/NewGame.h"
 #include "flow/Timers.h"
-#include "islands/IslandGenerator.h"
-#include "islands/ShareOut.h"
 #include "model/Board.h"
-#include "model/ColourSchemes.h"
 #include "model/Constants.h"
 #include "model/Game.h"
 
@@ -42,37 +40,27 @@ int SetUpHeadlessGame(Game& game, const HeadlessSettings& s, std::string* error)
         if (s.levels[c] > highest) highest = s.levels[c];
     }
 
-    Board island{};
-    GenerateIsland(island, s.island);
-    Board land{};
-    for (int i = 0; i < BOARD_SIZE; ++i)
-        if (island[i].content != SEA && IsLandArea(i)) land[i].content = LAND;
-    int32_t kinds[MAX_COLOURS] = {};
-    for (int c = 0; c < s.colours; ++c)
-        kinds[c] = KIND_COMPUTER;
-    if (!ShareOutIsland(s.balanced ? 1 : 0, land, kinds))
-        return fail("island " + std::to_string(s.island) + " cannot be shared out");
-
-    GameRecord& rec = game.rec;
-    rec = GameRecord{};
+    GameSetup setup;
+    setup.island = s.island;
+    setup.colours = s.colours;
     for (int c = 0; c < MAX_COLOURS; ++c) {
-        rec.iKind[c] = kinds[c];
-        rec.iLevel[c] = c < s.colours ? s.levels[c] : 0;
+        setup.kinds[c] = c < s.colours ? KIND_COMPUTER : KIND_NONE;
+        setup.levels[c] = c < s.colours ? s.levels[c] : 0;
     }
-    rec.iColours = s.colours;
-    rec.iHumans = 0;
-    rec.iIsland = s.island;
-    rec.iDifficulty = highest + 1;
-    rec.iTimeLimit = 0;
-    game.iNetworkStatus = NET_NONE;
-    game.iComputerMoving = 0;
-    game.board = land;
-    SetColoursFromScheme(game);
+    setup.humans = 0;
+    setup.difficulty = highest + 1;
+    setup.timeLimit = 0;
+    setup.challenge = s.balanced ? 1 : 0;
+    setup.seeded = true;
+    setup.seed = s.seed;
 
-    // The seed is set right after the share-out, and nothing else seeds the
-    // generator during the game.
-    game.random.Seed(s.seed);
-    StartGame(game, s.balanced ? 1 : 0);
+    // A headless game owes nothing to what the Game held before.
+    const GameRecord before = game.rec;
+    game.rec = GameRecord{};
+    if (!StartNewGame(game, setup)) {
+        game.rec = before;
+        return fail("island " + std::to_string(s.island) + " cannot be shared out");
+    }
     return 1;
 }
 

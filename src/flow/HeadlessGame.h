@@ -24,9 +24,10 @@ struct HeadlessSettings {
     int maxDays = DEFAULT_MAX_DAYS;     // stop when this day begins
 };
 
-// Generates and shares out the island, fills the game record (all colours
-// of kind 2 with their levels, iDifficulty the highest level + 1, no time
-// limit), seeds the shared generator with the seed and starts the game: the
+// Starts the game through StartNewGame (flow/NewGame.h) from the setup the
+// settings stand for (all colours of kind 2 with their levels, iDifficulty
+// the highest level + 1, no time limit, the seed set after the share-out)
+// on a record that owes nothing to what the Game held before: the
 // first computer turn has begun when it returns 1. Returns 0 with *error
 // set, and the game untouched, when the settings are out of range or the
 // island cannot be shared out.

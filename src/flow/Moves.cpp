@@ -20,24 +20,8 @@ namespace vell {
 
 namespace {
 
-int Current(const Game& game) {
-    const int c = game.rec.iCurrentColour;
-    return c >= 0 && c < MAX_COLOURS ? c : -1;
-}
-
 bool ValidPiece(int piece) {
     return piece == CASTLE || IsMan(piece);
-}
-
-// The hex of the selected province's capital, or -1 without a usable selection.
-int SelectedCapital(const Game& game) {
-    const int p = game.rec.iSelected;
-    if (p < 1 || p > MAX_PROVINCE) return -1;
-    const int cap = game.provinces[p].capital;
-    if (!IsValidIndex(cap)) return -1;
-    const Hex& h = game.board[cap];
-    if (h.content != CAPITAL || h.colour != Current(game)) return -1;
-    return cap;
 }
 
 void SendHand(Game& game) {
@@ -118,13 +102,14 @@ bool InProvince(const Game& game, int hex, int c, int p) {
 
 } // namespace
 
-// A colour the computer has taken over (after a surrender or a time-out) is
-// no longer the person's to play, although its kind still says person: its
-// men, money and undo stack are the computer's from then on.
-bool MovesAllowed(const Game& game) {
-    const int c = Current(game);
-    return game.rec.iPlaying == 1 && game.rec.iGameOver == 0 && c >= 0 && game.IsPersonHere(c) &&
-           !game.InWaitingRoom();
+int SelectedCapital(const Game& game) {
+    const int p = game.rec.iSelected;
+    if (p < 1 || p > MAX_PROVINCE) return -1;
+    const int cap = game.provinces[p].capital;
+    if (!IsValidIndex(cap)) return -1;
+    const Hex& h = game.board[cap];
+    if (h.content != CAPITAL || h.colour != CurrentColour(game)) return -1;
+    return cap;
 }
 
 // ---- Undo ----
@@ -179,7 +164,7 @@ void ReturnPieceInHand(Game& game) {
 int SelectProvince(Game& game, int hex) {
     if (!IsValidIndex(hex)) return 0;
     const Hex& h = game.board[hex];
-    if (h.content == SEA || IsMan(h.content) || h.colour != Current(game)) return 0;
+    if (h.content == SEA || IsMan(h.content) || h.colour != CurrentColour(game)) return 0;
     if (h.province < 1 || h.province > MAX_PROVINCE || game.provinces[h.province].count <= 1)
         return 0;
     game.rec.iSelected = h.province;
@@ -187,9 +172,9 @@ int SelectProvince(Game& game, int hex) {
 }
 
 int LiftMan(Game& game, int hex, int boardX, int boardY) {
-    if (!MovesAllowed(game) || game.rec.iInHand != 0 || !IsValidIndex(hex)) return 0;
+    if (!IsMyMove(game) || game.rec.iInHand != 0 || !IsValidIndex(hex)) return 0;
     Hex& h = game.board[hex];
-    if (!IsMan(h.content) || h.colour != Current(game)) return 0;
+    if (!IsMan(h.content) || h.colour != CurrentColour(game)) return 0;
     if (h.moved == 1) {
         game.rec.iSelected = h.province;
         ShowTip(game, TIP_MAN_HAS_MOVED);
@@ -210,7 +195,7 @@ int LiftMan(Game& game, int hex, int boardX, int boardY) {
 }
 
 int BuyMan(Game& game, int fromStack, int boardX, int boardY) {
-    if (!MovesAllowed(game)) return 0;
+    if (!IsMyMove(game)) return 0;
     const int cap = SelectedCapital(game);
     if (cap < 0 || game.board[cap].treasury < MONEY_FOR_MAN) return 0;
     const int hand = game.rec.iInHand;
@@ -235,7 +220,7 @@ int BuyMan(Game& game, int fromStack, int boardX, int boardY) {
 }
 
 int BuyCastle(Game& game, int boardX, int boardY) {
-    if (!MovesAllowed(game) || game.rec.iInHand != 0) return 0;
+    if (!IsMyMove(game) || game.rec.iInHand != 0) return 0;
     const int cap = SelectedCapital(game);
     if (cap < 0 || game.board[cap].treasury < MONEY_FOR_CASTLE) return 0;
     game.front->PlaySound(Sound::PickUp);
@@ -257,7 +242,7 @@ int BuyCastle(Game& game, int boardX, int boardY) {
 int CheckDrop(Game& game, int t) {
     if (!IsValidIndex(t)) t = 0; // off the board: the corner, which is sea
     const Hex& h = game.board[t];
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     const int hand = game.rec.iInHand;
     const int selected = game.rec.iSelected;
 
@@ -300,7 +285,7 @@ int CheckDrop(Game& game, int t) {
 }
 
 int PutDown(Game& game, int t) {
-    if (!MovesAllowed(game) || game.rec.iInHand == 0) return DROP_NOTHING;
+    if (!IsMyMove(game) || game.rec.iInHand == 0) return DROP_NOTHING;
     if (!ValidPiece(game.rec.iInHand)) { // a damaged hand from outside
         game.rec.iInHand = 0;
         return DROP_NOTHING;
@@ -321,7 +306,7 @@ int PutDown(Game& game, int t) {
     }
 
     ResetTips(game);
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     const int piece = game.rec.iInHand;
     Hex& h = game.board[t];
     bool captured = false;
@@ -358,7 +343,7 @@ int PutDown(Game& game, int t) {
 }
 
 void MovePointer(Game& game, int boardX, int boardY) {
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     const bool personHere = c >= 0 && game.rec.iKind[c] == KIND_PERSON;
     if (game.rec.iInHand != 0 && (!game.Networked() || personHere)) {
         game.iPointerX = boardX;
@@ -400,10 +385,10 @@ void ShowTip(Game& game, int code) {
 // ---- The press on the board ----
 
 PressResult PressOnHex(Game& game, int hex, int boardX, int boardY) {
-    if (!MovesAllowed(game) || game.rec.iInHand != 0) return PressResult::Elsewhere;
+    if (!IsMyMove(game) || game.rec.iInHand != 0) return PressResult::Elsewhere;
     if (!IsValidIndex(hex)) hex = 0;
     const Hex& h = game.board[hex];
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     if (IsMan(h.content) && h.colour == c) {
         if (LiftMan(game, hex, boardX, boardY)) return PressResult::Lifted;
         return PressResult::MovedMan;
@@ -422,14 +407,14 @@ PressResult PressOnHex(Game& game, int hex, int boardX, int boardY) {
 // ---- Undo commands ----
 
 void UndoCommand(Game& game) {
-    if (!MovesAllowed(game)) return;
+    if (!IsMyMove(game)) return;
     if (game.undoDepth > 0) PopUndo(game);
     SendRestored(game);
     game.front->Redraw(RENDER_ALL);
 }
 
 void UndoAllMovesCommand(Game& game) {
-    if (!MovesAllowed(game)) return;
+    if (!IsMyMove(game)) return;
     if (AskQuestion(game, game.TextOf(TEXT_UNDO_ALL), Buttons::YesNo) != Answer::Yes) return;
     UndoAllMoves(game);
     SendRestored(game);

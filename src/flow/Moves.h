@@ -2,7 +2,7 @@
 // man, buying men and castles, the drop check with its tips and refusal
 // marker, putting a piece down, and the Undo commands. Every action tells
 // the other programs of a network game what changed. The mouse gestures
-// that call these live in the shell (BoardInput); the computer player
+// that call these live in the window (ui/window/BoardInput); the computer player
 // writes the board directly and does not come through here.
 #pragma once
 
@@ -42,10 +42,11 @@ constexpr int DROP_PLACED = 1;  // the piece is on the board
 constexpr int DROP_CARRIED = 2; // accepted, but the pointer had not moved: still in hand
 constexpr int DROP_NOTHING = 3; // nothing in hand, or no moves allowed now
 
-// Moves act only while the current colour is a person at this computer
-// (iKind 1), a game is in progress and not over, and no waiting dialog of a
-// network game is open.
-bool MovesAllowed(const Game& game);
+// Moves act only while it is my move (IsMyMove, GameFlow.h).
+
+// The hex of the selected province's capital (a capital of the colour to
+// move), or -1 without a usable selection.
+int SelectedCapital(const Game& game);
 
 // The undo stack of the turn.
 void PushUndo(Game& game);

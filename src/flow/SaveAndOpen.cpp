@@ -63,7 +63,7 @@ int SaveAsCommand(Game& game) {
 }
 
 int OpenGame(Game& game) {
-    game.iQuestionOpen = 1;
+    QuestionGuard open(game);
     const std::string path = game.front->AskOpenGameFile();
     int opened = 0;
     if (!path.empty()) {
@@ -81,27 +81,20 @@ int OpenGame(Game& game) {
             FindProvinces(game, 1);
             game.front->ColoursChanged();
             r.iSelected = 0;
-            game.undoDepth = 0;
             // Nothing of the game given up carries over into the opened one.
-            game.iComputerMoving = 0;
-            game.iTurnClock = 0;
-            game.iHighlightHex = 0;
+            ResetRunTimeValues(game);
             TakeTurnStartSnapshot(game);
             RedrawAll(game);
             UpdateTitle(game);
             CheckVictory(game);
         }
     }
-    game.iQuestionOpen = 0;
     return opened;
 }
 
 int OpenCommand(Game& game) {
     if (!game.Networked() && game.rec.iPlaying == 1) {
-        game.iQuestionOpen = 1;
-        const Answer a =
-            game.front->Ask(game.TextOf(TEXT_SAVE_FIRST), PROGRAM_CAPTION, Buttons::YesNoCancel);
-        game.iQuestionOpen = 0;
+        const Answer a = AskQuestion(game, game.TextOf(TEXT_SAVE_FIRST), Buttons::YesNoCancel);
         if (a == Answer::Cancel) return 0;
         if (a == Answer::Yes && !SaveGame(game)) return 0;
     }

@@ -21,11 +21,6 @@ int Clamp(int v, int lo, int hi) {
     return v;
 }
 
-int Current(const Game& game) {
-    const int c = game.rec.iCurrentColour;
-    return c >= 0 && c < MAX_COLOURS ? c : -1;
-}
-
 // Clears a timer's re-entry flag however the tick ends.
 class TickGuard {
   public:
@@ -49,13 +44,10 @@ void StepTimerTick(Game& game) {
     if (game.iInStepTick || TimersPaused(game)) return;
     TickGuard guard(game.iInStepTick);
 
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     if (c >= 0 && ((game.IsComputerPlayed(c) && game.iNetworkStatus != NET_JOINED) ||
                    game.iComputerMoving == 1)) {
-        const int level = game.rec.iLevel[c] < LEVEL_MIN   ? LEVEL_MIN
-                          : game.rec.iLevel[c] > LEVEL_MAX ? LEVEL_MAX
-                                                           : game.rec.iLevel[c];
-        if (ComputerStep(game, c, level) == TURN_COMPLETE) {
+        if (ComputerStep(game, c, LevelOf(game, c)) == TURN_COMPLETE) {
             game.rec.iSelected = 0;
             game.iComputerMoving = 0;
             if (!CheckVictory(game)) EndTurn(game);
@@ -72,7 +64,7 @@ void ClockTimerTick(Game& game) {
     TimeLimitTick(game);
 
     if (TimersPaused(game) || ViewGliding(game)) return;
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     if (c < 0) return;
     const int kind = game.rec.iKind[c];
     if ((kind == KIND_PERSON || kind == KIND_NETWORK) && game.rec.iTakenOver[c] == 0 &&

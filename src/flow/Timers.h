@@ -1,8 +1,8 @@
-// What the main window's timers do, as core operations the shell calls on
-// each tick: the 100 ms step (one step of the computer player, one step of
-// the view's glide) and the 333 ms clock (turn clock, time limit, blink).
-// The 1000 ms timer has no work of its own. The QTimer objects themselves
-// live in the shell.
+// What the game's timers do, as core operations called on each tick: the
+// 100 ms step (one step of the computer player, one step of the view's
+// glide) and the 333 ms clock (turn clock, time limit, blink). The 1000 ms
+// timer has no work of its own. The timers themselves are the game clock's
+// (platform/GameClock.h).
 #pragma once
 
 #include "model/Limits.h"

@@ -243,6 +243,8 @@ int DecodeGameFile(const std::vector<uint8_t>& bytes, GameRecord& record, Board&
 int WriteGameFile(Game& game, const std::string& path) {
     const auto bytes = EncodeGameFile(game.rec, game.board, game.provinces, game.dayStats);
     if (WriteFileAtomically(path, bytes)) return 1;
+    // The message is a modal question like any other: the timers wait for it.
+    QuestionGuard open(game);
     game.front->Ask(game.TextOf(TEXT_GAME_WRITE_FAILED), PROGRAM_CAPTION, Buttons::Ok);
     return 0;
 }

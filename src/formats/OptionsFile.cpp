@@ -151,6 +151,8 @@ int ReadOptions(const std::string& folder, Options& options) {
 int WriteOptions(Game& game) {
     if (WriteFileAtomically(game.programFolder + OPTIONS_FILE, EncodeOptions(game.options)))
         return 1;
+    // The message is a modal question like any other: the timers wait for it.
+    QuestionGuard open(game);
     game.front->Ask(game.TextOf(TEXT_OPTIONS_WRITE_FAILED), PROGRAM_CAPTION, Buttons::Ok);
     return 0;
 }
@@ -190,6 +192,8 @@ int WriteHighScores(Game& game) {
     if (WriteFileAtomically(game.programFolder + HIGH_SCORES_FILE,
                             EncodeHighScores(game.highScores)))
         return 1;
+    // The message is a modal question like any other: the timers wait for it.
+    QuestionGuard open(game);
     game.front->Ask(game.TextOf(TEXT_SCORES_WRITE_FAILED), PROGRAM_CAPTION, Buttons::Ok);
     return 0;
 }

@@ -1,7 +1,7 @@
 // "Options.dat" (836 bytes, version 1018) and "HighScores.dat" (3744 bytes,
 // no header; read also under its older name "Vell.dat"), with their
-// defaults. The values themselves live in rules/Options.h and the score
-// table in rules/Records.h; the menus that change them are elsewhere.
+// defaults. The values themselves live in model/Options.h and the score
+// table in model/Records.h; the menus that change them are elsewhere.
 //
 // Reading:
 // - Options: a file shorter than 836 bytes, or of another version, is not

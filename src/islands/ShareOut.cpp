@@ -172,6 +172,23 @@ void LandCellsOf(const Board& board, int cells[BOARD_SIZE]) {
         cells[i] = board[i].content != SEA ? 1 : 0;
 }
 
+void IslandLandCells(int island, int cells[BOARD_SIZE]) {
+    Board board{};
+    GenerateIsland(board, island);
+    LandCellsOf(board, cells);
+}
+
+int LandBoardOf(const int cells[BOARD_SIZE], Board& board) {
+    board = Board{};
+    int land = 0;
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        if (cells[i] == 1 && IsLandArea(i)) {
+            board[i].content = LAND;
+            ++land;
+        }
+    return land;
+}
+
 void MarkConnectedLand(const int cells[BOARD_SIZE], int marks[BOARD_SIZE], int start) {
     if (!IsValidIndex(start)) return;
     marks[start] = 1;

@@ -57,6 +57,13 @@ int ShareOutIsland(int balanced, Board& board, const int32_t kinds[MAX_COLOURS])
 
 // The cells of a board for the playable check: 1 for land, 0 for sea.
 void LandCellsOf(const Board& board, int cells[BOARD_SIZE]);
+// The land cells of island number n (0..ISLAND_COUNT - 1), as LandCellsOf
+// gives them for the generated island.
+void IslandLandCells(int island, int cells[BOARD_SIZE]);
+// A board of plain land (LAND, no colour) where cells are 1 inside the land
+// area, sea elsewhere: what a share-out starts from. Returns the number of
+// land hexes.
+int LandBoardOf(const int cells[BOARD_SIZE], Board& board);
 // 1 if the cells (1 land, 0 sea) hold at least 100 land cells, all connected; else 0.
 int IsPlayableIsland(const int cells[BOARD_SIZE]);
 // Marks `start` and, recursively, every land cell connected to it that is not

@@ -3,6 +3,7 @@
 // recording front end below. Calls are direct and run to completion.
 #pragma once
 
+#include "model/GameSetup.h"
 #include "model/Records.h"
 
 #include <string>
@@ -67,8 +68,8 @@ class FrontEnd {
     virtual void SetTitle(const std::string& title) = 0;
     // Flash the main window unless one of the program's own windows is in front.
     virtual void FlashIfInactive() = 0;
-    // The New Game dialog: edits a copy of the record; returns true when confirmed.
-    virtual bool RunNewGameDialog(int mode, int proposedIsland, GameRecord& record) = 0;
+    // The New Game dialog: edits the setup of the new game; returns true when confirmed.
+    virtual bool RunNewGameDialog(int mode, int proposedIsland, GameSetup& setup) = 0;
     // File dialogs; an empty result means cancelled.
     virtual std::string AskOpenGameFile() = 0;
     virtual std::string AskSaveGameFile(const std::string& suggestedPath) = 0;
@@ -96,7 +97,7 @@ class SilentFrontEnd : public FrontEnd {
     void ShowVictoryDialog(int) override {}
     void SetTitle(const std::string&) override {}
     void FlashIfInactive() override {}
-    bool RunNewGameDialog(int, int, GameRecord&) override { return false; }
+    bool RunNewGameDialog(int, int, GameSetup&) override { return false; }
     std::string AskOpenGameFile() override { return {}; }
     std::string AskSaveGameFile(const std::string&) override { return {}; }
     void RefreshGraphs() override {}
@@ -129,10 +130,10 @@ class RecordingFrontEnd : public SilentFrontEnd {
     void ShowVictoryDialog(int colour) override { victories.push_back(colour); }
     void SetTitle(const std::string& t) override { titles.push_back(t); }
     void FlashIfInactive() override { ++flashes; }
-    bool RunNewGameDialog(int mode, int proposed, GameRecord& record) override {
+    bool RunNewGameDialog(int mode, int proposed, GameSetup& setup) override {
         newGameDialogs.push_back({mode, proposed});
-        if (!newGameRecord) return false;
-        record = *newGameRecord;
+        if (!newGameSetup) return false;
+        setup = *newGameSetup;
         return true;
     }
     std::string AskOpenGameFile() override { return openPath; }
@@ -145,7 +146,7 @@ class RecordingFrontEnd : public SilentFrontEnd {
     std::vector<Answer> answers; // scripted answers, used first to last
     std::vector<std::string> titles;
     std::vector<std::pair<int, int>> newGameDialogs;
-    const GameRecord* newGameRecord = nullptr; // what the New Game dialog returns, if set
+    const GameSetup* newGameSetup = nullptr; // what the New Game dialog returns, if set
     std::string openPath, savePath;
     int flashes = 0;
     int waitingRoomChanges = 0;

@@ -6,6 +6,7 @@
 
 #include "model/ColourSchemes.h"
 #include "model/FrontEnd.h"
+#include "model/Limits.h"
 #include "model/NetworkLink.h"
 #include "model/Options.h"
 #include "model/Random.h"
@@ -64,11 +65,11 @@ struct Game {
     int iComputerMoving = 0;
     int iTurnClock = 0;
     int iHighlightHex = 0;
+    // A modal question or dialog is open: set only through QuestionGuard.
     int iQuestionOpen = 0;
     int iEndTurnPressed = 0;
+    // The piece in hand has been dragged past DRAG_THRESHOLD (a release puts it down).
     int iDragMoved = 0;
-    int iButtonDown = 0;
-    int iDraggingView = 0;
     int iChallengeIsland = -1;
     // Pointer position (board pixels) where the piece in hand was taken.
     int iTakeX = 0, iTakeY = 0;
@@ -114,6 +115,36 @@ struct Game {
   private:
     SilentFrontEnd silentFront;
     NullLink nullLink;
+};
+
+// The colour to move (0..5), or -1 when the record holds none.
+inline int CurrentColour(const Game& game) {
+    const int c = game.rec.iCurrentColour;
+    return c >= 0 && c < MAX_COLOURS ? c : -1;
+}
+
+// The computer level of colour c (0..5) held to LEVEL_MIN..LEVEL_MAX: the
+// record may come from a file or another computer.
+inline int LevelOf(const Game& game, int c) {
+    const int level = game.rec.iLevel[c];
+    return level < LEVEL_MIN ? LEVEL_MIN : level > LEVEL_MAX ? LEVEL_MAX : level;
+}
+
+// Marks a modal question or dialog as open (Game::iQuestionOpen) for its
+// lifetime, so that both timers pause meanwhile; the mark it found is put
+// back when it goes, so nested questions leave the outer one open.
+class QuestionGuard {
+  public:
+    explicit QuestionGuard(Game& game) : game_(game), was_(game.iQuestionOpen) {
+        game_.iQuestionOpen = 1;
+    }
+    ~QuestionGuard() { game_.iQuestionOpen = was_; }
+    QuestionGuard(const QuestionGuard&) = delete;
+    QuestionGuard& operator=(const QuestionGuard&) = delete;
+
+  private:
+    Game& game_;
+    int was_;
 };
 
 } // namespace vell

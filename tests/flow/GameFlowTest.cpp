@@ -4,6 +4,7 @@
 // islands and maps, Restart, and the window title.
 #include "flow/GameFlow.h"
 #include "flow/Moves.h"
+#include "flow/NewGame.h"
 #include "formats/MapFile.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
@@ -602,13 +603,13 @@ TEST_F(FlowTest, NewGameAsksToSaveFirstAndCanBeCancelled) {
 }
 
 TEST_F(FlowTest, NewGameOnANumberedIsland) {
-    GameRecord chosen = game.rec;
-    chosen.iIsland = 41;
-    chosen.iColours = 3;
+    GameSetup chosen = SetupOf(game.rec);
+    chosen.island = 41;
+    chosen.colours = 3;
     for (int c = 0; c < MAX_COLOURS; ++c)
-        chosen.iKind[c] = c < 3 ? KIND_PERSON : KIND_NONE;
-    chosen.iDifficulty = 2;
-    front.newGameRecord = &chosen;
+        chosen.kinds[c] = c < 3 ? KIND_PERSON : KIND_NONE;
+    chosen.difficulty = 2;
+    front.newGameSetup = &chosen;
     ASSERT_EQ(NewGame(game, 0, 42), 1);
     EXPECT_EQ(game.rec.iPlaying, 1);
     EXPECT_EQ(game.rec.iChallenge, 1);
@@ -618,7 +619,7 @@ TEST_F(FlowTest, NewGameOnANumberedIsland) {
     Board shared = island;
     for (Hex& h : shared)
         h.colour = NO_COLOUR;
-    ASSERT_EQ(ShareOutIsland(1, shared, chosen.iKind), 1);
+    ASSERT_EQ(ShareOutIsland(1, shared, chosen.kinds), 1);
     for (int i = 0; i < BOARD_SIZE; ++i) {
         EXPECT_EQ(game.board[i].content == SEA, island[i].content == SEA) << i;
         EXPECT_EQ(game.board[i].colour, shared[i].colour) << i;
@@ -636,12 +637,12 @@ TEST_F(FlowTest, NewGameOnAMapFile) {
             cells[HexIndex(col, row)] = 1;
     ASSERT_EQ(WriteMapFile(MapFilePath(game.programFolder, "Square"), cells), 1);
 
-    GameRecord chosen = game.rec;
-    chosen.iIsland = -1;
-    std::strcpy(chosen.szMapName, "Square");
-    chosen.iColours = 2;
-    chosen.iKind[0] = chosen.iKind[1] = KIND_PERSON;
-    front.newGameRecord = &chosen;
+    GameSetup chosen = SetupOf(game.rec);
+    chosen.island = -1;
+    chosen.mapName = "Square";
+    chosen.colours = 2;
+    chosen.kinds[0] = chosen.kinds[1] = KIND_PERSON;
+    front.newGameSetup = &chosen;
     ASSERT_EQ(NewGame(game, 1, 1), 1);
     for (int i = 0; i < BOARD_SIZE; ++i)
         EXPECT_EQ(game.board[i].content != SEA, cells[i] == 1) << i;
@@ -651,7 +652,7 @@ TEST_F(FlowTest, NewGameOnAMapFile) {
     // keeps the game in progress and says so.
     const Board before = game.board;
     for (const char* name : {"Missing", "../Square", ""}) {
-        std::strcpy(chosen.szMapName, name);
+        chosen.mapName = name;
         front.answers = {Answer::No}; // do not save first
         front.questions.clear();
         EXPECT_EQ(NewGame(game, 1, 1), 0) << name;
@@ -662,10 +663,10 @@ TEST_F(FlowTest, NewGameOnAMapFile) {
 }
 
 TEST_F(FlowTest, NewGameLeavesANetworkGame) {
-    GameRecord chosen = game.rec;
-    chosen.iIsland = 3;
-    chosen.iKind[0] = chosen.iKind[1] = KIND_PERSON;
-    front.newGameRecord = &chosen;
+    GameSetup chosen = SetupOf(game.rec);
+    chosen.island = 3;
+    chosen.kinds[0] = chosen.kinds[1] = KIND_PERSON;
+    front.newGameSetup = &chosen;
     game.iNetworkStatus = NET_JOINED;
     ASSERT_EQ(NewGame(game, 1, 4), 1);
     EXPECT_TRUE(link.Has("Stop"));
@@ -673,11 +674,11 @@ TEST_F(FlowTest, NewGameLeavesANetworkGame) {
 }
 
 TEST_F(FlowTest, RestartRepeatsTheStartingPosition) {
-    GameRecord chosen = game.rec;
-    chosen.iIsland = 17;
-    chosen.iColours = 2;
-    chosen.iKind[0] = chosen.iKind[1] = KIND_PERSON;
-    front.newGameRecord = &chosen;
+    GameSetup chosen = SetupOf(game.rec);
+    chosen.island = 17;
+    chosen.colours = 2;
+    chosen.kinds[0] = chosen.kinds[1] = KIND_PERSON;
+    front.newGameSetup = &chosen;
     ASSERT_EQ(NewGame(game, 1, 18), 1);
     const Board start = game.board;
     // Play a little: end two turns so money and trees change.

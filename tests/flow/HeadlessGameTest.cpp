@@ -7,6 +7,7 @@
 #include "ai/SoakChecks.h"
 #include "model/Constants.h"
 #include "model/Game.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -33,18 +34,6 @@ HeadlessSettings Settings(int island, int colours, std::initializer_list<int> le
     s.seed = seed;
     s.maxDays = maxDays;
     return s;
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    pclose(pipe);
-    return out;
 }
 
 } // namespace
@@ -141,10 +130,9 @@ TEST(HeadlessGame, SetUpFillsTheRecordAndSeedsAfterTheShareOut) {
 }
 
 TEST(PlayCommand, SameArgumentsGiveTheSameOutput) {
-    const std::string tool = std::string(VELL_BINARY_DIR) + "/vell-tool";
-    const std::string one = tool + " play --island 12 --colours 4 --levels 3,2,1,0 --mode quota"
-                                   " --seed 77 --max-days 60 < /dev/null";
-    const std::string first = RunCommand(one), second = RunCommand(one);
+    const std::string one = "play --island 12 --colours 4 --levels 3,2,1,0 --mode quota"
+                            " --seed 77 --max-days 60";
+    const std::string first = RunTool(one).out, second = RunTool(one).out;
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, second);
     EXPECT_EQ(first.rfind("day 0 hexes ", 0), 0u);
@@ -152,9 +140,9 @@ TEST(PlayCommand, SameArgumentsGiveTheSameOutput) {
     const std::string end = first.substr(last + 1);
     EXPECT_TRUE(end.rfind("winner ", 0) == 0 || end.rfind("no winner day ", 0) == 0) << end;
 
-    const std::string games = tool + " play --island 12 --colours 3 --level 2 --mode balanced"
-                                     " --seed 5 --games 3 < /dev/null";
-    const std::string g1 = RunCommand(games), g2 = RunCommand(games);
+    const std::string games = "play --island 12 --colours 3 --level 2 --mode balanced"
+                              " --seed 5 --games 3";
+    const std::string g1 = RunTool(games).out, g2 = RunTool(games).out;
     EXPECT_EQ(g1, g2);
     EXPECT_EQ(g1.rfind("game 5 ", 0), 0u);
     EXPECT_NE(g1.find("\ngame 7 "), std::string::npos);
@@ -162,7 +150,6 @@ TEST(PlayCommand, SameArgumentsGiveTheSameOutput) {
 }
 
 TEST(PlayCommand, RefusesBadArguments) {
-    const std::string tool = std::string(VELL_BINARY_DIR) + "/vell-tool play";
     const std::string base = " --island 1 --colours 3 --mode quota --seed 1";
     const std::string cases[] = {
         base,                               // no level
@@ -181,7 +168,8 @@ TEST(PlayCommand, RefusesBadArguments) {
         " --island 1 --colours 3 --mode quota --level 1",
     };
     for (const std::string& args : cases) {
-        const std::string command = tool + args + " 2>/dev/null < /dev/null; echo \"rc=$?\"";
-        EXPECT_EQ(RunCommand(command), "rc=2\n") << args;
+        const ToolRun run = RunTool("play" + args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_EQ(run.out, "") << args;
     }
 }

@@ -20,7 +20,7 @@ namespace vell {
 namespace {
 
 using test::ReadAll;
-using test::TempFolder;
+using test::ScratchFolder;
 
 std::vector<uint8_t> Pattern(size_t size) {
     std::vector<uint8_t> bytes(size);
@@ -30,7 +30,7 @@ std::vector<uint8_t> Pattern(size_t size) {
 }
 
 TEST(AtomicFileTest, WritesAndReplaces) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder / "data.bin";
     ASSERT_TRUE(WriteFileAtomically(path, Pattern(5000)));
     EXPECT_EQ(ReadAll(path), Pattern(5000));
@@ -40,7 +40,7 @@ TEST(AtomicFileTest, WritesAndReplaces) {
 }
 
 TEST(AtomicFileTest, ImpossibleTargetsFailWithAReason) {
-    TempFolder folder;
+    ScratchFolder folder;
     test::WriteAll(folder / "plain", {9});
     std::vector<std::string> targets = {folder / "plain/inside.bin", folder / "missing/x.bin",
                                         folder.Path(), ""};
@@ -81,7 +81,7 @@ class FileSizeLimit {
 };
 
 TEST(AtomicFileTest, AWriteFailingHalfWayKeepsTheOldFile) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder / "CurrentGame.dat";
     ASSERT_TRUE(WriteFileAtomically(path, Pattern(100)));
     std::string error;
@@ -95,7 +95,7 @@ TEST(AtomicFileTest, AWriteFailingHalfWayKeepsTheOldFile) {
 }
 
 TEST(AtomicFileTest, LinksAndPermissionsAreKept) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string target = folder / "real.dat";
     const std::string link = folder / "link.dat";
     ASSERT_TRUE(WriteFileAtomically(target, Pattern(3)));
@@ -112,7 +112,7 @@ TEST(AtomicFileTest, LinksAndPermissionsAreKept) {
 }
 
 TEST(AtomicFileTest, ReadsAreBoundedAndOnlyOfRegularFiles) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::string path = folder / "big.bin";
     test::WriteAll(path, Pattern(10000));
     std::vector<uint8_t> bytes;

@@ -23,8 +23,8 @@ using test::MakePlayedGame;
 using test::Put16;
 using test::Put32;
 using test::ReadAll;
+using test::ScratchFolder;
 using test::TableBytes;
-using test::TempFolder;
 
 // Where things stand in a game file.
 constexpr size_t RECORD_AT = 4;
@@ -50,7 +50,7 @@ TEST(GameFileTest, FileSizeFollowsTheDay) {
     };
     const Case cases[] = {{-1, 42316},  {0, 42364},   {10, 42844},  {298, 56668},
                           {299, 56716}, {300, 56716}, {5000, 56716}};
-    TempFolder folder;
+    ScratchFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE("iDay " + std::to_string(c.day));
         auto game = std::make_unique<Game>();
@@ -72,7 +72,7 @@ TEST(GameFileTest, FileSizeFollowsTheDay) {
 }
 
 TEST(GameFileTest, RoundTripKeepsEveryByte) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     MakePlayedGame(*game);
     game->rec.iKind[2] = KIND_COMPUTER; // no network player: nothing is converted
@@ -99,7 +99,7 @@ TEST(GameFileTest, RoundTripKeepsEveryByte) {
 }
 
 TEST(GameFileTest, NetworkPlayersOpenAsComputerPlayers) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     MakePlayedGame(*game); // colour 2 is a network player at level 1
     const std::string path = folder / "network.vel";
@@ -116,7 +116,7 @@ TEST(GameFileTest, NetworkPlayersOpenAsComputerPlayers) {
 }
 
 TEST(GameFileTest, CurrentGameIsResumedUnlessANetworkPlayerIsInIt) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     MakePlayedGame(*game);
     game->programFolder = folder.Path();
@@ -145,7 +145,7 @@ TEST(GameFileTest, CurrentGameIsResumedUnlessANetworkPlayerIsInIt) {
 }
 
 TEST(GameFileTest, MissingCurrentGameGivesTheStartScreen) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     MakePlayedGame(*game);
     game->programFolder = folder.Path();
@@ -161,7 +161,7 @@ TEST(GameFileTest, MissingCurrentGameGivesTheStartScreen) {
 TEST(GameFileTest, TheFirstRunRecordIsAValidCurrentGame) {
     // The program writes the current game at every exit, also when no game
     // was ever played; that file must read back.
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     game->programFolder = folder.Path();
     ASSERT_EQ(WriteCurrentGame(*game), 1);
@@ -259,7 +259,7 @@ std::vector<Damage> Damages() {
 }
 
 TEST(GameFileTest, DamagedFilesLeaveTheGameUntouched) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto saved = std::make_unique<Game>();
     MakePlayedGame(*saved);
     ASSERT_NE(saved->board[HexIndex(10, 10)].content, SEA);
@@ -331,7 +331,7 @@ TEST(GameFileTest, WhatRealPlayCanLeaveIsAccepted) {
              g.rec.iScrollY = -290;
          }},
     };
-    TempFolder folder;
+    ScratchFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto game = std::make_unique<Game>();
@@ -362,7 +362,7 @@ TEST(GameFileTest, UnterminatedTextsAreMendedAndTrailingBytesIgnored) {
 }
 
 TEST(GameFileTest, UnreadableFilesAreRefused) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     MakePlayedGame(*game);
     const auto before = TableBytes(*game);
@@ -372,7 +372,7 @@ TEST(GameFileTest, UnreadableFilesAreRefused) {
 }
 
 TEST(GameFileTest, AFailedWriteSaysSoAndKeepsTheOldFile) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     MakePlayedGame(*game);
     RecordingFrontEnd front;

@@ -4,6 +4,7 @@
 #include "formats/GameFile.h"
 
 #include "support/FileFixtures.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -24,35 +25,12 @@ namespace vell {
 namespace {
 
 using test::MakePlayedGame;
-using test::TempFolder;
+using test::ScratchFolder;
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-};
+using test::ToolRun;
 
-ToolRun RunTool(const TempFolder& folder, const std::string& args) {
-    const std::string errPath = folder / "stderr.txt";
-    const std::string command = std::string("'") + VELL_BINARY_DIR + "/vell-tool' " + args +
-                                " 2>'" + errPath + "' </dev/null";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream err(errPath);
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    return run;
+ToolRun RunTool(const ScratchFolder&, const std::string& args) {
+    return test::RunTool(args);
 }
 
 std::string Quoted(const std::string& path) {
@@ -60,7 +38,7 @@ std::string Quoted(const std::string& path) {
 }
 
 TEST(InfoCommandTest, SummaryOfASavedGame) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     MakePlayedGame(*game, 41);
     ASSERT_EQ(WriteGameFile(*game, folder / "game.vel"), 1);
@@ -92,7 +70,7 @@ TEST(InfoCommandTest, SummaryOfASavedGame) {
 }
 
 TEST(InfoCommandTest, AMapGameBeforeItsFirstTurn) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     MakePlayedGame(*game);
     game->rec.iIsland = -1;
@@ -112,7 +90,7 @@ TEST(InfoCommandTest, AMapGameBeforeItsFirstTurn) {
 }
 
 TEST(InfoCommandTest, NotAValidGame) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     MakePlayedGame(*game);
     auto bytes = EncodeGameFile(game->rec, game->board, game->provinces, game->dayStats);

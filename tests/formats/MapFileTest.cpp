@@ -19,7 +19,7 @@ namespace {
 
 using test::Put32;
 using test::ReadAll;
-using test::TempFolder;
+using test::ScratchFolder;
 
 constexpr size_t CellAt(int hex) {
     return MAP_FILE_HEADER_BYTES + hex * MAP_CELL_BYTES;
@@ -32,7 +32,7 @@ void IslandCells(int island, int cells[BOARD_SIZE]) {
 }
 
 TEST(MapFileTest, ANewMapIs3372BytesOfHeaderAndZeros) {
-    TempFolder folder;
+    ScratchFolder folder;
     const int cells[BOARD_SIZE] = {};
     ASSERT_EQ(WriteMapFile(folder / "new.isl", cells), 1);
     std::vector<uint8_t> expected(MAP_FILE_BYTES, 0);
@@ -43,7 +43,7 @@ TEST(MapFileTest, ANewMapIs3372BytesOfHeaderAndZeros) {
 }
 
 TEST(MapFileTest, RoundTripOfAnIsland) {
-    TempFolder folder;
+    ScratchFolder folder;
     int cells[BOARD_SIZE];
     IslandCells(12, cells);
     ASSERT_EQ(WriteMapFile(folder / "twelve.isl", cells), 1);
@@ -87,7 +87,7 @@ TEST(MapFileTest, OnlySoundMapsAreRead) {
         {"land in row 0", cell(12, 0, 1)},
         {"land in row 23", cell(12, 23, 1)},
     };
-    TempFolder folder;
+    ScratchFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto bytes = sound;
@@ -115,7 +115,7 @@ TEST(MapFileTest, VersionIsNotTestedAndTrailingBytesAreIgnored) {
 }
 
 TEST(MapFileTest, MissingAndUnwritableFiles) {
-    TempFolder folder;
+    ScratchFolder folder;
     int cells[BOARD_SIZE] = {};
     EXPECT_EQ(ReadMapFile(folder / "missing.isl", cells), 0);
     test::WriteAll(folder / "plain", {1});

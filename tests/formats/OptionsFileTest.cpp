@@ -2,6 +2,7 @@
 // round trips, refused and mended files, the older score name, partial
 // score files and the messages of failed writes.
 #include "formats/OptionsFile.h"
+#include "formats/GameFile.h"
 
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
@@ -22,7 +23,7 @@ using test::Get32;
 using test::Put16;
 using test::Put32;
 using test::ReadAll;
-using test::TempFolder;
+using test::ScratchFolder;
 
 Options FullOptions() {
     Options o;
@@ -74,7 +75,7 @@ TEST(OptionsFileTest, FirstRunDefaults) {
 }
 
 TEST(OptionsFileTest, LayoutAndRoundTrip) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     game->programFolder = folder.Path();
     game->options = FullOptions();
@@ -110,7 +111,7 @@ TEST(OptionsFileTest, LayoutAndRoundTrip) {
 }
 
 TEST(OptionsFileTest, MissingShortOrForeignFilesAreNotUsed) {
-    TempFolder folder;
+    ScratchFolder folder;
     Options o = FullOptions();
     EXPECT_EQ(ReadOptions(folder.Path(), o), 0);
     const auto sound = EncodeOptions(Options{});
@@ -194,7 +195,7 @@ TEST(OptionsFileTest, OutOfRangeValuesAreMadeSound) {
 }
 
 TEST(OptionsFileTest, FailedWriteShowsText6017) {
-    TempFolder folder;
+    ScratchFolder folder;
     test::WriteAll(folder / "plain", {1});
     auto game = std::make_unique<Game>();
     RecordingFrontEnd front;
@@ -218,7 +219,7 @@ HighScoreTable SomeScores() {
 }
 
 TEST(HighScoresFileTest, DefaultsSizeAndRoundTrip) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto game = std::make_unique<Game>();
     game->programFolder = folder.Path();
     game->highScores = SomeScores();
@@ -238,7 +239,7 @@ TEST(HighScoresFileTest, DefaultsSizeAndRoundTrip) {
 }
 
 TEST(HighScoresFileTest, TheOlderNameIsReadButNeverWritten) {
-    TempFolder folder;
+    ScratchFolder folder;
     const auto old = EncodeHighScores(SomeScores());
     test::WriteAll(folder / "Vell.dat", old);
     auto game = std::make_unique<Game>();
@@ -277,7 +278,7 @@ TEST(HighScoresFileTest, ShortAndHostileFiles) {
 }
 
 TEST(HighScoresFileTest, FailedWriteShowsText6016) {
-    TempFolder folder;
+    ScratchFolder folder;
     test::WriteAll(folder / "plain", {1});
     auto game = std::make_unique<Game>();
     RecordingFrontEnd front;
@@ -287,6 +288,42 @@ TEST(HighScoresFileTest, FailedWriteShowsText6016) {
     ASSERT_EQ(front.questions.size(), 1u);
     EXPECT_EQ(front.questions[0].text, game->TextOf(TEXT_SCORES_WRITE_FAILED));
     EXPECT_EQ(front.questions[0].caption, "Vell");
+}
+
+} // namespace
+} // namespace vell
+
+namespace vell {
+namespace {
+
+// A front end that notes whether a question was marked open while it was asked.
+class MarkWatchingFront : public RecordingFrontEnd {
+  public:
+    explicit MarkWatchingFront(const Game& game) : game_(game) {}
+    Answer Ask(const std::string& text, const std::string& caption, Buttons b) override {
+        marks.push_back(game_.iQuestionOpen);
+        return RecordingFrontEnd::Ask(text, caption, b);
+    }
+    std::vector<int> marks;
+
+  private:
+    const Game& game_;
+};
+
+// Each write-failure message is a modal question: the timers pause while it
+// is shown, and the mark is gone afterwards.
+TEST(WriteFailureMessages, PauseTheTimersWhileShown) {
+    ScratchFolder folder;
+    test::WriteAll(folder / "plain", {1});
+    auto game = std::make_unique<Game>();
+    MarkWatchingFront front(*game);
+    game->front = &front;
+    game->programFolder = folder / "plain/";
+    EXPECT_EQ(WriteHighScores(*game), 0);
+    EXPECT_EQ(WriteOptions(*game), 0);
+    EXPECT_EQ(WriteGameFile(*game, folder / "plain/game.sav"), 0);
+    EXPECT_EQ(front.marks, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(game->iQuestionOpen, 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "formats/GameFile.h"
 
 #include "flow/GameFlow.h"
+#include "flow/NewGame.h"
 #include "flow/Timers.h"
 #include "support/FileFixtures.h"
 
@@ -16,7 +17,7 @@
 namespace vell {
 namespace {
 
-using test::TempFolder;
+using test::ScratchFolder;
 
 // Ticks of the 100 ms timer played at most, and how often the game is saved.
 constexpr int MAX_TICKS = 6000;
@@ -29,20 +30,20 @@ struct PlayedIsland {
 TEST(PlaySaveTest, EveryMomentOfAComputerGameReadsBack) {
     for (const PlayedIsland setup : {PlayedIsland{41, 5}, PlayedIsland{300, 2}}) {
         SCOPED_TRACE("island " + std::to_string(setup.island));
-        TempFolder folder;
+        ScratchFolder folder;
         auto game = std::make_unique<Game>();
         RecordingFrontEnd front;
         game->front = &front;
         game->programFolder = folder.Path();
 
-        GameRecord chosen = game->rec;
-        chosen.iIsland = setup.island;
-        chosen.iColours = setup.colours;
+        GameSetup chosen = SetupOf(game->rec);
+        chosen.island = setup.island;
+        chosen.colours = setup.colours;
         for (int c = 0; c < MAX_COLOURS; ++c) {
-            chosen.iKind[c] = c < chosen.iColours ? KIND_COMPUTER : KIND_NONE;
-            chosen.iLevel[c] = c % 4;
+            chosen.kinds[c] = c < chosen.colours ? KIND_COMPUTER : KIND_NONE;
+            chosen.levels[c] = c % 4;
         }
-        front.newGameRecord = &chosen;
+        front.newGameSetup = &chosen;
         ASSERT_EQ(NewGame(*game, 1, setup.island + 1), 1);
 
         int saves = 0;

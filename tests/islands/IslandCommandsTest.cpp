@@ -3,6 +3,8 @@
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 
+#include "support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,38 +19,8 @@
 namespace vell {
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out, err;
-    std::vector<std::string> Lines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
-};
-
-ToolRun RunTool(const std::string& args) {
-    // One file per process and call: CTest runs the tests of this file side by side.
-    static int calls = 0;
-    const std::string errPath = testing::TempDir() + "vell-tool-islands-" +
-                                std::to_string(getpid()) + "-" + std::to_string(++calls) + ".txt";
-    const std::string command = std::string("'") + VELL_BINARY_DIR + "/vell-tool' " + args +
-                                " 2>'" + errPath + "' </dev/null";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream err(errPath);
-    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    std::remove(errPath.c_str());
-    return run;
-}
+using test::RunTool;
+using test::ToolRun;
 
 TEST(IslandCommandsTest, IslandPictureAndCells) {
     Board board{};

@@ -109,8 +109,6 @@ void CopyRunTimeState(const Game& from, Game& to) {
     to.iQuestionOpen = from.iQuestionOpen;
     to.iEndTurnPressed = from.iEndTurnPressed;
     to.iDragMoved = from.iDragMoved;
-    to.iButtonDown = from.iButtonDown;
-    to.iDraggingView = from.iDraggingView;
     to.iChallengeIsland = from.iChallengeIsland;
     to.iTakeX = from.iTakeX;
     to.iTakeY = from.iTakeY;

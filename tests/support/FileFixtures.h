@@ -1,5 +1,5 @@
-// Shared fixtures of the file-format tests: a private temporary folder per
-// test, whole-file helpers, little-endian patching of file bytes, and a game
+// Shared fixtures of the file-format tests: whole-file helpers (the scratch
+// folder is support/ScratchFolder.h), little-endian patching of file bytes, and a game
 // as real play leaves it (a generated island shared out, provinces found,
 // men, money, computer-player words and a day history).
 #pragma once
@@ -10,6 +10,8 @@
 #include "model/ByteIO.h"
 #include "model/Game.h"
 #include "model/Provinces.h"
+
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,39 +25,6 @@
 #include <vector>
 
 namespace vell::test {
-
-// A fresh folder under the test temporary folder, removed with everything
-// in it at the end of the test. Path() ends with '/', like programFolder.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = testing::TempDir() + "vell-files-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = mkdtemp(buffer.data());
-        EXPECT_NE(made, nullptr);
-        path_ = std::string(buffer.data()) + "/";
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + name; }
-    // Names of the entries of the folder, for spotting stray temporary files.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(path_))
-            names.push_back(e.path().filename().string());
-        return names;
-    }
-
-  private:
-    std::string path_;
-};
 
 inline std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,8 @@
 #include "model/Provinces.h"
 #include "support/BoardPicture.h"
 
+#include "support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,29 +60,6 @@ class RecordingLink : public NullLink {
 
   private:
     void Add(std::string call) { calls.push_back(std::move(call)); }
-};
-
-// A fresh folder for files a test writes, removed afterwards; ends with '/'.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern = testing::TempDir() + "vell-rules-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = mkdtemp(buffer.data());
-        EXPECT_NE(made, nullptr);
-        path_ = std::string(buffer.data()) + "/";
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string path_;
 };
 
 // Texts of the rules, short and recognisable.

@@ -1,7 +1,7 @@
 // The `check-language` command of vell-tool: compares a language file with
 // English.txt and lists, one record a line, the text numbers it lacks, the
 // numbers English does not have, and the lines the game would ignore. The
-// reading of language files is the core's (lang/TextTable); this file only
+// reading of language files is the core's (model/TextTable); this file only
 // compares and prints.
 #include "Command.h"
 

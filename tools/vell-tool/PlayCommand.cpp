@@ -1,7 +1,8 @@
 // The `play` command of vell-tool: whole headless games with every colour
 // played by the computer, one line per day record as it is written, or with
 // --games a small tournament over consecutive seeds. Argument checking and
-// output only; the games themselves come from ai/HeadlessGame.
+// output only; the games themselves come from flow/HeadlessGame, which
+// starts them through flow/NewGame like every other program.
 #include "Command.h"
 
 #include "ai/Computer.h"

@@ -3,6 +3,8 @@
 
 #include "formats/OptionsFile.h"
 #include "model/Game.h"
+#include "ui/dialogs/MessageBoxes.h"
+#include "ui/render/FontFit.h"
 #include "ui/render/ImageSet.h"
 
 #include <QFontMetrics>
@@ -62,14 +64,10 @@ constexpr qreal SMALLEST_LABEL_POINTS = 6.0;
 constexpr qreal LABEL_POINT_STEP = 0.5;
 
 void FitLabel(QLabel* label) {
-    QFont font = label->font();
-    qreal points = font.pointSizeF();
-    while (points > SMALLEST_LABEL_POINTS &&
-           QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
-        points -= LABEL_POINT_STEP;
-        font.setPointSizeF(points);
-    }
-    label->setFont(font);
+    label->setFont(ShrinkToFit(
+        label->font(), SMALLEST_LABEL_POINTS, LABEL_POINT_STEP, [label](const QFont& f) {
+            return QFontMetrics(f).horizontalAdvance(label->text()) <= label->width();
+        }));
 }
 
 int& Component(Rgb& c, int k) {
@@ -240,11 +238,11 @@ void ColourChooserDialog::BuildControls(const Game& game) {
     html_ = new QLineEdit(this);
     html_->setGeometry(HTML_FIELD_LEFT, HTML_FIELD_TOP, HTML_FIELD_WIDTH, FIELD_HEIGHT);
     connect(html_, &QLineEdit::textEdited, this, &ColourChooserDialog::HtmlEdited);
-    ok_ = new QPushButton(TextString(game.TextOf(TEXT_OK_BUTTON)), this);
+    ok_ = new QPushButton(TextString(game.TextOf(TEXT_BUTTON_OK)), this);
     ok_->setGeometry(OK_LEFT, BUTTON_TOP, BUTTON_WIDTH_PX, BUTTON_HEIGHT_PX);
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    cancel_ = new QPushButton(TextString(game.TextOf(TEXT_CANCEL_BUTTON)), this);
+    cancel_ = new QPushButton(TextString(game.TextOf(TEXT_BUTTON_CANCEL)), this);
     cancel_->setGeometry(CANCEL_LEFT, BUTTON_TOP, BUTTON_WIDTH_PX, BUTTON_HEIGHT_PX);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -4,7 +4,7 @@
 // disc of the colour, three number fields and an HTML colour field. The
 // arithmetic of the sliders, swatches and fields is given as plain
 // functions so that it can be checked without a screen. The colour schemes
-// themselves are in rules/ColourSchemes.h.
+// themselves are in model/ColourSchemes.h.
 #pragma once
 
 #include <QDialog>
@@ -66,8 +66,6 @@ constexpr int HTML_DIGITS = 6;
 constexpr int TEXT_CHOOSER_CAPTION = 5350;
 constexpr int TEXT_CHOOSER_RED = 5360; // green, blue and brightness follow
 constexpr int TEXT_CHOOSER_HTML = 5370;
-constexpr int TEXT_OK_BUTTON = 1000;
-constexpr int TEXT_CANCEL_BUTTON = 1001;
 
 struct Rgb {
     int red = 0, green = 0, blue = 0;

@@ -38,7 +38,6 @@ constexpr const char* MENU_DEFAULTS[5] = {"&New", "&Open...", "&Save", "Save &as
 constexpr const char* FILE_MENU_DEFAULT = "&File";
 
 // The Cancel button of the file dialogs.
-constexpr int TEXT_CANCEL = 1001;
 
 // The instruction texts are drawn in the heading font: 24 pixels, bold.
 constexpr int HEADING_CELL_HEIGHT = 24;
@@ -144,7 +143,8 @@ void MapEditorDialog::LabelFileDialog(QFileDialog& dialog, int title, int accept
     };
     if (game_.texts.Has(title)) dialog.setWindowTitle(plain(title));
     if (game_.texts.Has(accept)) dialog.setLabelText(QFileDialog::Accept, plain(accept));
-    if (game_.texts.Has(TEXT_CANCEL)) dialog.setLabelText(QFileDialog::Reject, Text(TEXT_CANCEL));
+    if (game_.texts.Has(TEXT_BUTTON_CANCEL))
+        dialog.setLabelText(QFileDialog::Reject, Text(TEXT_BUTTON_CANCEL));
 }
 
 QString MapEditorDialog::MapsFolder() const {

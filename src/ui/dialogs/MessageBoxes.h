@@ -1,5 +1,6 @@
 // Message boxes whose buttons are labelled from the loaded language file
-// instead of Qt's own English texts.
+// instead of Qt's own English texts, and the text numbers of those buttons
+// that every dialog's own OK and Cancel use too.
 #pragma once
 
 #include "model/FrontEnd.h"
@@ -13,7 +14,7 @@ namespace vell {
 
 class TextTable;
 
-// Text numbers of the button captions.
+// Text numbers of the button captions (message boxes and dialogs alike).
 constexpr int TEXT_BUTTON_OK = 1000;
 constexpr int TEXT_BUTTON_CANCEL = 1001;
 constexpr int TEXT_BUTTON_YES = 1005;

@@ -1,10 +1,11 @@
 // The New Game dialog and the rules of its OK button.
 #include "ui/dialogs/NewGameDialog.h"
 
+#include "flow/NewGame.h"
 #include "formats/MapFile.h"
-#include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Game.h"
+#include "ui/dialogs/MessageBoxes.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -39,8 +40,6 @@ constexpr int TEXT_INTELLIGENCE = 5210;
 constexpr int TEXT_TIME_GROUP = 5211;
 constexpr int TEXT_MINUTES = 5212;
 constexpr int TEXT_VERY_CLEVER = 5233; // the four buttons: 5233 down to 5230
-constexpr int TEXT_OK = 1000;
-constexpr int TEXT_CANCEL = 1001;
 constexpr int TEXT_NEW_GAME_NOTICE_HEADING = 4550;
 constexpr int TEXT_NEW_GAME_NOTICE = 4551;
 constexpr int NEW_GAME_NOTICE_KIND = 20;
@@ -120,37 +119,11 @@ std::vector<std::string> ListMapNames(const std::string& programFolder) {
     return names;
 }
 
-void ApplyPlayerChoices(Game& game, GameRecord& record, int mode, int coloursChoice,
-                        int humansChoice, int levelButton) {
-    record.iColours = std::clamp(coloursChoice + MIN_COLOURS, MIN_COLOURS, MAX_COLOURS);
-    for (int c = 0; c < MAX_COLOURS; ++c)
-        record.iKind[c] = c < record.iColours ? KIND_COMPUTER : KIND_NONE;
-    if (mode == NEW_GAME_CHALLENGE) {
-        record.iKind[0] = KIND_PERSON;
-    } else {
-        const int humans =
-            std::min(std::max(humansChoice, 0) + 1, static_cast<int>(record.iColours));
-        record.iHumans = humans;
-        for (int k = 0; k < humans; ++k) {
-            // There are always colours of the computer left: humans <= iColours.
-            int c;
-            do {
-                c = game.random.Next() % MAX_COLOURS;
-            } while (record.iKind[c] != KIND_COMPUTER);
-            record.iKind[c] = KIND_PERSON;
-        }
-    }
-    const int k = std::clamp(levelButton, 0, LEVEL_BUTTONS - 1);
-    for (int c = 0; c < MAX_COLOURS; ++c)
-        record.iLevel[c] = LEVEL_TOP - k;
-    record.iDifficulty = DIFFICULTY_TOP - k;
-}
-
 NewGameDialog::NewGameDialog(Game& game, int mode, int proposedIsland, QWidget* parent)
     : QDialog(parent), game_(game), mode_(mode) {
-    game_.iQuestionOpen = 1;
+    questionOpen_.emplace(game_);
     setWindowTitle(Text(TEXT_NEW_GAME_CAPTION + std::clamp(mode, 0, NEW_GAME_NETWORK)));
-    copy_ = game_.rec;
+    setup_ = SetupOf(game_.rec);
     previewImage_ = QImage(PREVIEW_SIZE, PREVIEW_SIZE, QImage::Format_RGB32);
     previewImage_.fill(Qt::black);
     BuildControls();
@@ -180,10 +153,9 @@ NewGameDialog::NewGameDialog(Game& game, int mode, int proposedIsland, QWidget* 
     mapList_->setCurrentIndex(mapList_->count() > 0 ? 0 : -1);
     mapList_->blockSignals(false);
 
-    const int difficulty =
-        std::clamp(static_cast<int>(copy_.iDifficulty), DIFFICULTY_BOTTOM, DIFFICULTY_TOP);
+    const int difficulty = std::clamp(setup_.difficulty, DIFFICULTY_BOTTOM, DIFFICULTY_TOP);
     levels_[DIFFICULTY_TOP - difficulty]->setChecked(true);
-    timeBox_->setText(QString::number(ClampTimeLimit(copy_.iTimeLimit)));
+    timeBox_->setText(QString::number(ClampTimeLimit(setup_.timeLimit)));
     islandNumber_->setChecked(true);
     BuildPreviewFromNumber();
 }
@@ -259,8 +231,8 @@ void NewGameDialog::BuildControls() {
     timeRow->addStretch();
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Text(TEXT_OK), QDialogButtonBox::AcceptRole);
-    buttons->addButton(Text(TEXT_CANCEL), QDialogButtonBox::RejectRole);
+    QPushButton* ok = buttons->addButton(Text(TEXT_BUTTON_OK), QDialogButtonBox::AcceptRole);
+    buttons->addButton(Text(TEXT_BUTTON_CANCEL), QDialogButtonBox::RejectRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &NewGameDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &NewGameDialog::reject);
@@ -293,10 +265,7 @@ void NewGameDialog::BuildControls() {
 
 void NewGameDialog::BuildPreviewFromNumber() {
     previewIsland_ = IslandOfTypedNumber(LeadingNumber(islandBox_->text().toStdString()), mode_);
-    Board scratch{};
-    GenerateIsland(scratch, previewIsland_);
-    for (int i = 0; i < BOARD_SIZE; ++i)
-        previewLand_[i] = scratch[i].content != SEA ? 1 : 0;
+    IslandLandCells(previewIsland_, previewLand_.data());
     DrawPreview();
 }
 
@@ -334,7 +303,7 @@ void NewGameDialog::Tell(const QString& text) {
 void NewGameDialog::accept() {
     const bool byNumber = islandNumber_->isChecked() || game_.iNetworkStatus == NET_PERMANENT;
     if (byNumber) {
-        copy_.iIsland = IslandOfTypedNumber(LeadingNumber(islandBox_->text().toStdString()), mode_);
+        setup_.island = IslandOfTypedNumber(LeadingNumber(islandBox_->text().toStdString()), mode_);
     } else {
         const std::string name = mapList_->currentText().toStdString().substr(0, MAP_NAME_KEPT);
         // A game on a map that cannot be read would start on a board of
@@ -349,15 +318,16 @@ void NewGameDialog::accept() {
             Tell(Text(TEXT_MAP_UNPLAYABLE, MAP_UNPLAYABLE_ENGLISH));
             return;
         }
-        std::fill(std::begin(copy_.szMapName), std::end(copy_.szMapName), '\0');
-        std::copy(name.begin(), name.end(), copy_.szMapName);
-        copy_.iIsland = -1;
+        setup_.mapName = name;
+        setup_.island = -1;
     }
     int levelButton = 0;
     for (int k = 0; k < LEVEL_BUTTONS; ++k)
         if (levels_[k]->isChecked()) levelButton = k;
-    ApplyPlayerChoices(game_, copy_, mode_, coloursList_->currentIndex(),
-                       humansList_->currentIndex(), levelButton);
+    // Button k (0 "Very Clever" .. 3 "Very Stupid") is level 3 - k.
+    ChoosePlayers(game_, setup_, mode_ == NEW_GAME_CHALLENGE ? 1 : 0,
+                  coloursList_->currentIndex() + MIN_COLOURS, humansList_->currentIndex() + 1,
+                  LEVEL_TOP - levelButton);
     if (byNumber) {
         int cells[BOARD_SIZE];
         std::copy(previewLand_.begin(), previewLand_.end(), cells);
@@ -367,8 +337,8 @@ void NewGameDialog::accept() {
             return;
         }
     }
-    copy_.iTimeLimit = ClampTimeLimit(LeadingNumber(timeBox_->text().toStdString()));
-    game_.iQuestionOpen = 0;
+    setup_.timeLimit = ClampTimeLimit(LeadingNumber(timeBox_->text().toStdString()));
+    questionOpen_.reset();
     if (game_.iNetworkStatus == NET_HOST)
         game_.net->NetworkNotice(game_.TextOf(TEXT_NEW_GAME_NOTICE_HEADING),
                                  game_.TextOf(TEXT_NEW_GAME_NOTICE), NEW_GAME_NOTICE_KIND);
@@ -376,7 +346,7 @@ void NewGameDialog::accept() {
 }
 
 void NewGameDialog::reject() {
-    game_.iQuestionOpen = 0;
+    questionOpen_.reset();
     QDialog::reject();
 }
 

@@ -1,16 +1,19 @@
 // The New Game dialog: the island (by number with a live preview, or from a
 // map file), the colours in play and the persons here, the computer's
 // strength and the time limit per turn, in its three modes (challenge,
-// friendly, network). It edits a private copy of the game record and hands
-// it back on OK; starting the game is the game flow's.
+// friendly, network). It fills in a setup record (model/GameSetup.h) and
+// hands it back on OK; starting the game is the flow's (flow/NewGame.h).
 #pragma once
 
+#include "model/Game.h"
+#include "model/GameSetup.h"
 #include "model/Records.h"
 #include "ui/render/DialogPictures.h"
 
 #include <QDialog>
 #include <QImage>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +38,7 @@ constexpr int NEW_GAME_NETWORK = 2;
 constexpr int CHALLENGE_ISLAND_LAST = CHALLENGE_ISLANDS - 1; // 467
 constexpr int ISLAND_LAST = ISLAND_COUNT - 1;                // 9999
 // The longest time limit, in minutes per turn (0 means none).
-constexpr int TIME_LIMIT_LAST = 9999;
+constexpr int TIME_LIMIT_LAST = TIME_LIMIT_MAX;
 // Characters read from the two number boxes.
 constexpr int NUMBER_BOX_CHARS = 9;
 // Characters of a map name kept in the record.
@@ -63,24 +66,16 @@ int ClampTimeLimit(int minutes);
 // without it), sorted. Names stay whole, so each finds its file.
 std::vector<std::string> ListMapNames(const std::string& programFolder);
 
-// How many persons and which colours: the rules of OK for players, persons
-// and levels, applied to `record` (iColours, iKind, iHumans, iLevel,
-// iDifficulty). `coloursChoice` is the index of the players list (0 for 2),
-// `humansChoice` that of the persons list (0 for 1), `levelButton` 0..3 from
-// "Very Clever" to "Very Stupid". Persons are drawn with the game's shared
-// generator.
-void ApplyPlayerChoices(Game& game, GameRecord& record, int mode, int coloursChoice,
-                        int humansChoice, int levelButton);
-
 class NewGameDialog : public QDialog {
     Q_OBJECT
   public:
-    // proposedIsland is 0-based; the live record is copied when the dialog opens.
+    // proposedIsland is 0-based; the setup starts as the live record's when
+    // the dialog opens. While it is open, a question counts as open.
     NewGameDialog(Game& game, int mode, int proposedIsland, QWidget* parent = nullptr);
     ~NewGameDialog() override;
 
-    // The private copy: after OK it holds the choices.
-    const GameRecord& Record() const { return copy_; }
+    // The setup: after OK it holds the choices.
+    const GameSetup& Setup() const { return setup_; }
     // The island the preview shows, and the preview's land flags.
     int PreviewIsland() const { return previewIsland_; }
     const LandFlags& PreviewLand() const { return previewLand_; }
@@ -113,7 +108,8 @@ class NewGameDialog : public QDialog {
 
     Game& game_;
     int mode_;
-    GameRecord copy_{};
+    GameSetup setup_{};
+    std::optional<QuestionGuard> questionOpen_;
     LandFlags previewLand_{};
     QImage previewImage_;
     int previewIsland_ = 0;

@@ -2,6 +2,7 @@
 #include "ui/dialogs/VictoryDialog.h"
 
 #include "model/Game.h"
+#include "ui/dialogs/MessageBoxes.h"
 #include "ui/render/DialogPictures.h"
 #include "ui/render/ImageSet.h"
 
@@ -12,20 +13,14 @@
 namespace vell {
 
 namespace {
-constexpr int TEXT_OK = 1000;
 // The OK button: 80 x 24, centred, 6 pixels above the bottom.
 constexpr int OK_WIDTH = 80;
 constexpr int OK_HEIGHT = 24;
 constexpr int OK_BOTTOM_MARGIN = 6;
-
-int frameCounter = 0;
 } // namespace
 
-int VictoryFrame() {
-    return frameCounter;
-}
-void SetVictoryFrame(int frame) {
-    frameCounter = ((frame % VICTORY_FRAMES) + VICTORY_FRAMES) % VICTORY_FRAMES;
+int NextVictoryFrame(int frame) {
+    return (((frame + 1) % VICTORY_FRAMES) + VICTORY_FRAMES) % VICTORY_FRAMES;
 }
 
 QString VictoryCaption(const Game& game) {
@@ -52,12 +47,12 @@ QImage VictoryFigure(const QImage& spriteSheet, int frame) {
     return figure;
 }
 
-VictoryDialog::VictoryDialog(const Game& game, int winner, const QImage& spriteSheet,
+VictoryDialog::VictoryDialog(const Game& game, int winner, const QImage& spriteSheet, int& frame,
                              QWidget* parent)
-    : QDialog(parent), game_(game), winner_(winner), sheet_(spriteSheet) {
+    : QDialog(parent), game_(game), winner_(winner), sheet_(spriteSheet), frame_(frame) {
     setWindowTitle(VictoryCaption(game));
     setFixedSize(VICTORY_CLIENT_WIDTH, VICTORY_CLIENT_HEIGHT);
-    auto* ok = new QPushButton(QString::fromUtf8(game.TextOf(TEXT_OK)), this);
+    auto* ok = new QPushButton(QString::fromUtf8(game.TextOf(TEXT_BUTTON_OK)), this);
     ok->setGeometry((VICTORY_CLIENT_WIDTH - OK_WIDTH) / 2,
                     VICTORY_CLIENT_HEIGHT - OK_HEIGHT - OK_BOTTOM_MARGIN, OK_WIDTH, OK_HEIGHT);
     ok->setDefault(true);
@@ -78,8 +73,8 @@ void VictoryDialog::DrawPicture() {
 
 void VictoryDialog::Tick() {
     if (!timer_->isActive()) return;
-    SetVictoryFrame(frameCounter + 1);
-    const QImage figure = VictoryFigure(sheet_, frameCounter);
+    frame_ = NextVictoryFrame(frame_);
+    const QImage figure = VictoryFigure(sheet_, frame_);
     const int w = picture_.width();
     BlitCopy(picture_, w / 3 - VICTORY_FIGURE_WIDTH / 2, VICTORY_FIGURE_TOP, figure, figure.rect());
     BlitCopy(picture_, 2 * w / 3 - VICTORY_FIGURE_WIDTH / 2, VICTORY_FIGURE_TOP, figure,

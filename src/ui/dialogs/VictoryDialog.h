@@ -32,9 +32,8 @@ constexpr int VICTORY_CLIENT_HEIGHT = 133;
 constexpr int TEXT_VICTORY_WON_IN = 5900;
 constexpr int TEXT_VICTORY_DAYS = 5901;
 
-// The frame counter shared by every showing of the dialog in this run.
-int VictoryFrame();
-void SetVictoryFrame(int frame);
+// The frame after frame (0..3, wrapping).
+int NextVictoryFrame(int frame);
 // The caption for a game that ended on iDay (0-based).
 QString VictoryCaption(const Game& game);
 // One figure of a frame over light grey, from the sprite sheet.
@@ -43,7 +42,9 @@ QImage VictoryFigure(const QImage& spriteSheet, int frame);
 class VictoryDialog : public QDialog {
     Q_OBJECT
   public:
-    VictoryDialog(const Game& game, int winner, const QImage& spriteSheet,
+    // frame is the figures' frame, kept by the caller from one showing to
+    // the next (it steps with every tick).
+    VictoryDialog(const Game& game, int winner, const QImage& spriteSheet, int& frame,
                   QWidget* parent = nullptr);
 
     int Winner() const { return winner_; }
@@ -63,6 +64,7 @@ class VictoryDialog : public QDialog {
     const Game& game_;
     int winner_;
     const QImage& sheet_;
+    int& frame_;
     QImage picture_;
     QTimer* timer_ = nullptr;
 };

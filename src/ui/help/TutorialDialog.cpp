@@ -2,6 +2,7 @@
 #include "ui/help/TutorialDialog.h"
 
 #include "model/Game.h"
+#include "ui/render/FontFit.h"
 #include "ui/render/ImageSet.h"
 
 #include <QPainter>
@@ -131,16 +132,14 @@ void TutorialDialog::FitText(const QString& body) {
     measure.setDocumentMargin(text_->document()->documentMargin());
     measure.setPlainText(body);
     measure.setTextWidth(TUTORIAL_TEXT_WIDTH - frame);
-    QFont font = baseFont_;
-    qreal points = font.pointSizeF();
     bool fits = false;
-    for (;;) {
-        measure.setDefaultFont(font);
-        fits = measure.size().height() <= TUTORIAL_TEXT_HEIGHT - frame;
-        if (fits || points <= TUTORIAL_SMALLEST_POINTS) break;
-        points -= TUTORIAL_POINT_STEP;
-        font.setPointSizeF(points);
-    }
+    const QFont font = ShrinkToFit(
+        baseFont_, TUTORIAL_SMALLEST_POINTS, TUTORIAL_POINT_STEP,
+        [&](const QFont& f) {
+            measure.setDefaultFont(f);
+            return measure.size().height() <= TUTORIAL_TEXT_HEIGHT - frame;
+        },
+        &fits);
     // A scroll bar left over from the page before would narrow the field
     // and make a page that fits wrap onto one line too many.
     text_->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);

@@ -6,7 +6,7 @@
 #include "model/TextTable.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/help/HelpWindow.h"
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 #include "ui/window/LanguageMenu.h"
 
 #include <QDesktopServices>

@@ -4,7 +4,7 @@
 // panel, the End-turn button and timer, the game-over banner and the piece
 // in hand. The window only ever copies rectangles out of Screen(); it is
 // told which rectangle changed through `invalidate`. The side panel's boxes
-// themselves are drawn by SidePanel; the mouse and the window are the shell's.
+// themselves are drawn by SidePanel; the mouse and the window are ui/window's.
 #pragma once
 
 #include "ui/render/ImageSet.h"

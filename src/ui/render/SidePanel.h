@@ -3,7 +3,7 @@
 // wage legend, the End-turn button and turn timer, the game-over banner;
 // and the challenge score list shown while no game runs. Also the places
 // and sizes of these boxes for the mouse handling. The frame assembly that
-// calls the box steps is BoardRenderer's; the clicks are the shell's.
+// calls the box steps is BoardRenderer's; the clicks are ui/window's.
 #pragma once
 
 #include "ui/render/ImageSet.h"

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 
 namespace vell {
 
@@ -241,10 +242,9 @@ void PlayGameSound(Game& game, const Theme& theme, SoundPlayer& player, Sound so
     const int option = route.networkOption ? game.options.networkSounds : game.options.gameSounds;
     const std::string name =
         route.folder == SoundFolder::Themes ? ThemeSoundName(theme, sound) : route.fixedName;
-    const int questionOpen = game.iQuestionOpen;
-    if (route.wait) game.iQuestionOpen = 1;
+    std::optional<QuestionGuard> waiting;
+    if (route.wait) waiting.emplace(game);
     PlaySoundFile(player, game.programFolder, route.folder, name, option, route.wait);
-    game.iQuestionOpen = questionOpen;
 }
 
 } // namespace vell

@@ -2,7 +2,7 @@
 // tests), PlaySoundFile with its option and wait, and PlayGameSound, which
 // turns every sound event of the game into its theme or fixed file and
 // option. This file does not decide when a sound is due: the rules and the
-// shell raise the events.
+// window raise the events.
 #pragma once
 
 #include "model/FrontEnd.h"
@@ -127,7 +127,7 @@ SoundRoute RouteOf(Sound sound);
 const std::string& ThemeSoundName(const Theme& theme, Sound sound);
 
 // Plays the sound of an event under the Game sounds or Network sounds option.
-// While a sound is waited for, iQuestionOpen is held at 1 so that the timers
+// While a sound is waited for, a QuestionGuard holds iQuestionOpen so that the timers
 // skip their work, as they do under a modal question.
 void PlayGameSound(Game& game, const Theme& theme, SoundPlayer& player, Sound sound);
 

@@ -1,15 +1,17 @@
-// Themes: the theme list of the Themes folder and its menu order, the
-// reading of ".skn" theme files, and LoadTheme, which makes a theme the one
+// Themes: the reading of ".skn" theme files and LoadTheme, which makes a theme the one
 // in use (sprite sheet, move sounds, the colours of the "Theme Default"
 // scheme). The text parsing is plain C++ (ReadThemeText) and can be used
 // without Qt; only the sprite sheet and the folder listing use Qt.
-// This file does not build the menu widgets nor remake the drawing tools:
-// the main window does both with what is here.
+// The list of theme files (names only) is platform/ThemeList.h. This file
+// does not build the menu widgets nor remake the drawing tools: the main
+// window does both with what is here.
 //
 // Theme files come from the web, so only plain file names inside the
 // Themes folder are ever opened: a graphics or sound name with a folder
 // ("/" or "\") or ".." in it is refused like a missing file.
 #pragma once
+
+#include "platform/ThemeList.h"
 
 #include <QImage>
 
@@ -24,19 +26,6 @@ class QWidget;
 namespace vell {
 
 struct Game;
-
-// The folder of the theme files under the program folder.
-constexpr const char* THEMES_FOLDER = "Themes/";
-// At most this many theme files are listed; further files are ignored.
-constexpr int THEME_LIST_LIMIT = 48;
-// A menu entry (a file name without ".skn") is cut to this many characters.
-constexpr int THEME_ENTRY_CHARS = 62;
-// The entry of a theme file whose name has neither ".skn" nor ".SKN".
-constexpr const char* THEME_UNKNOWN_ENTRY = "Unknown";
-// The theme chosen when the options name none.
-constexpr const char* THEME_DEFAULT_ENTRY = "Medieval";
-// Menu command of theme entry n: 9000 + n.
-constexpr int THEME_COMMAND_BASE = 9000;
 
 // Limits of the theme file format.
 constexpr int THEME_LINE_LIMIT = 511; // characters of a line; the rest is ignored
@@ -56,7 +45,6 @@ constexpr int THEME_FIELD_SIZE = 128;
 constexpr int SPRITE_SHEET_MAX_SIDE = 4096;
 
 // Texts of the language file used here.
-constexpr int TEXT_NO_THEMES = 6013;           // no theme file in the Themes folder
 constexpr int TEXT_THEME_NOT_OPENED = 6014;    // a theme file that cannot be opened
 constexpr int TEXT_GRAPHICS_NOT_LOADED = 6015; // caption: a sprite sheet that cannot be loaded
 // The fixed texts of the unknown-tag warning.
@@ -95,9 +83,6 @@ struct Theme : ThemeText {
     QImage spriteSheet;
 };
 
-// A warning message box: text, caption (always with the warning icon).
-using ThemeWarning = std::function<void(const std::string& text, const std::string& caption)>;
-
 // Called for every "graphics" line with its value, in file order.
 using ThemeGraphicsHook = std::function<void(const std::string& value)>;
 
@@ -112,36 +97,6 @@ void ReadThemeText(std::string_view bytes, ThemeText& text, const ThemeGraphicsH
 // True for a name that is a plain file name inside its folder: not empty,
 // no "/" or "\", no "..".
 bool IsPlainFileName(std::string_view name);
-
-// The menu entry of a theme file name: the name up to ".skn" (else
-// ".SKN"), at most 62 characters; "Unknown" when it has neither.
-std::string ThemeEntryOf(const std::string& fileName);
-
-struct ThemeList {
-    std::vector<std::string> entries; // entry n has command 9000 + n
-    int themeCount() const { return static_cast<int>(entries.size()); }
-};
-
-// The list from the file names in the order they were found (at most 48).
-ThemeList MakeThemeList(const std::vector<std::string>& fileNames);
-// The entries in the order the Themes submenu shows them: the first found
-// first, then the others in reverse order of finding (A, D, C, B).
-std::vector<int> ThemeMenuOrder(int count);
-// The theme index after listing: the stored index, or the "Medieval" entry
-// (any case) when none is stored, or 0.
-int ThemeIndexAfterListing(const ThemeList& list, int themeIndex);
-// The theme to load at start-up: the index, or 0 when it is negative or not
-// below the count.
-int StartThemeIndex(const ThemeList& list, int themeIndex);
-
-// The theme file names of the Themes folder of the program folder: every
-// file whose name ends in ".skn" in any case, in name order.
-std::vector<std::string> FindThemeFiles(const std::string& programFolder);
-
-// ListThemes without the menu: fills list from the Themes folder and sets
-// game.options.themeIndex as after listing. With no theme file shows text
-// 6013 (caption "Vell") and returns 0; else returns 1.
-int ListThemes(Game& game, ThemeList& list, const ThemeWarning& warn);
 
 // Reads the sprite sheet at path; a null image when the file is missing,
 // is not an image, is smaller than 113 x 279 or larger than the limit.

@@ -8,7 +8,7 @@
 #include "flow/Timers.h"
 #include "model/Board.h"
 #include "model/Game.h"
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 
 namespace vell {
 
@@ -89,13 +89,8 @@ constexpr int TUTORIAL_LEFT = 110, TUTORIAL_RIGHT = 16, TUTORIAL_TOP = 26, TUTOR
 // The release band of the stacks: x > cw - 130 and 205 <= y <= 231.
 constexpr int STACK_BAND_TOP = 205, STACK_BAND_BOTTOM = 231;
 
-int Current(const Game& game) {
-    const int c = game.rec.iCurrentColour;
-    return c >= 0 && c < MAX_COLOURS ? c : -1;
-}
-
 bool CurrentIsKindPerson(const Game& game) {
-    const int c = Current(game);
+    const int c = CurrentColour(game);
     return c >= 0 && game.rec.iKind[c] == KIND_PERSON;
 }
 
@@ -104,18 +99,13 @@ bool CurrentIsKindPerson(const Game& game) {
 // the colour is the computer's, and presses, releases and right clicks must
 // not lift, buy or put down pieces under its feet.
 bool MousePlaysCurrent(const Game& game) {
-    return game.IsPersonHere(Current(game));
+    return game.IsPersonHere(CurrentColour(game));
 }
 
 // The treasury of the selected province's capital, or -1 without one.
 int SelectedTreasury(const Game& game) {
-    const int p = game.rec.iSelected;
-    if (p < 1 || p > MAX_PROVINCE) return -1;
-    const int cap = game.provinces[p].capital;
-    if (!IsValidIndex(cap)) return -1;
-    const Hex& h = game.board[cap];
-    if (h.content != CAPITAL || h.colour != Current(game)) return -1;
-    return h.treasury;
+    const int cap = SelectedCapital(game);
+    return cap < 0 ? -1 : game.board[cap].treasury;
 }
 
 bool InGame(const Game& game) {
@@ -170,7 +160,7 @@ InputResult MouseMove(Game& game, BoardSurface& surface, BoardPointer& pointer, 
         pointer.lastY = y;
         return r;
     }
-    if (game.iDraggingView) {
+    if (pointer.draggingView) {
         game.rec.iViewX += pointer.lastX - x;
         game.rec.iViewY += pointer.lastY - y;
         game.rec.iScrollX = game.rec.iViewX;
@@ -180,10 +170,10 @@ InputResult MouseMove(Game& game, BoardSurface& surface, BoardPointer& pointer, 
         surface.RenderView(RENDER_ALL);
     } else if (game.rec.iGameOver) {
         r.cursor = CursorShape::Arrow;
-    } else if (!game.IsPersonHere(Current(game))) {
+    } else if (!game.IsPersonHere(CurrentColour(game))) {
         r.cursor = CursorShape::Wait;
     } else {
-        const int c = Current(game);
+        const int c = CurrentColour(game);
         const Hex& h = game.board[HitTestHex(x, y, game.rec.iViewX, game.rec.iViewY, cw, ch)];
         const ScreenArea area = AreaAt(x, y, cw, ch, true);
         const int treasury = SelectedTreasury(game);
@@ -213,7 +203,7 @@ InputResult MouseMove(Game& game, BoardSurface& surface, BoardPointer& pointer, 
 InputResult LeftButtonDown(Game& game, BoardSurface& surface, BoardPointer& pointer, int x, int y) {
     const int cw = game.iClientWidth, ch = game.iClientHeight;
     InputResult r;
-    game.iButtonDown = 1;
+    pointer.buttonDown = 1;
     if (game.InWaitingRoom()) return r;
     r.captureMouse = true;
     pointer.lastX = x;
@@ -264,23 +254,23 @@ InputResult LeftButtonDown(Game& game, BoardSurface& surface, BoardPointer& poin
             case PressResult::Lifted:
                 break;
             case PressResult::MovedMan:
-                game.iButtonDown = 0;
-                if (tipsOff) game.iDraggingView = 1;
+                pointer.buttonDown = 0;
+                if (tipsOff) pointer.draggingView = 1;
                 break;
             case PressResult::OtherDay0:
-                game.iButtonDown = 0;
+                pointer.buttonDown = 0;
                 break;
             case PressResult::OwnLand:
             case PressResult::Elsewhere:
-                game.iDraggingView = 1;
+                pointer.draggingView = 1;
                 break;
             }
         }
         // With a piece in hand a press elsewhere does nothing: it goes down on release.
     } else {
-        game.iDraggingView = 1;
+        pointer.draggingView = 1;
     }
-    if (game.iDraggingView) {
+    if (pointer.draggingView) {
         r.setCursor = true;
         r.cursor = CursorShape::SizeAll;
     }
@@ -288,12 +278,12 @@ InputResult LeftButtonDown(Game& game, BoardSurface& surface, BoardPointer& poin
     return r;
 }
 
-InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int x, int y) {
+InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer& pointer, int x, int y) {
     const int cw = game.iClientWidth, ch = game.iClientHeight;
     InputResult r;
-    game.iButtonDown = 0;
+    pointer.buttonDown = 0;
     r.releaseMouse = true;
-    game.iDraggingView = 0;
+    pointer.draggingView = 0;
     if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver || game.InWaitingRoom())
         return r;
     const int h = HitTestHex(x, y, game.rec.iViewX, game.rec.iViewY, cw, ch);
@@ -318,7 +308,7 @@ InputResult LeftButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int x
     return r;
 }
 
-InputResult RightButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int x, int y) {
+InputResult RightButtonUp(Game& game, BoardSurface& surface, BoardPointer& pointer, int x, int y) {
     InputResult r;
     if (!InGame(game) || !MousePlaysCurrent(game) || game.rec.iGameOver || game.InWaitingRoom()) {
         r.defaultHandling = true;
@@ -326,7 +316,7 @@ InputResult RightButtonUp(Game& game, BoardSurface& surface, BoardPointer&, int 
     }
     const int hand = game.rec.iInHand;
     if (SelectedTreasury(game) >= MONEY_FOR_MAN && hand != MAN4 && hand != CASTLE &&
-        game.iButtonDown == 0) {
+        pointer.buttonDown == 0) {
         const int cw = game.iClientWidth, ch = game.iClientHeight;
         surface.SetPointerPos(x, y);
         BuyMan(game, 0, BoardPositionX(game, x, cw), BoardPositionY(game, y, ch));

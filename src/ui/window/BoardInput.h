@@ -2,7 +2,7 @@
 // islands of the start screen (StartScreenIsland), and the press, move and
 // release rules that turn the mouse into moves, purchases, view drags and
 // clicks on the side panel. The Qt widget that receives the events and the
-// drawing are elsewhere (MainWindow, src/view); this file holds no Qt.
+// drawing are elsewhere (MainWindow, ui/render); this file holds no Qt.
 #pragma once
 
 namespace vell {
@@ -98,10 +98,13 @@ struct InputResult {
     bool defaultHandling = false;  // the event is not the board's (right button)
 };
 
-// Pointer state of the board, kept between events.
+// Pointer state of the board, kept between events by the window (the
+// rules never see it).
 struct BoardPointer {
     int lastX = 0, lastY = 0; // lastMouse: the last pointer position seen
     int proposedIsland = -1;  // island under the pointer on the start screen
+    int buttonDown = 0;       // the left button is held
+    int draggingView = 0;     // the press drags the view
 };
 
 // The press, move and release rules. Each takes the window point and the

@@ -4,7 +4,7 @@
 
 #include "model/TextTable.h"
 #include "ui/help/WebPages.h"
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -20,61 +20,6 @@
 #include <utility>
 
 namespace vell {
-
-namespace {
-constexpr const char* LANGUAGES_FOLDER = "Languages/";
-constexpr const char* LANGUAGE_PATTERN = "*.txt";
-
-int CompareNoCase(const std::string& a, const std::string& b) {
-    return QString::fromUtf8(a.c_str()).compare(QString::fromUtf8(b.c_str()), Qt::CaseInsensitive);
-}
-} // namespace
-
-std::string LanguageTable::LanguageName(int k) const {
-    return k >= 0 && k < Count() ? names[static_cast<size_t>(k)] : std::string();
-}
-
-std::string LanguageNameOfFile(const std::string& fileName) {
-    size_t cut = fileName.find(".txt");
-    if (cut == std::string::npos) cut = fileName.find(".TXT");
-    if (cut == std::string::npos) return UNKNOWN_LANGUAGE;
-    return fileName.substr(0, std::min(cut, static_cast<size_t>(LANGUAGE_NAME_CHARS)));
-}
-
-std::vector<std::string> OrderLanguages(const std::vector<std::string>& names) {
-    std::vector<std::string> table;
-    const std::string* previous = nullptr;
-    while (static_cast<int>(table.size()) < MAX_LANGUAGES) {
-        const std::string* best = nullptr;
-        for (const std::string& n : names) {
-            if (previous && CompareNoCase(n, *previous) >= 0) continue;
-            if (!best || CompareNoCase(n, *best) > 0) best = &n;
-        }
-        if (!best) break;
-        table.push_back(*best);
-        previous = best;
-    }
-    return table;
-}
-
-int ChooseLanguage(const std::vector<std::string>& table, const std::string& wanted) {
-    if (table.empty()) return -1;
-    for (size_t k = 0; k < table.size(); ++k)
-        if (CompareNoCase(table[k], wanted) == 0) return static_cast<int>(k);
-    for (size_t k = 0; k < table.size(); ++k)
-        if (CompareNoCase(table[k], DEFAULT_LANGUAGE) == 0) return static_cast<int>(k);
-    return 0;
-}
-
-std::vector<std::string> FindLanguageFiles(const QString& programFolder) {
-    QDir folder(programFolder + QLatin1String(LANGUAGES_FOLDER));
-    std::vector<std::string> files;
-    const QStringList found = folder.entryList({QLatin1String(LANGUAGE_PATTERN)},
-                                               QDir::Files | QDir::Readable, QDir::Name);
-    for (const QString& f : found)
-        files.push_back(f.toStdString());
-    return files;
-}
 
 QString NoLanguageQuestion(const QString& address) {
     return QStringLiteral("No language files were found in the 'Languages' folder, not even "
@@ -129,25 +74,18 @@ QString NoLanguageAddress(const QString& programFolder, const char* pageName) {
         .toString();
 }
 
-int BuildLanguageMenu(QWidget* window, QMenu* menu, LanguageTable& table,
-                      const QString& programFolder, const std::string& wanted, const char* pageName,
-                      int placeholder) {
-    const std::vector<std::string> files = FindLanguageFiles(programFolder);
-    if (files.empty()) {
-        const QString address = NoLanguageAddress(programFolder, pageName);
-        const QString pattern =
-            programFolder + QLatin1String(LANGUAGES_FOLDER) + QLatin1String(LANGUAGE_PATTERN);
-        if (QMessageBox::question(window, pattern, NoLanguageQuestion(address),
-                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
-            const TextTable none; // no language file: the message is in English
-            OpenAddress(window, none, QUrl(address));
-        }
-        return -1;
+void AskForLanguageFiles(QWidget* window, const QString& programFolder, const char* pageName) {
+    const QString address = NoLanguageAddress(programFolder, pageName);
+    const QString pattern =
+        programFolder + QLatin1String(LANGUAGES_FOLDER) + QLatin1String(LANGUAGE_PATTERN);
+    if (QMessageBox::question(window, pattern, NoLanguageQuestion(address),
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        const TextTable none; // no language file: the message is in English
+        OpenAddress(window, none, QUrl(address));
     }
-    std::vector<std::string> names;
-    for (const std::string& f : files)
-        names.push_back(LanguageNameOfFile(f));
-    table.names = OrderLanguages(names);
+}
+
+void FillLanguageMenu(QMenu* menu, const LanguageTable& table, int placeholder) {
     for (int k = 0; k < table.Count(); ++k) {
         auto* action =
             new QAction(QString::fromStdString(table.names[static_cast<size_t>(k)]), menu);
@@ -161,6 +99,17 @@ int BuildLanguageMenu(QWidget* window, QMenu* menu, LanguageTable& table,
             menu->removeAction(a);
             delete a;
         }
+}
+
+int BuildLanguageMenu(QWidget* window, QMenu* menu, LanguageTable& table,
+                      const QString& programFolder, const std::string& wanted, const char* pageName,
+                      int placeholder) {
+    table.names = FindLanguages(programFolder);
+    if (table.names.empty()) {
+        AskForLanguageFiles(window, programFolder, pageName);
+        return -1;
+    }
+    FillLanguageMenu(menu, table, placeholder);
     return ChooseLanguage(table.names, wanted);
 }
 

@@ -2,9 +2,12 @@
 // files of the Languages folder, added in the described selection order
 // (largest name first into the table, each inserted at the top, so the menu
 // reads ascending); the choice of the language to load; the question when
-// there is no language file; the translation of the menu bar. The text
-// table itself (reading a language file) is lang/TextTable.
+// there is no language file; the translation of the menu bar. Finding and
+// choosing the languages is platform/Languages.h, reading a language file
+// model/TextTable.h.
 #pragma once
+
+#include "platform/Languages.h"
 
 #include <QString>
 
@@ -19,35 +22,8 @@ namespace vell {
 
 class TextTable;
 
-// At most this many languages are offered.
-constexpr int MAX_LANGUAGES = 32;
 // The page on the web site where language files can be had.
 inline constexpr const char* LANGUAGES_PAGE = "vellLanguages.html";
-// The language chosen when the wanted one has no file.
-inline constexpr const char* DEFAULT_LANGUAGE = "English";
-// Name of a language file that has no ".txt" or ".TXT" in its name.
-inline constexpr const char* UNKNOWN_LANGUAGE = "Unknown";
-
-// The languages in table order: index k has command 9500 + k.
-struct LanguageTable {
-    std::vector<std::string> names;
-    int Count() const { return static_cast<int>(names.size()); }
-    // The name of entry k, "" outside the table.
-    std::string LanguageName(int k) const;
-};
-
-// The language name of one file name: up to ".txt" (or ".TXT"), at most 63
-// characters; "Unknown" when it holds neither.
-std::string LanguageNameOfFile(const std::string& fileName);
-// The table from the language names found, by repeated selection compared
-// without regard to case: each round takes the largest name smaller than
-// the one taken before. At most 32 names.
-std::vector<std::string> OrderLanguages(const std::vector<std::string>& names);
-// The entry equal to `wanted` (without regard to case), else "English",
-// else entry 0; -1 for an empty table.
-int ChooseLanguage(const std::vector<std::string>& table, const std::string& wanted);
-// The file names matching *.txt in programFolder + "Languages/".
-std::vector<std::string> FindLanguageFiles(const QString& programFolder);
 
 // Fills `menu` (the Language submenu) and `table` from the Languages folder
 // and returns the index of the language to load, or -1 when the folder holds
@@ -57,6 +33,10 @@ std::vector<std::string> FindLanguageFiles(const QString& programFolder);
 int BuildLanguageMenu(QWidget* window, QMenu* menu, LanguageTable& table,
                       const QString& programFolder, const std::string& wanted, const char* pageName,
                       int placeholder);
+// The two halves of BuildLanguageMenu: the question asked when the folder
+// holds no language file, and the menu filled from a table.
+void AskForLanguageFiles(QWidget* window, const QString& programFolder, const char* pageName);
+void FillLanguageMenu(QMenu* menu, const LanguageTable& table, int placeholder);
 // The page offered when no language file exists: the site address of the
 // program folder's setting followed by the page name.
 QString NoLanguageAddress(const QString& programFolder, const char* pageName);

@@ -2,11 +2,7 @@
 #include "ui/window/MainWindow.h"
 
 #include "flow/GameFlow.h"
-#include "flow/Moves.h"
-#include "flow/SaveAndOpen.h"
 #include "flow/Timers.h"
-#include "formats/GameFile.h"
-#include "formats/OptionsFile.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
 #include "model/TextTable.h"
@@ -16,7 +12,7 @@
 #include "ui/help/HelpWindow.h"
 #include "ui/help/TutorialDialog.h"
 #include "ui/help/WebPages.h"
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -46,8 +42,6 @@ constexpr const char* NO_MEMORY_FOR_BITMAPS =
     "playing the game...";
 constexpr const char* NO_MEMORY_FOR_ISLAND = "There wasn't enough memory to create the bitmaps!";
 constexpr const char* NO_MEMORY_CAPTION = "Oh dear...";
-// A new friendly game proposes one of the first ten islands at random.
-constexpr int FRIENDLY_PROPOSALS = 10;
 // The work area assumed when the window is on no screen (a headless run).
 constexpr int FALLBACK_WORK_WIDTH = 1024;
 constexpr int FALLBACK_WORK_HEIGHT = 768;
@@ -56,20 +50,8 @@ uint32_t TickCount() {
     return static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
 }
 
-int Current(const Game& game) {
-    const int c = game.rec.iCurrentColour;
-    return c >= 0 && c < MAX_COLOURS ? c : -1;
-}
-
 bool InProgress(const Game& game) {
     return game.rec.iPlaying == 1;
-}
-
-// It is my move: a game in progress, the colour to move a person here, the
-// game not over and no waiting dialog open.
-bool MyMove(const Game& game) {
-    return InProgress(game) && game.IsPersonHere(Current(game)) && game.rec.iGameOver == 0 &&
-           !game.InWaitingRoom();
 }
 } // namespace
 
@@ -110,7 +92,7 @@ void BoardWidget::resizeEvent(QResizeEvent*) {
 
 // ---- The window ----
 
-MainWindow::MainWindow(Game& game) : game_(game), renderer_(game) {
+MainWindow::MainWindow(Game& game) : game_(game), session_(game), renderer_(game), clock_(game) {
     setWindowTitle(QString::fromUtf8(PROGRAM_CAPTION));
     front_ = std::make_unique<QtFrontEnd>(game_, renderer_, this);
     previousFront_ = game_.front;
@@ -137,17 +119,10 @@ MainWindow::MainWindow(Game& game) : game_(game), renderer_(game) {
         const int command = a.command;
         connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
     }
-    clockTimer_.setInterval(CLOCK_TIMER_MS);
-    stepTimer_.setInterval(STEP_TIMER_MS);
-    secondTimer_.setInterval(SECOND_TIMER_MS);
-    connect(&clockTimer_, &QTimer::timeout, this, [this] { ClockTimerTick(game_); });
-    connect(&stepTimer_, &QTimer::timeout, this, [this] { StepTimerTick(game_); });
 }
 
 MainWindow::~MainWindow() {
-    clockTimer_.stop();
-    stepTimer_.stop();
-    secondTimer_.stop();
+    clock_.Stop();
     renderer_.invalidate = nullptr;
     if (game_.front == front_.get()) game_.front = previousFront_;
     renderer_.DeleteDrawingTools();
@@ -218,34 +193,7 @@ void MainWindow::BuildMenus() {
 }
 
 bool MainWindow::CommandEnabled(int command) const {
-    const bool net = game_.Networked();
-    const bool running = InProgress(game_) && game_.rec.iGameOver == 0;
-    const bool mine = MyMove(game_);
-    switch (command) {
-    case CMD_NEW_NETWORK:
-        return false; // network play is not part of this program yet
-    case CMD_NEW_CHALLENGE:
-    case CMD_NEW_FRIENDLY:
-    case CMD_OPEN:
-    case CMD_MAP_EDITOR:
-        return !net;
-    case CMD_SAVE:
-    case CMD_SAVE_AS:
-    case CMD_RESTART:
-        return !net && running;
-    case CMD_UNDO:
-        return mine && game_.undoDepth > 0;
-    case CMD_UNDO_ALL:
-        return mine && game_.iNothingToUndo == 0;
-    case CMD_AUTO_MOVE:
-    case CMD_END_TURN:
-    case CMD_SURRENDER:
-        return mine;
-    default:
-        break;
-    }
-    if (SchemeOfCommand(command) >= 0) return !net;
-    return true;
+    return vell::CommandEnabled(game_, command);
 }
 
 void MainWindow::UpdateMenu(int position) {
@@ -293,10 +241,6 @@ void MainWindow::PostCommand(int command) {
     QTimer::singleShot(0, this, [this, command] { RunCommand(command); });
 }
 
-void MainWindow::Toggle(int32_t& option) {
-    option = option ? 0 : 1;
-}
-
 void MainWindow::StartChallengeOn(int island) {
     NewGame(game_, 0, island + 1);
 }
@@ -311,62 +255,23 @@ void MainWindow::RunCommand(int command) {
         SelectTheme(command - CMD_THEME_FIRST);
         return;
     }
-    const int scheme = SchemeOfCommand(command);
-    if (scheme >= 0) {
-        SelectScheme(scheme);
+    switch (RunGameCommand(game_, command, TickCount())) {
+    case CommandOutcome::Done:
+        // A new colour scheme: new pens and brushes, and the board redrawn.
+        if (SchemeOfCommand(command) >= 0) {
+            renderer_.DeleteDrawingTools();
+            renderer_.CreateDrawingTools();
+            RedrawAfterLookChange(false);
+        }
         return;
+    case CommandOutcome::Disabled:
+        return;
+    case CommandOutcome::ForTheWindow:
+        break;
     }
     switch (command) {
-    case CMD_NEW_CHALLENGE:
-        game_.random.Seed(TickCount());
-        game_.random.Next();
-        NewGame(game_, 0, 1);
-        break;
-    case CMD_NEW_FRIENDLY:
-        game_.random.Seed(TickCount());
-        NewGame(game_, 1, 1 + game_.random.Next() % FRIENDLY_PROPOSALS);
-        break;
-    case CMD_OPEN:
-        OpenCommand(game_);
-        break;
-    case CMD_SAVE:
-        SaveGame(game_);
-        break;
-    case CMD_SAVE_AS:
-        SaveAsCommand(game_);
-        break;
-    case CMD_RESTART:
-        RestartGame(game_);
-        break;
     case CMD_EXIT:
         close();
-        break;
-    case CMD_UNDO:
-        UndoCommand(game_);
-        break;
-    case CMD_UNDO_ALL:
-        UndoAllMovesCommand(game_);
-        break;
-    case CMD_AUTO_MOVE:
-        AutoMoveCommand(game_);
-        break;
-    case CMD_END_TURN:
-        EndTurnCommand(game_);
-        break;
-    case CMD_SURRENDER:
-        SurrenderCommand(game_);
-        break;
-    case CMD_GAME_SOUNDS:
-        Toggle(game_.options.gameSounds);
-        break;
-    case CMD_NETWORK_SOUNDS:
-        Toggle(game_.options.networkSounds);
-        break;
-    case CMD_SHOW_WARNING:
-        Toggle(game_.options.showWarning);
-        break;
-    case CMD_SHOW_TIPS:
-        Toggle(game_.options.showTips);
         break;
     case CMD_WEBSITE:
     case CMD_MORE_GAMES:
@@ -413,22 +318,10 @@ void MainWindow::RedrawAfterLookChange(bool newLook) {
     }
 }
 
-void MainWindow::SelectScheme(int scheme) {
-    ApplyScheme(game_, scheme);
-    WriteOptions(game_);
-    renderer_.DeleteDrawingTools();
-    renderer_.CreateDrawingTools();
-    RedrawAfterLookChange(false);
-}
-
 void MainWindow::SelectLanguage(int k) {
-    if (k < 0 || k >= languages_.Count()) return;
-    const std::string name = languages_.LanguageName(k);
-    game_.options.languageIndex = static_cast<int16_t>(k);
-    game_.texts.LoadLanguageFile(game_.programFolder, name);
-    InstallQtTranslation(name);
-    std::memset(game_.options.languageName, 0, sizeof game_.options.languageName);
-    std::strncpy(game_.options.languageName, name.c_str(), sizeof game_.options.languageName - 1);
+    if (k < 0 || k >= session_.Languages().Count()) return;
+    session_.UseLanguage(k);
+    InstallQtTranslation(session_.Languages().LanguageName(k));
     TranslateMenus(menuBar(), game_.texts, game_.Networked());
     UpdateTitle(game_);
     RedrawAfterLookChange(true);
@@ -572,8 +465,8 @@ bool MainWindow::event(QEvent* event) {
     // that a held button does not go on refusing right-click purchases or
     // dragging the view.
     if (event->type() == QEvent::WindowBlocked) {
-        game_.iButtonDown = 0;
-        game_.iDraggingView = 0;
+        pointer_.buttonDown = 0;
+        pointer_.draggingView = 0;
     }
     return QMainWindow::event(event);
 }
@@ -581,15 +474,10 @@ bool MainWindow::event(QEvent* event) {
 // ---- Start-up and close ----
 
 bool MainWindow::StartUp() {
-    // Initial state.
-    game_.iNetworkStatus = NET_NONE;
-    game_.random.Seed(TickCount());
-    game_.iNothingToUndo = 1;
-    game_.iNoMoveYet = 1;
+    // The steps without a window are the session's (platform/Session.h).
     sounds_ = MakeSoundPlayer();
-    // Options.
-    if (!ReadOptions(game_.programFolder, game_.options))
-        SetDefaultOptions(game_.options, game_.random);
+    // Initial state and options.
+    session_.ReadOptionsAtStart(TickCount());
     PlaceWindow();
     // Themes.
     if (!ListThemesIntoMenu()) return false;
@@ -599,46 +487,27 @@ bool MainWindow::StartUp() {
                              QString::fromUtf8(NO_MEMORY_FOR_ISLAND));
     renderer_.LoadBuiltinPictures();
     // Run-time values.
-    game_.iHighlightHex = 0;
-    game_.iChallengeIsland = -1;
-    game_.rec.iViewX = game_.rec.iViewY = 0;
-    game_.rec.iGraph = 0;
-    game_.rec.iDifficulty = 1;
-    game_.rec.iTimeLimit = 4;
-    game_.iEndTurnPressed = 0;
-    game_.iQuestionOpen = 0;
-    game_.iTurnClock = 0;
+    session_.ResetStartUpValues();
     // Language.
-    std::string wanted(game_.options.languageName,
-                       strnlen(game_.options.languageName, sizeof game_.options.languageName));
-    if (game_.options.languageIndex < 0 || wanted.empty()) wanted = SystemLanguageName();
-    const int language = BuildLanguageMenu(this, languageMenu_, languages_,
-                                           QString::fromStdString(game_.programFolder), wanted,
-                                           LANGUAGES_PAGE, CMD_LANGUAGE_PLACEHOLDER);
-    if (language < 0) return false;
-    {
-        const std::string name = languages_.LanguageName(language);
-        game_.options.languageIndex = static_cast<int16_t>(language);
-        std::memset(game_.options.languageName, 0, sizeof game_.options.languageName);
-        std::strncpy(game_.options.languageName, name.c_str(),
-                     sizeof game_.options.languageName - 1);
-        game_.texts.LoadLanguageFile(game_.programFolder, name);
-        InstallQtTranslation(name);
+    const int language = session_.ChooseStartLanguage();
+    if (language < 0) {
+        AskForLanguageFiles(this, QString::fromStdString(game_.programFolder), LANGUAGES_PAGE);
+        return false;
     }
+    FillLanguageMenu(languageMenu_, session_.Languages(), CMD_LANGUAGE_PLACEHOLDER);
+    session_.UseLanguage(language);
+    InstallQtTranslation(session_.Languages().LanguageName(language));
     // Theme.
-    if (!ApplyStartTheme()) return false;
+    ApplyStartTheme();
     // Timers.
-    clockTimer_.start();
-    stepTimer_.start();
-    secondTimer_.start();
+    clock_.Start();
     // Scores, drawing tools and fonts.
-    ReadHighScores(game_.programFolder, game_.highScores);
+    session_.ReadScores();
     renderer_.CreateDrawingTools();
     renderer_.CreateFonts();
     started_ = true;
     // Resume the game of the last run.
-    if (ReadCurrentGame(game_) == 1 && game_.rec.iPlaying == 1) {
-        SetColoursFromScheme(game_);
+    if (session_.ResumeCurrentGame()) {
         renderer_.CreateDrawingTools();
         front_->IslandChanged();
         ClampView(game_);
@@ -647,8 +516,6 @@ bool MainWindow::StartUp() {
     } else {
         renderer_.DrawStartScreen(game_.iChallengeIsland);
     }
-    game_.undoDepth = 0;
-    TakeTurnStartSnapshot(game_);
     TranslateMenus(menuBar(), game_.texts, game_.Networked());
     UpdateTitle(game_);
     show();
@@ -676,9 +543,7 @@ bool MainWindow::StartUp() {
 }
 
 void MainWindow::WriteFilesAtClose() {
-    WriteHighScores(game_);
-    WriteCurrentGame(game_);
-    WriteOptions(game_);
+    session_.WriteFilesAtClose();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -689,9 +554,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // The questions before leaving a network game come with network play.
     RememberWindowRect();
     WriteFilesAtClose();
-    clockTimer_.stop();
-    stepTimer_.stop();
-    secondTimer_.stop();
+    clock_.Stop();
     closing_ = true;
     event->accept();
 }
@@ -703,11 +566,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 namespace vell {
 
 bool MainWindow::ListThemesIntoMenu() {
-    if (!ListThemes(game_, themes_, MessageBoxWarning(this))) return false;
+    if (!session_.ListThemeFiles(MessageBoxWarning(this))) return false;
+    const ThemeList& themes = session_.Themes();
     const QList<QAction*> placeholders = themesMenu_->actions();
-    for (int n : ThemeMenuOrder(themes_.themeCount())) {
+    for (int n : ThemeMenuOrder(themes.themeCount())) {
         QAction* a =
-            themesMenu_->addAction(QString::fromStdString(themes_.entries[static_cast<size_t>(n)]));
+            themesMenu_->addAction(QString::fromStdString(themes.entries[static_cast<size_t>(n)]));
         a->setData(CMD_THEME_FIRST + n);
         a->setCheckable(true);
     }
@@ -720,26 +584,26 @@ bool MainWindow::ListThemesIntoMenu() {
 }
 
 bool MainWindow::UseTheme(int n) {
-    if (!LoadTheme(game_, themes_, n, theme_, MessageBoxWarning(this))) return false;
+    if (!LoadTheme(game_, session_.Themes(), n, theme_, MessageBoxWarning(this))) return false;
     renderer_.SetSpriteSheet(theme_.spriteSheet);
     renderer_.DeleteDrawingTools();
     renderer_.CreateDrawingTools();
     return true;
 }
 
-bool MainWindow::ApplyStartTheme() {
-    const int n = StartThemeIndex(themes_, game_.options.themeIndex);
+void MainWindow::ApplyStartTheme() {
+    const int n = StartThemeIndex(session_.Themes(), game_.options.themeIndex);
     game_.options.themeIndex = static_cast<int16_t>(n);
-    if (UseTheme(n)) return true;
+    if (UseTheme(n)) return;
     // The stored theme cannot be used (its file or picture is gone): the
     // first other theme that loads stands in.
-    for (int k = 0; k < themes_.themeCount(); ++k)
-        if (k != n && UseTheme(k)) return true;
-    return true; // the board is drawn without pieces rather than not at all
+    for (int k = 0; k < session_.Themes().themeCount(); ++k)
+        if (k != n && UseTheme(k)) return;
+    // None loads: the board is drawn without pieces rather than not at all.
 }
 
 void MainWindow::SelectTheme(int k) {
-    if (k < 0 || k >= themes_.themeCount()) return;
+    if (k < 0 || k >= session_.Themes().themeCount()) return;
     if (!UseTheme(k)) return;
     RedrawAfterLookChange(true);
 }

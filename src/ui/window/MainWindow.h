@@ -1,17 +1,20 @@
-// The main window: start-up in its described order, the menu bar with its
-// commands, accelerators and enabling rules, the three timers, painting from
-// the renderer's finished picture, sizing, keys, the board's mouse events
-// and the close sequence that writes the three files. The rules it calls
-// live in src/rules, the drawing in src/view.
+// The main window: start-up in its order (the session's steps with the
+// window's menus and pictures between them), the menu bar and its
+// accelerators, the commands that open windows, the game clock, painting
+// from the renderer's finished picture, sizing, keys, the board's mouse
+// events and the close. The commands' rules are flow/Commands.h, the
+// session platform/Session.h, the drawing ui/render.
 #pragma once
 
+#include "platform/GameClock.h"
+#include "platform/Session.h"
 #include "ui/dialogs/GraphsWindow.h"
 #include "ui/render/BoardRenderer.h"
 #include "ui/render/SoundPlayer.h"
 #include "ui/render/Themes.h"
 #include "ui/window/BoardInput.h"
-#include "ui/window/Commands.h"
 #include "ui/window/LanguageMenu.h"
+#include "ui/window/Menus.h"
 #include "ui/window/QtFrontEnd.h"
 
 #include <QMainWindow>
@@ -30,10 +33,6 @@ namespace vell {
 struct Game;
 class MainWindow;
 
-// The three timers of the main window.
-constexpr int CLOCK_TIMER_MS = 333;   // turn clock, time limit, blinking
-constexpr int STEP_TIMER_MS = 100;    // computer steps, view glide
-constexpr int SECOND_TIMER_MS = 1000; // no work of its own
 // The window's outer size is never below this.
 constexpr int MIN_OUTER_WIDTH = 456;
 constexpr int MIN_OUTER_HEIGHT = 456;
@@ -69,7 +68,9 @@ class MainWindow : public QMainWindow, public BoardSurface {
     bool StartUp();
 
     // A command of the menu, an accelerator or the program. RunCommand
-    // carries it out when its menu item would be enabled now.
+    // carries it out when its menu item would be enabled now: the game's
+    // own commands through RunGameCommand (flow/Commands.h), the ones that
+    // open windows here.
     void RunCommand(int command);
     void PostCommand(int command);
     bool CommandEnabled(int command) const;
@@ -79,8 +80,9 @@ class MainWindow : public QMainWindow, public BoardSurface {
     QAction* Action(int command) const;
     QMenu* LanguageMenu() const { return languageMenu_; }
     QMenu* ThemesMenu() const { return themesMenu_; }
-    const LanguageTable& Languages() const { return languages_; }
-    const ThemeList& Themes() const { return themes_; }
+    const LanguageTable& Languages() const { return session_.Languages(); }
+    const ThemeList& Themes() const { return session_.Themes(); }
+    Session& GameSession() { return session_; }
     const Theme& ThemeInUse() const { return theme_; }
     // The player the sounds go to (the machine's audio, or silence); tests
     // put a recording one in.
@@ -93,6 +95,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     QtFrontEnd& Front() { return *front_; }
     BoardWidget* Board() const { return board_; }
     Game& GameState() { return game_; }
+    GameClock& Clock() { return clock_; }
+    const BoardPointer& Pointer() const { return pointer_; }
 
     // BoardSurface
     void SetPointerPos(int x, int y) override;
@@ -126,23 +130,23 @@ class MainWindow : public QMainWindow, public BoardSurface {
     void SelectTheme(int k);
     // The Themes submenu from the Themes folder; false when there is no theme.
     bool ListThemesIntoMenu();
-    // The theme of the options (or 0), applied at start; false when none loads.
-    bool ApplyStartTheme();
+    // The theme of the options (or 0) applied at start; when it cannot be
+    // used the first other theme that loads stands in, and when none loads
+    // the board is drawn without pieces (start-up goes on either way).
+    void ApplyStartTheme();
     // Loads theme n and hands its picture to the renderer; false when it fails.
     bool UseTheme(int n);
 
-    void SelectScheme(int scheme);
-    void Toggle(int32_t& option);
     void StartChallengeOn(int island);
 
     Game& game_;
+    // The start-up, languages, themes list and close without windows.
+    Session session_;
     BoardRenderer renderer_;
     std::unique_ptr<QtFrontEnd> front_;
     FrontEnd* previousFront_ = nullptr; // given back when the window goes
     BoardWidget* board_ = nullptr;
     BoardPointer pointer_;
-    LanguageTable languages_;
-    ThemeList themes_;
     Theme theme_;
     std::unique_ptr<SoundPlayer> sounds_;
 
@@ -151,7 +155,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     QMenu* languageMenu_ = nullptr;
     QMenu* coloursMenu_ = nullptr;
     QMenu* themesMenu_ = nullptr;
-    QTimer clockTimer_, stepTimer_, secondTimer_;
+    // The three timers (platform/GameClock.h), started once start-up is done.
+    GameClock clock_;
     bool started_ = false;
     bool closing_ = false;
     // The modeless graphs window while it is open.

@@ -69,7 +69,7 @@ Answer QtFrontEnd::Ask(const std::string& text, const std::string& caption, Butt
 }
 
 void QtFrontEnd::ShowVictoryDialog(int colour) {
-    VictoryDialog dialog(game_, colour, renderer_.Images().spriteSheet, window_);
+    VictoryDialog dialog(game_, colour, renderer_.Images().spriteSheet, victoryFrame_, window_);
     dialog.exec();
 }
 
@@ -82,11 +82,11 @@ void QtFrontEnd::FlashIfInactive() {
     if (window_ && !QApplication::activeWindow()) QApplication::alert(window_);
 }
 
-bool QtFrontEnd::RunNewGameDialog(int mode, int proposedIsland, GameRecord& record) {
+bool QtFrontEnd::RunNewGameDialog(int mode, int proposedIsland, GameSetup& setup) {
     // The flow proposes the island 1-based; the dialog takes it 0-based.
     NewGameDialog dialog(game_, mode, proposedIsland - 1, window_);
     if (dialog.exec() != QDialog::Accepted) return false;
-    record = dialog.Record();
+    setup = dialog.Setup();
     return true;
 }
 

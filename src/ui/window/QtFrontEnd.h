@@ -39,7 +39,7 @@ class QtFrontEnd : public FrontEnd {
     void ShowVictoryDialog(int colour) override;
     void SetTitle(const std::string& title) override;
     void FlashIfInactive() override;
-    bool RunNewGameDialog(int mode, int proposedIsland, GameRecord& record) override;
+    bool RunNewGameDialog(int mode, int proposedIsland, GameSetup& setup) override;
     std::string AskOpenGameFile() override;
     std::string AskSaveGameFile(const std::string& suggestedPath) override;
     void RefreshGraphs() override;
@@ -72,6 +72,8 @@ class QtFrontEnd : public FrontEnd {
     std::array<int16_t, BOARD_SIZE> shownContent_{};
     std::array<int16_t, BOARD_SIZE> shownColour_{};
     int shownMapColour_ = -1;
+    // The Victory dialog's figures go on from the frame they showed last.
+    int victoryFrame_ = 0;
 };
 
 } // namespace vell

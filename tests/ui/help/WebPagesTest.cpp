@@ -6,8 +6,8 @@
 
 #include "support/OddFolder.h"
 #include "ui/help/WebPages.h"
-#include "ui/window/Commands.h"
 #include "ui/window/LanguageMenu.h"
+#include "ui/window/Menus.h"
 
 #include <gtest/gtest.h>
 

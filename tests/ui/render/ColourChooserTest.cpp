@@ -3,6 +3,7 @@
 // once a component would pass 255, and the dialog's texts.
 #include "ui/dialogs/ColourChooser.h"
 #include "model/Game.h"
+#include "ui/dialogs/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -187,9 +188,9 @@ TEST(ColourChooserTexts, LabelsAndButtonsComeFromTheLanguageFile) {
         game.texts.LoadLanguageFile(SourceData(), language);
         ColourChooserDialog dialog(game, {0, 0, 0});
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(game.TextOf(TEXT_CHOOSER_CAPTION)));
-        EXPECT_EQ(dialog.OkButton()->text(), QString::fromUtf8(game.TextOf(TEXT_OK_BUTTON)));
+        EXPECT_EQ(dialog.OkButton()->text(), QString::fromUtf8(game.TextOf(TEXT_BUTTON_OK)));
         EXPECT_EQ(dialog.CancelButton()->text(),
-                  QString::fromUtf8(game.TextOf(TEXT_CANCEL_BUTTON)));
+                  QString::fromUtf8(game.TextOf(TEXT_BUTTON_CANCEL)));
         QStringList labels;
         for (QLabel* l : dialog.findChildren<QLabel*>())
             labels << l->text();

@@ -192,7 +192,7 @@ TEST(BoardMouse, OnlyAPersonHereActsWithTheMouse) {
         ASSERT_EQ(HitTestHex(x, y, 0, 0, 800, 580), f.man);
         LeftButtonDown(f.game, f.surface, f.pointer, x, y);
         EXPECT_EQ(f.game.rec.iInHand != 0, c.acts) << c.who;
-        EXPECT_EQ(f.game.iDraggingView == 1, !c.acts) << c.who;
+        EXPECT_EQ(f.pointer.draggingView == 1, !c.acts) << c.who;
         LeftButtonUp(f.game, f.surface, f.pointer, x, y);
 
         // A right click buys a man only for him, too.
@@ -232,8 +232,8 @@ TEST(BoardMouse, APressOnAManWhoHasMovedDragsTheViewOnlyWithTipsOff) {
         EXPECT_EQ(f.game.rec.iInHand, 0) << c.what;
         EXPECT_EQ(f.game.rec.iSelected, f.game.board[f.man].province) << c.what;
         EXPECT_EQ(!front.questions.empty(), c.asked) << c.what;
-        EXPECT_EQ(f.game.iButtonDown, 0) << c.what;
-        EXPECT_EQ(f.game.iDraggingView == 1, c.drags) << c.what;
+        EXPECT_EQ(f.pointer.buttonDown, 0) << c.what;
+        EXPECT_EQ(f.pointer.draggingView == 1, c.drags) << c.what;
     }
 }
 

@@ -3,7 +3,7 @@
 // translation of the menu bar.
 #include "ui/window/LanguageMenu.h"
 #include "model/TextTable.h"
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 
 #include <gtest/gtest.h>
 

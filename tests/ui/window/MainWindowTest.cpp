@@ -10,7 +10,7 @@
 #include "model/Game.h"
 #include "model/Provinces.h"
 #include "support/BoardPicture.h"
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 
 #include <gtest/gtest.h>
 
@@ -258,15 +258,15 @@ TEST(MainWindowMouse, AModalWindowOpenedDuringAPressEndsIt) {
     f.game.rec.iSelected = f.game.board[f.man].province;
     f.window->show();
     f.Press(QPoint(300, 300)); // sea: a view drag with the button held
-    ASSERT_EQ(f.game.iButtonDown, 1);
-    ASSERT_EQ(f.game.iDraggingView, 1);
+    ASSERT_EQ(f.window->Pointer().buttonDown, 1);
+    ASSERT_EQ(f.window->Pointer().draggingView, 1);
     {
         QDialog modal(f.window.get());
         modal.setModal(true);
         modal.show();
         QApplication::processEvents();
-        EXPECT_EQ(f.game.iButtonDown, 0);
-        EXPECT_EQ(f.game.iDraggingView, 0);
+        EXPECT_EQ(f.window->Pointer().buttonDown, 0);
+        EXPECT_EQ(f.window->Pointer().draggingView, 0);
     }
     QApplication::processEvents();
     // The first right click after it buys a man.
@@ -279,7 +279,7 @@ TEST(MainWindowMouse, DraggingTheViewStopsAtTheClamp) {
     f.StartGame();
     f.window->BoardResized(600, 400);
     f.Press(QPoint(100, 100)); // sea: a view drag
-    EXPECT_EQ(f.game.iDraggingView, 1);
+    EXPECT_EQ(f.window->Pointer().draggingView, 1);
     f.Move(QPoint(90, 95));
     EXPECT_EQ(f.game.rec.iViewX, 10);
     EXPECT_EQ(f.game.rec.iViewY, 5);
@@ -288,7 +288,7 @@ TEST(MainWindowMouse, DraggingTheViewStopsAtTheClamp) {
     EXPECT_EQ(f.game.rec.iViewY, 90);  // 290 - 400 / 2
     EXPECT_EQ(f.game.rec.iScrollX, 100);
     f.Release(QPoint(-900, -900));
-    EXPECT_EQ(f.game.iDraggingView, 0);
+    EXPECT_EQ(f.window->Pointer().draggingView, 0);
     // A full-size window cannot scroll.
     f.window->BoardResized(800, 580);
     EXPECT_EQ(f.game.rec.iViewX, 0);

@@ -1,5 +1,5 @@
 // The New Game dialog: OK with its clamping of the island number and the
-// time limit, persons drawn at random, levels and difficulty, the steps of
+// time limit, levels and difficulty, the steps of
 // "<" and ">" at the ends of the range, the preview rebuilt on typing, and
 // the refusals that keep the dialog open.
 #include "ui/dialogs/NewGameDialog.h"
@@ -57,7 +57,7 @@ TEST(NewGameDialog, OkClampsTheIslandNumber) {
         dialog.IslandBox()->setText(c.typed);
         dialog.accept();
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.typed;
-        EXPECT_EQ(dialog.Record().iIsland, c.island) << c.typed;
+        EXPECT_EQ(dialog.Setup().island, c.island) << c.typed;
         EXPECT_EQ(game.iQuestionOpen, 0);
     }
 }
@@ -70,7 +70,7 @@ TEST(NewGameDialog, TimeLimitIsClamped) {
         NewGameDialog dialog(game, NEW_GAME_FRIENDLY, 0);
         dialog.TimeBox()->setText(typed);
         dialog.accept();
-        EXPECT_EQ(dialog.Record().iTimeLimit, minutes) << typed;
+        EXPECT_EQ(dialog.Setup().timeLimit, minutes) << typed;
     }
 }
 
@@ -91,75 +91,6 @@ TEST(NewGameDialog, OpensWithSixPlayersOneHumanAndTheProposedIsland) {
     EXPECT_EQ(game.iQuestionOpen, 0);
 }
 
-TEST(NewGameDialog, PersonsAreDrawnAmongTheColoursInPlay) {
-    struct Case {
-        int mode, colours, humans, persons;
-    } cases[] = {{NEW_GAME_FRIENDLY, 3, 5, 3},
-                 {NEW_GAME_FRIENDLY, 6, 2, 2},
-                 {NEW_GAME_FRIENDLY, 2, 1, 1},
-                 {NEW_GAME_CHALLENGE, 4, 6, 1}};
-    for (const Case& c : cases)
-        for (uint32_t seed : {1u, 77u, 12345u}) {
-            Game game;
-            game.random.Seed(seed);
-            GameRecord rec{};
-            ApplyPlayerChoices(game, rec, c.mode, c.colours - 2, c.humans - 1, 1);
-            EXPECT_EQ(rec.iColours, c.colours);
-            int persons = 0;
-            for (int k = 0; k < MAX_COLOURS; ++k) {
-                if (k >= c.colours) {
-                    EXPECT_EQ(rec.iKind[k], KIND_NONE);
-                } else {
-                    EXPECT_TRUE(rec.iKind[k] == KIND_PERSON || rec.iKind[k] == KIND_COMPUTER);
-                }
-                persons += rec.iKind[k] == KIND_PERSON;
-            }
-            EXPECT_EQ(persons, c.persons);
-            if (c.mode == NEW_GAME_CHALLENGE) {
-                EXPECT_EQ(rec.iKind[0], KIND_PERSON);
-            } else {
-                EXPECT_EQ(rec.iHumans, std::min(c.humans, c.colours));
-            }
-        }
-}
-
-// The persons are the colours the shared generator names: state * 214013 +
-// 2531011, bits 16..30, mod 6, skipping colours not of the computer; the
-// generator is left just after the last of those draws.
-TEST(NewGameDialog, PersonsFollowTheSharedGenerator) {
-    struct Case {
-        uint32_t seed;
-        int colours, humans;
-    } cases[] = {{1, 6, 2}, {1, 2, 2}, {99, 4, 3}, {4242, 6, 6}, {0xfffffff0u, 3, 1}};
-    for (const Case& c : cases) {
-        uint32_t state = c.seed;
-        int kind[MAX_COLOURS] = {};
-        for (int k = 0; k < c.colours; ++k)
-            kind[k] = KIND_COMPUTER;
-        for (int h = 0; h < c.humans; ++h) {
-            int colour;
-            do {
-                state = state * 214013u + 2531011u;
-                colour = static_cast<int>((state >> 16) & 0x7fff) % 6;
-            } while (kind[colour] != KIND_COMPUTER);
-            kind[colour] = KIND_PERSON;
-        }
-        Game game;
-        game.random.Seed(c.seed);
-        GameRecord rec{};
-        ApplyPlayerChoices(game, rec, NEW_GAME_FRIENDLY, c.colours - 2, c.humans - 1, 0);
-        for (int k = 0; k < MAX_COLOURS; ++k)
-            EXPECT_EQ(rec.iKind[k], kind[k]) << c.seed << " colour " << k;
-        EXPECT_EQ(game.random.State(), state) << c.seed;
-    }
-    // A challenge game draws nothing: colour 0 is the person.
-    Game game;
-    game.random.Seed(5);
-    GameRecord rec{};
-    ApplyPlayerChoices(game, rec, NEW_GAME_CHALLENGE, 4, 3, 0);
-    EXPECT_EQ(game.random.State(), 5u);
-}
-
 TEST(NewGameDialog, LevelButtonsSetEveryLevelAndTheDifficulty) {
     for (int k = 0; k < 4; ++k) {
         Game game;
@@ -167,8 +98,8 @@ TEST(NewGameDialog, LevelButtonsSetEveryLevelAndTheDifficulty) {
         dialog.LevelButton(k)->setChecked(true);
         dialog.accept();
         for (int c = 0; c < MAX_COLOURS; ++c)
-            EXPECT_EQ(dialog.Record().iLevel[c], 3 - k);
-        EXPECT_EQ(dialog.Record().iDifficulty, 4 - k);
+            EXPECT_EQ(dialog.Setup().levels[c], 3 - k);
+        EXPECT_EQ(dialog.Setup().difficulty, 4 - k);
     }
 }
 
@@ -233,8 +164,8 @@ TEST(NewGameDialog, MapsAreListedAndAnUnreadableMapKeepsTheDialogOpen) {
     dialog.MapList()->setCurrentIndex(2);
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.Record().iIsland, -1);
-    EXPECT_STREQ(dialog.Record().szMapName, "Good");
+    EXPECT_EQ(dialog.Setup().island, -1);
+    EXPECT_EQ(dialog.Setup().mapName, "Good");
 }
 
 } // namespace

@@ -26,7 +26,8 @@ TEST(VictoryDialog, CaptionShowsTheDayFromOne) {
         game.texts.LoadFromBytes(c.texts);
         game.rec.iDay = c.day;
         EXPECT_EQ(VictoryCaption(game), c.caption);
-        VictoryDialog dialog(game, 2, QImage());
+        int frame = 0;
+        VictoryDialog dialog(game, 2, QImage(), frame);
         EXPECT_EQ(dialog.windowTitle(), c.caption);
     }
 }
@@ -42,21 +43,21 @@ TEST(VictoryDialog, FramesStepAndCarryOverToTheNextVictory) {
                 sheet.setPixel(x, 29 * f + 1 + y, qRgb(60 + 60 * f, 0, 0));
                 sheet.setPixel(x, 29 * f + 117 + y, qRgb(0, 0, 0));
             }
-    SetVictoryFrame(2);
+    int frame = 2; // kept by the front end for the run
     {
-        VictoryDialog first(game, 0, sheet);
+        VictoryDialog first(game, 0, sheet, frame);
         first.Tick();
-        EXPECT_EQ(VictoryFrame(), 3);
+        EXPECT_EQ(frame, 3);
         const int w = first.Picture().width();
         EXPECT_EQ(first.Picture().pixel(w / 3 - 8 + 5, 20 + 5), qRgb(240, 0, 0));
         EXPECT_EQ(first.Picture().pixel(2 * w / 3 - 8 + 5, 20 + 5), qRgb(240, 0, 0));
         first.Tick();
-        EXPECT_EQ(VictoryFrame(), 0);
+        EXPECT_EQ(frame, 0);
         first.accept();
     }
-    VictoryDialog second(game, 0, sheet);
+    VictoryDialog second(game, 0, sheet, frame);
     second.Tick();
-    EXPECT_EQ(VictoryFrame(), 1);
+    EXPECT_EQ(frame, 1);
     EXPECT_EQ(VictoryFigure(sheet, 1).pixel(3, 3), qRgb(120, 0, 0));
 }
 

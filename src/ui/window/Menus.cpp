@@ -1,5 +1,5 @@
 // The tables of the menu bar and the accelerators.
-#include "ui/window/Commands.h"
+#include "ui/window/Menus.h"
 
 #include "model/ColourSchemes.h"
 

@@ -1,0 +1,47 @@
+// The game's clock; see GameClock.h.
+#include "platform/GameClock.h"
+
+#include "flow/Timers.h"
+
+namespace vell {
+
+GameClock::GameClock(Game& game, QObject* parent) : QObject(parent), game_(game) {
+    stepTimer_.setInterval(STEP_TIMER_MS);
+    clockTimer_.setInterval(CLOCK_TIMER_MS);
+    secondTimer_.setInterval(SECOND_TIMER_MS);
+    connect(&clockTimer_, &QTimer::timeout, this, &GameClock::ClockTick);
+    connect(&stepTimer_, &QTimer::timeout, this, &GameClock::StepTick);
+    connect(&secondTimer_, &QTimer::timeout, this, &GameClock::SecondTick);
+}
+
+GameClock::~GameClock() {
+    Stop();
+}
+
+void GameClock::Start() {
+    clockTimer_.start();
+    stepTimer_.start();
+    secondTimer_.start();
+}
+
+void GameClock::Stop() {
+    clockTimer_.stop();
+    stepTimer_.stop();
+    secondTimer_.stop();
+}
+
+void GameClock::StepTick() {
+    StepTimerTick(game_);
+    emit Stepped();
+}
+
+void GameClock::ClockTick() {
+    ClockTimerTick(game_);
+    emit Clocked();
+}
+
+void GameClock::SecondTick() {
+    emit SecondPassed();
+}
+
+} // namespace vell

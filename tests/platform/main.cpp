@@ -1,0 +1,10 @@
+// Test main of the platform layer: a QCoreApplication (no widgets, no
+// display), then every GoogleTest test of this executable.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
