@@ -101,4 +101,16 @@ int OpenCommand(Game& game) {
     return OpenGame(game);
 }
 
+void SaveAtPersonTurn(Game& game) {
+    if (game.iSaveAtPersonTurn != 1) return;
+    std::string reason;
+    const auto bytes = EncodeGameFile(game.rec, game.board, game.provinces, game.dayStats);
+    if (WriteFileAtomically(game.programFolder + CURRENT_GAME_FILE, bytes, &reason)) return;
+    if (game.iTurnSaveFailureTold) return;
+    game.iTurnSaveFailureTold = 1;
+    std::string text = game.TextOf(TEXT_GAME_WRITE_FAILED);
+    if (!reason.empty()) text += "\n\n" + reason;
+    AskQuestion(game, text, Buttons::Ok);
+}
+
 } // namespace vell

@@ -16,9 +16,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QUrl>
 
@@ -42,6 +45,10 @@ constexpr const char* NO_MEMORY_FOR_BITMAPS =
     "playing the game...";
 constexpr const char* NO_MEMORY_FOR_ISLAND = "There wasn't enough memory to create the bitmaps!";
 constexpr const char* NO_MEMORY_CAPTION = "Oh dear...";
+// A close asked for by the system turns down open modal windows for at
+// most this many turns of the event loop (one may open another), then
+// writes the files whatever is still open.
+constexpr int CLOSE_MODAL_WAITS = 20;
 // The work area assumed when the window is on no screen (a headless run).
 constexpr int FALLBACK_WORK_WIDTH = 1024;
 constexpr int FALLBACK_WORK_HEIGHT = 768;
@@ -119,6 +126,17 @@ MainWindow::MainWindow(Game& game) : game_(game), session_(game), renderer_(game
         const int command = a.command;
         connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
     }
+    // The end of the desktop session: the session manager asks for the data
+    // first (the files are written; the session may still go on), and the
+    // program quits after. A quit that comes some other way writes them too.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+        if (!started_ || closing_) return;
+        RememberWindowRect();
+        WriteFilesAtClose();
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (started_ && !closing_) FinishClose();
+    });
 }
 
 MainWindow::~MainWindow() {
@@ -478,6 +496,9 @@ bool MainWindow::StartUp() {
     sounds_ = MakeSoundPlayer();
     // Initial state and options.
     session_.ReadOptionsAtStart(TickCount());
+    // Each person's turn start writes the current game (a kill costs at
+    // most that turn).
+    game_.iSaveAtPersonTurn = 1;
     PlaceWindow();
     // Themes.
     if (!ListThemesIntoMenu()) return false;
@@ -546,17 +567,44 @@ void MainWindow::WriteFilesAtClose() {
     session_.WriteFilesAtClose();
 }
 
+void MainWindow::FinishClose() {
+    RememberWindowRect();
+    WriteFilesAtClose();
+    clock_.Stop();
+    closing_ = true;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (closing_) {
         event->accept();
         return;
     }
     // The questions before leaving a network game come with network play.
-    RememberWindowRect();
-    WriteFilesAtClose();
-    clock_.Stop();
-    closing_ = true;
+    FinishClose();
     event->accept();
+}
+
+void MainWindow::CloseWithoutQuestions() {
+    if (closing_) {
+        QCoreApplication::quit();
+        return;
+    }
+    // A modal window (a question, a dialog) is turned down, as its close box
+    // would; the operation that opened it finishes on the next turns of the
+    // event loop, and the files are then written in a settled state.
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && modalWaits_ < CLOSE_MODAL_WAITS) {
+        ++modalWaits_;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(0, this, &MainWindow::CloseWithoutQuestions);
+        return;
+    }
+    FinishClose();
+    close();
+    QCoreApplication::quit();
 }
 
 } // namespace vell

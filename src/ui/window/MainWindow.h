@@ -90,6 +90,12 @@ class MainWindow : public QMainWindow, public BoardSurface {
 
     // The close sequence's writing of the three files.
     void WriteFilesAtClose();
+    // The close asked for by the system (SIGTERM, SIGINT, SIGHUP, the end
+    // of the desktop session): the close sequence without its questions.
+    // Open modal windows are turned down first, so that the operation that
+    // opened them finishes; then the three files are written, the window
+    // closes and the program ends.
+    void CloseWithoutQuestions();
 
     BoardRenderer& Renderer() { return renderer_; }
     QtFrontEnd& Front() { return *front_; }
@@ -137,6 +143,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     // Loads theme n and hands its picture to the renderer; false when it fails.
     bool UseTheme(int n);
 
+    // The close sequence's steps after its questions.
+    void FinishClose();
     void StartChallengeOn(int island);
 
     Game& game_;
@@ -159,6 +167,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     GameClock clock_;
     bool started_ = false;
     bool closing_ = false;
+    // Event-loop turns CloseWithoutQuestions has waited for modal windows.
+    int modalWaits_ = 0;
     // The modeless graphs window while it is open.
     QPointer<GraphsWindow> graphs_;
 };

@@ -4,6 +4,7 @@
 #include "model/Game.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "ui/window/MainWindow.h"
 
 #include <QApplication>
@@ -50,6 +51,11 @@ int main(int argc, char** argv) {
         window.raise();
         window.activateWindow();
     });
+    // SIGTERM, SIGINT and SIGHUP close the program in order, writing its
+    // files, instead of losing everything since the last turn start.
+    vell::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &vell::TerminationSignals::terminationRequested, &window,
+                     [&window] { window.CloseWithoutQuestions(); });
     if (!window.StartUp()) return 0;
     return app.exec();
 }
