@@ -1,0 +1,86 @@
+// An in-memory network: any number of programs in one process, each with
+// its own Transport, linked by byte streams that run through one queue, so
+// that whole network games run in tests and benchmarks deterministically.
+// Nothing is delivered until Pump(): sends queue their bytes (cut into
+// pieces of a chosen size, to show that messages survive any cut), and the
+// queue hands them out in the order they were made.
+#pragma once
+
+#include "net/Transport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vell::net {
+
+class MemoryNetwork {
+  public:
+    using ProgramId = int;
+
+    explicit MemoryNetwork(size_t pieceBytes = 1460);
+    ~MemoryNetwork();
+    MemoryNetwork(const MemoryNetwork&) = delete;
+    MemoryNetwork& operator=(const MemoryNetwork&) = delete;
+
+    // A program's end of the network, with the address its peers see.
+    // Its events go nowhere until SetEvents.
+    ProgramId AddProgram(const std::string& address);
+    Transport& TransportOf(ProgramId program);
+    void SetEvents(ProgramId program, TransportEvents* events);
+
+    // Links a joining program to a host: both are told Opened (host first)
+    // when the queue reaches it. Returns the joining side's connection id.
+    ConnectionId Connect(ProgramId joining, ProgramId host);
+    // The link of a connection breaks (a cable cut, a peer that died): both
+    // sides are told Closed.
+    void Break(ProgramId program, ConnectionId id);
+    // A program that stops reading: bytes for it pile up (Pending grows)
+    // until it reads again.
+    void SetReading(ProgramId program, bool reading);
+    // Cuts every later send into pieces of at most this many bytes.
+    void SetPieceBytes(size_t bytes);
+
+    // Hands out queued events until none is left or maxEvents were
+    // delivered; returns how many were.
+    size_t Pump(size_t maxEvents = SIZE_MAX);
+    // Bytes of data events handed out so far, per program (for benchmarks).
+    size_t DeliveredBytes(ProgramId program) const;
+
+  private:
+    class Endpoint;
+    struct Link {
+        ProgramId program[2];
+        ConnectionId id[2];
+        bool open[2];
+    };
+    struct Event {
+        enum Kind { Opened, Data, Closed } kind;
+        ProgramId program;
+        ConnectionId id;
+        std::vector<uint8_t> bytes;
+    };
+
+    void Send(ProgramId from, ConnectionId id, const uint8_t* data, size_t size);
+    void Close(ProgramId from, ConnectionId id);
+    size_t Pending(ProgramId from, ConnectionId id) const;
+    std::string PeerAddress(ProgramId from, ConnectionId id) const;
+    // The link and the side of a program's connection, or null.
+    Link* Find(ProgramId program, ConnectionId id, int* side);
+    const Link* Find(ProgramId program, ConnectionId id, int* side) const;
+
+    std::vector<std::unique_ptr<Endpoint>> endpoints_;
+    std::map<int, Link> links_; // by link number
+    std::map<std::pair<ProgramId, ConnectionId>, int> linkOf_;
+    std::deque<Event> queue_;
+    std::map<std::pair<ProgramId, ConnectionId>, size_t> pending_;
+    ConnectionId nextId_ = 1;
+    int nextLink_ = 1;
+    size_t pieceBytes_;
+};
+
+} // namespace vell::net

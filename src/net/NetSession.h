@@ -1,0 +1,289 @@
+// The session of network play: one object per program that takes part in
+// a network game, as its host (NET_HOST, a person plays here; or
+// NET_PERMANENT, nobody does) or joined to a host (NET_JOINED). It is the
+// game's network link (the rules call its Send... operations as they
+// always have) and the transport's event handler (bytes in, connections
+// opened and closed), and it owns the connection records.
+//
+// API in short (every call on the one thread that runs the game):
+//   NetSession s(game, transport);         // game.net points at s from now on
+//   s.SetObserver(&log); s.SetLobby(&lobby); // optional
+//   host:   s.Host(NET_PERMANENT, {id, "The Server"});   then the transport
+//           reports Opened/Received/Closed; when the owner decides to begin:
+//           set game.rec's settings (iColours, iIsland or szMapName,
+//           iDifficulty, iTimeLimit, iLevel) and call s.StartNetworkGame().
+//           Connections(), Say(), Kick() for an operator.
+//   joined: s.Join({id, name, r, g, b}); the transport opens the link to the
+//           host and calls Opened, and the session sends its connect attempt.
+//           OwnColour() and MyTurn() tell a driver when to play; moves made
+//           through flow/Moves.h are streamed as a person's program streams
+//           them; a driver that writes the board itself (the computer
+//           player) calls SendChangedHexes() after each step and
+//           EndTurn(game) at the end, which sends whole world and end turn.
+//   both:   Tick(nowMs) for the time limits of connections (call it every
+//           few hundred milliseconds; the game's own timers are the
+//           owner's), SendChat(), StopNetworking(); the destructor stops
+//           networking and gives the game back its previous link.
+//
+// The host trusts no one. Every message is decoded strictly (a stream that
+// cannot be cut closes that connection only) and checked against the
+// sender's rights before it is applied or relayed; what fails is dropped,
+// reported as a Refused event with its reason, and never relayed:
+//   - before its connect attempt was accepted, a connection may send
+//     nothing else; a second connect attempt is refused;
+//   - whole world, change hex, holding and update screen only from the
+//     connection that plays the colour to move, while the computer has not
+//     taken that colour over; a whole world or change hex that turns sea
+//     into land or land into sea, or uses a colour not in play, is refused
+//     and the sender gets the host's board back (whole world, to it alone);
+//     content codes outside the table never get past the decoder;
+//   - surrender only of the sender's own colour; end turn only from the
+//     colour to move; victory only when the host's own CheckVictory agrees;
+//   - chat only from an accepted connection, at most 511 characters, with a
+//     speaker line that begins with the sender's own name (and with no
+//     longer name of another player); typing notices with the sender's
+//     own name;
+//   - messages meant for joined programs are ignored at a host;
+//   - limits: no connect attempt within CONNECT_TIMEOUT_MS, more than
+//     MESSAGE_BUDGET messages (or BYTE_BUDGET bytes) in a FLOOD_WINDOW_MS,
+//     more than PENDING_LIMIT_BYTES of our output unread, or more than
+//     MAX_CONNECTIONS connections: that connection is closed.
+// A joined program decodes what the host sends in the same strict way and
+// drops what fails, but otherwise follows the host.
+//
+// Decisions of this implementation:
+//   - The identity number: NetId.h (its own file in the program folder).
+//   - A joined program's number of colours in play: the colour entries of
+//     each player setup; iColours is one more than the last entry whose kind
+//     is not 0 (colours in play are always 0..iColours - 1).
+//   - A header announcing more than MAX_PAYLOAD_BYTES, or a negative
+//     length: that connection is closed at once; nothing else changes.
+//   - A game longer than MAX_HISTORY_ROWS days: a late joiner gets the rows
+//     of days 0..198. A receiver stores row k at day k, so only the first
+//     rows land where they belong on every program of this protocol; the
+//     later days reach it as graph data when they begin. Its day number is
+//     worked out from the row count (the message carries only 8 bits).
+//   - Sea in a received whole world keeps the board's own sea colour
+//     (NO_COLOUR), so every mirror holds the same board.
+//   - A joined program sends change hex and holding only while its own
+//     colour is to move (the host would refuse the others).
+//   - A failed connect is the transport's to report.
+#pragma once
+
+#include "model/NetworkLink.h"
+#include "net/LobbyLink.h"
+#include "net/SessionEvents.h"
+#include "net/Transport.h"
+#include "protocol/Messages.h"
+#include "protocol/StreamCutter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vell {
+struct Game;
+}
+
+namespace vell::net {
+
+// Limits that keep a host serving everyone else.
+// A joining program sends its connect attempt at once; one that has not
+// within this time is not a program of this game.
+constexpr int64_t CONNECT_TIMEOUT_MS = 30000;
+// Messages and bytes one connection may send in a window: a person's
+// program sends a holding message for every pointer move (a few hundred a
+// second at most) and a whole world (at most 7561 bytes) a turn; ten times
+// that is still far below what would keep the host from serving others.
+constexpr int64_t FLOOD_WINDOW_MS = 10000;
+constexpr int MESSAGE_BUDGET = 20000;
+constexpr size_t BYTE_BUDGET = size_t{8} << 20;
+// Output for one connection that its peer has not taken: a program that
+// stops reading is dropped before the host's memory fills.
+constexpr size_t PENDING_LIMIT_BYTES = size_t{1} << 20;
+// Connections a host keeps (the transport refuses more at accept).
+constexpr int MAX_CONNECTIONS = 64;
+// The name of a permanent server's own side of the chat.
+constexpr const char* PERMANENT_SERVER_NAME = "The Server";
+
+// Texts of network play (language file numbers).
+constexpr int TEXT_HOST_GONE = 4002;
+constexpr int TEXT_WRONG_VERSION = 4007;
+constexpr int TEXT_NOTICE_CAPTION = 4030;
+constexpr int TEXT_JOINED_HEADING = 4510;
+constexpr int TEXT_JOINED = 4511;
+constexpr int TEXT_LEFT_HEADING = 4520;
+constexpr int TEXT_LEFT = 4521;
+constexpr int TEXT_SAYS = 4600;
+
+// Who this program is in a network game.
+struct PlayerIdentity {
+    int32_t netId = 0;
+    std::string name;
+    uint8_t red = 0, green = 0, blue = 0;
+};
+
+// A host's view of one connection.
+struct ConnectionInfo {
+    ConnectionId id = NO_CONNECTION;
+    std::string name;    // empty before the connect attempt
+    std::string address; // the transport's text for the peer
+    int colour = -1;     // the colour it plays, -1 watching
+    bool accepted = false;
+    int32_t netId = 0;
+};
+
+class NetSession : public NetworkLink, public TransportEvents {
+  public:
+    NetSession(Game& game, Transport& transport);
+    ~NetSession() override;
+    NetSession(const NetSession&) = delete;
+    NetSession& operator=(const NetSession&) = delete;
+
+    void SetObserver(SessionObserver* observer);
+    void SetLobby(LobbyLink* lobby); // null for none
+
+    // Becomes the host (role NET_HOST or NET_PERMANENT) and opens the
+    // waiting room; the transport listens. Returns false for another role.
+    bool Host(int role, const PlayerIdentity& self);
+    // Becomes a joined program; the connect attempt goes out when the
+    // transport reports the link to the host open.
+    void Join(const PlayerIdentity& self);
+    // Announces the hosted game to the lobby (the name, version 105); on
+    // success the game is public: players and days are reported, and the
+    // game is withdrawn when networking stops.
+    bool Announce(const std::string& name);
+    bool IsPublic() const { return isPublic_; }
+
+    // The host's start of a game from the settings in game.rec; false (and
+    // nothing changed) when not hosting or when the island cannot be made.
+    bool StartNetworkGame();
+    void UpdateLobbyPlayers();
+
+    // Time limits of connections; nowMs from any steady clock.
+    void Tick(int64_t nowMs);
+
+    // An operator's view and actions (host).
+    std::vector<ConnectionInfo> Connections() const;
+    int ConnectionCount() const { return connectionCount_; }
+    void Say(const std::string& text);
+    // A notice naming the connection and the reason, then the connection is
+    // closed and its colour handed to the computer as for a lost one.
+    bool Kick(ConnectionId id, const std::string& reason);
+
+    // A joined program's view.
+    int OwnColour() const;
+    bool MyTurn() const;
+    bool HostAccepted() const { return hostAccepted_; }
+    // Sends a change hex for every hex that differs from what the other
+    // programs were last told (for a driver that writes the board itself).
+    void SendChangedHexes();
+
+    // Chat, both roles: a line typed here, and the typing notice.
+    void SendChat(const std::string& text);
+    void SendChatTyping();
+
+    int Role() const;
+
+    // ---- NetworkLink: the send side the rules call ----
+    void SendChangeHex(int hex) override;
+    void SendHolding(int inHand, int boardX, int boardY) override;
+    void SendWholeWorld(int seaFlag) override;
+    void SendUpdateScreen() override;
+    void SendPlayerSetup() override;
+    void SendPlayerNumber() override;
+    void SendGameStarts() override;
+    void SendEndTurn() override;
+    void SendVictory(int colour) override;
+    void SendSurrender(int colour) override;
+    void SendGraphData(int day) override;
+    void NetworkNotice(const std::string& message, const std::string& heading, int kind) override;
+    void CloseConnectionsOfColour(int colour) override;
+    void StopNetworking() override;
+    void ReportLobbyDay(int day) override;
+    std::string LocalAddress() const override;
+    void SetLocalAddress(const std::string& address) { localAddress_ = address; }
+
+    // ---- TransportEvents ----
+    void Opened(ConnectionId id) override;
+    void Received(ConnectionId id, const uint8_t* data, size_t size) override;
+    void Closed(ConnectionId id) override;
+
+    struct Connection; // a host's record of one joined program
+
+  private:
+    class Sink;
+    friend class Sink;
+
+    bool HandleAtHost(Connection& from, int32_t type, const uint8_t* payload, size_t size);
+    bool HandleAtJoined(int32_t type, const uint8_t* payload, size_t size);
+
+    // Host handlers (false: the connection is gone, stop cutting).
+    bool OnConnectAttempt(Connection& from, const uint8_t* payload, size_t size);
+    bool OnWholeWorldAtHost(Connection& from, const uint8_t* payload, size_t size);
+    bool OnChangeHexAtHost(Connection& from, const uint8_t* payload, size_t size);
+    bool OnHoldingAtHost(Connection& from, const uint8_t* payload, size_t size);
+    bool OnChatAtHost(Connection& from, const uint8_t* payload, size_t size);
+    bool OnChatTypingAtHost(Connection& from, const uint8_t* payload, size_t size);
+    void AssignLateColour(Connection& c);
+    void LoseConnection(Connection& c, const std::string& why, bool notifyPeer);
+    void CloseForLimit(Connection& c, const std::string& reason);
+    void Refuse(Connection& from, int32_t type, const std::string& reason);
+    bool IsMover(const Connection& c) const;
+    void HandOverColour(int colour, const std::string& why);
+
+    // Joined handlers.
+    void OnPlayerSetup(const protocol::PlayerSetup& m);
+    void OnPlayerNumber(const protocol::PlayerNumber& m);
+    void OnGameInProgress(const protocol::GameInProgress& m);
+    void ApplyWholeWorld(const protocol::WholeWorld& m);
+    void ApplyChangeHex(const protocol::ChangeHex& m);
+    void ApplyHolding(const protocol::Holding& m);
+    void HostGone();
+
+    // Sending by the addressing rule.
+    void SendToAll(const protocol::Bytes& bytes, ConnectionId leaveOut = NO_CONNECTION);
+    void SendToOne(ConnectionId id, const protocol::Bytes& bytes);
+    void SendRaw(ConnectionId id, const protocol::Bytes& bytes);
+    protocol::PlayerSetup SetupFor(int receiverColour) const;
+    void SendSetupTo(const Connection& c);
+    void SendWholeWorldTo(ConnectionId id, int seaFlag);
+    void RememberShared();
+    void PlayNoticeSound(int kind);
+    void Emit(NetEvent event);
+    void ShowNotice(const std::string& text);
+    Connection* Find(ConnectionId id);
+    void Reap();
+    std::string NameOfColour(int colour) const;
+
+    Game& game_;
+    Transport& transport_;
+    NetworkLink* previousLink_;
+    SessionObserver* observer_ = nullptr;
+    NullLobby nullLobby_;
+    LobbyLink* lobby_ = &nullLobby_;
+    PlayerIdentity self_;
+    std::string localAddress_;
+    bool isPublic_ = false;
+    int netGameStarted_ = 0;
+
+    // Host.
+    std::vector<std::unique_ptr<Connection>> connections_;
+    int connectionCount_ = 0;
+    int busy_ = 0; // inside a handler: closed records are removed afterwards
+
+    // Joined.
+    ConnectionId hostLink_ = NO_CONNECTION;
+    std::unique_ptr<protocol::StreamCutter> hostCutter_;
+    bool hostAccepted_ = false;
+    int ownColour_ = -1;
+
+    int64_t nowMs_ = 0;
+    bool clockKnown_ = false;
+    // What the other programs were last told of each hex (SendChangedHexes).
+    Board shared_{};
+    protocol::Bytes scratch_;
+};
+
+} // namespace vell::net
