@@ -19,6 +19,11 @@ constexpr int TIME_LIMIT_MAX = 9999;
 // width w is held to w / 2 - 400 .. 400 - w / 2, and the same for heights.
 constexpr int VIEW_HALF_WIDTH = 400;
 constexpr int VIEW_HALF_HEIGHT = 290;
+// The zoom of the main window: whole factors of device pixels per pixel of
+// the board picture (Options::zoom). Three covers the densest screens of
+// today; more would not fit an 800 x 580 picture on any of them.
+constexpr int ZOOM_MIN = 1;
+constexpr int ZOOM_MAX = 3;
 // Phases of the blink animation.
 constexpr int BLINK_PHASES = 4;
 // The web site of the Help menu's web pages and of the language-file page
