@@ -16,7 +16,7 @@ filter=${1:-.}
 jobs=$(nproc 2>/dev/null || echo 2)
 # The 60 Hz frame, in seconds, for the renderer's figures.
 frame_s=0.0166667
-benches=(IslandsBench ProvincesBench AiBench FilesBench RenderBench)
+benches=(IslandsBench ProvincesBench AiBench FilesBench NetBench RenderBench NetworkGameBench)
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELL_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build_dir" -j "$jobs"
@@ -67,7 +67,7 @@ for b in "${ran[@]}"; do
       else if (key == "real_time") real = value + 0
       else if (key == "time_unit") unit = value
       else if (key ~ /^x_/) ratio[key] = value + 0
-      else if (key ~ /^(days|steps|winner|positions|land|provinces|bytes|day)$/) info[key] = value + 0
+      else if (key ~ /^(days|steps|winner|positions|land|provinces|bytes|day|programs|headless_days|headless_ms)$/) info[key] = value + 0
     }
   ' "$results/$b.json"
 done

@@ -8,14 +8,20 @@
 #include "formats/GameFile.h"
 #include "formats/MapFile.h"
 #include "formats/OptionsFile.h"
+#include "formats/WaveFile.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
 #include "model/ByteIO.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
+#include "model/Limits.h"
 #include "model/Provinces.h"
 #include "model/TextTable.h"
+#include "net/MemoryTransport.h"
+#include "net/NetSession.h"
+#include "protocol/Messages.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -65,8 +71,12 @@ bool IsMendedTextEnd(size_t fileOffset) {
     return false;
 }
 
-// The highest day a game file may hold (GameFile.cpp): far beyond any game.
-constexpr int32_t FILE_DAY_MAX = 1000000;
+// Bytes a wave file needs for a length: the RIFF header, a "fmt " chunk
+// header with its 16 bytes, and a "data" chunk header.
+constexpr size_t WAVE_HEADERS_BYTES = 12 + 8 + 16 + 8;
+// Turns played on in one check before the day must have advanced: a round
+// of every colour, and the turn that was under way.
+constexpr int TURNS_TO_A_NEW_DAY = MAX_COLOURS + 1;
 
 bool In(int32_t v, int32_t lo, int32_t hi) {
     return v >= lo && v <= hi;
@@ -86,7 +96,7 @@ std::string BrokenRule(const Game& g) {
     for (int32_t flag : {r.iChallenge, r.iGameOver, r.iPlaying, r.iLifted})
         if (!In(flag, 0, 1)) return "a flag of the record is " + std::to_string(flag);
     if (!In(r.iDifficulty, 1, MAX_LEVEL + 1)) return "iDifficulty out of range";
-    if (!In(r.iDay, -1, FILE_DAY_MAX)) return "iDay out of range";
+    if (!In(r.iDay, -1, MAX_DAY)) return "iDay out of range";
     if (!In(r.iCurrentColour, 0, r.iColours - 1) &&
         !(r.iDay == -1 && r.iCurrentColour == MAX_COLOURS))
         return "iCurrentColour " + std::to_string(r.iCurrentColour) + " is not in play";
@@ -119,6 +129,10 @@ std::string BrokenRule(const Game& g) {
             return where + "land of colour " + std::to_string(h.colour);
         if (h.content != SEA && !IsLandArea(i)) return where + "land outside the land area";
         if (!In(h.province, 0, MAX_PROVINCE)) return where + "province out of range";
+        for (int16_t pool : h.aiPool)
+            if (!In(pool, 0, COMPUTER_POOL_MAX)) return where + "pool of " + std::to_string(pool);
+        if (!In(h.aiBought, 0, COMPUTER_BOUGHT_MAX))
+            return where + "men bought " + std::to_string(h.aiBought);
     }
     for (int p = 0; p < PROVINCE_TABLE_SIZE; ++p) {
         const Province& v = g.provinces[p];
@@ -161,6 +175,42 @@ std::string PlayOn(Game& g) {
         if (t % CLOCK_EVERY == 0) ClockTimerTick(g);
     }
     return CheckStillSaves(g, "after the timers ran");
+}
+
+// Plays a running game on until the day advances, as the timers would, with
+// Auto move for each person's turn: every turn must end within
+// TURN_TICKS_LIMIT ticks and the day within TURNS_TO_A_NEW_DAY turns (on
+// the last day, which does not advance, the turns must go on all the same).
+// A network player's turn, which only the host could end, ends the check.
+std::string CheckKeepsMoving(Game& g) {
+    const int startDay = g.rec.iDay;
+    for (int turn = 0; turn < TURNS_TO_A_NEW_DAY; ++turn) {
+        if (!GameRunning(g) || TimersPaused(g) || g.rec.iDay != startDay) return {};
+        const int colour = g.rec.iCurrentColour, day = g.rec.iDay;
+        if (g.IsPersonHere(colour) && g.iComputerMoving == 0) AutoMoveCommand(g);
+        // A network player's turn is the host's to end: the check stops there.
+        if (In(colour, 0, MAX_COLOURS - 1) && g.rec.iKind[colour] == KIND_NETWORK &&
+            !g.IsComputerPlayed(colour))
+            return {};
+        int ticks = 0;
+        while (GameRunning(g) && g.rec.iCurrentColour == colour && g.rec.iDay == day) {
+            if (++ticks > TURN_TICKS_LIMIT)
+                return "the turn of colour " + std::to_string(colour) + " did not end within " +
+                       std::to_string(TURN_TICKS_LIMIT) + " ticks";
+            StepTimerTick(g);
+            if (ticks % CLOCK_EVERY == 0) ClockTimerTick(g);
+        }
+    }
+    if (GameRunning(g) && g.rec.iDay == startDay && startDay < MAX_DAY)
+        return "the day did not advance within " + std::to_string(TURNS_TO_A_NEW_DAY) + " turns";
+    return {};
+}
+
+// PlayOn, then on until the day advances; the game must still save.
+std::string PlayOnAndKeepMoving(Game& g) {
+    if (std::string e = PlayOn(g); !e.empty()) return e;
+    if (std::string e = CheckKeepsMoving(g); !e.empty()) return e;
+    return CheckStillSaves(g, "after a day more");
 }
 
 // A private folder for "CurrentGame.dat", removed at exit.
@@ -224,30 +274,45 @@ std::string CheckSavedGame(const uint8_t* data, size_t size) {
     CheckVictory(*g);
     if (std::string e = CheckStillSaves(*g, "after opening"); !e.empty()) return e;
     if (GameRunning(*g) && g->IsPersonHere(g->rec.iCurrentColour)) AutoMoveCommand(*g);
-    return PlayOn(*g);
+    return PlayOnAndKeepMoving(*g);
 }
 
 std::string CheckCurrentGame(const uint8_t* data, size_t size) {
     const std::string& folder = Scratch();
+    const std::string kept = folder + DAMAGED_CURRENT_GAME_FILE;
+    std::remove(kept.c_str());
     if (!WriteBytes(folder + CURRENT_GAME_FILE, data, size)) {
         std::perror("vell fuzz: writing the current game");
         std::abort();
     }
     auto g = std::make_unique<Game>();
+    RecordingFrontEnd front;
+    g->front = &front;
     g->programFolder = folder;
     const std::vector<uint8_t> before = TableBytes(*g);
-    if (!ReadCurrentGame(*g)) {
+    const int resumed = ResumeCurrentGame(*g);
+    std::vector<uint8_t> keptBytes;
+    const bool keptAside = ReadFileBytes(kept, size + 1, keptBytes);
+    if (!resumed) {
         if (g->rec.iPlaying != 0 || g->rec.szFilePath[0] != '\0' || g->rec.szFileTitle[0] != '\0')
             return "a game that is not resumed is left playing or named";
         // A sound game with a network player is read all the same (a fresh
-        // game has none); any other refusal leaves the fresh tables as they were.
+        // game has none) and not resumed without a word; any other refusal
+        // leaves the fresh tables as they were, keeps the file beside as it
+        // was, and says so once.
         bool network = false;
         for (int32_t kind : g->rec.iKind)
             network = network || kind == KIND_NETWORK;
-        if (!network && TableBytes(*g) != before)
-            return "a refused current game changed the tables";
+        if (network && front.questions.empty() && !keptAside) return {};
+        if (TableBytes(*g) != before) return "a refused current game changed the tables";
+        if (front.questions.size() != 1)
+            return "a refused current game was told " + std::to_string(front.questions.size()) +
+                   " times";
+        if (!keptAside || keptBytes != std::vector<uint8_t>(data, data + size))
+            return "a refused current game was not kept beside as it was";
         return {};
     }
+    if (!front.questions.empty() || keptAside) return "a resumed current game was reported";
     for (int32_t kind : g->rec.iKind)
         if (kind == KIND_NETWORK) return "a current game with a network player was resumed";
     if (std::string e = BrokenRule(*g); !e.empty())
@@ -258,7 +323,7 @@ std::string CheckCurrentGame(const uint8_t* data, size_t size) {
     ClampView(*g);
     g->undoDepth = 0;
     TakeTurnStartSnapshot(*g);
-    return PlayOn(*g);
+    return PlayOnAndKeepMoving(*g);
 }
 
 std::string CheckMapFile(const uint8_t* data, size_t size) {
@@ -413,6 +478,241 @@ std::string CheckLanguageFile(const uint8_t* data, size_t size) {
             if (line < 1 || line > lastLine)
                 return "reported line " + std::to_string(line) + " is not in the file";
     return {};
+}
+
+std::string CheckLanguageFileAsRead(const uint8_t* data, size_t size) {
+    const std::string folder = Scratch() + "language/";
+    std::filesystem::create_directories(folder + "Languages");
+    if (!WriteBytes(folder + "Languages/Fuzz.txt", data, size)) {
+        std::perror("vell fuzz: writing the language file");
+        std::abort();
+    }
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    TextTable expected;
+    LanguageFileReport expectedReport;
+    expected.LoadFromBytes(bytes, &expectedReport);
+    const bool usable = !expectedReport.numbers.empty();
+    if (!usable) expected.LoadBuiltinEnglish();
+
+    TextTable table;
+    LanguageFileReport report;
+    const int loaded = table.LoadLanguageFile(folder, "Fuzz", &report);
+    if (loaded != (usable ? 1 : 0))
+        return usable ? "a language file with texts was not loaded"
+                      : "a language file without a text was loaded";
+    if (usable && (report.numbers != expectedReport.numbers ||
+                   report.malformedLines != expectedReport.malformedLines ||
+                   report.longLines != expectedReport.longLines ||
+                   report.poolFullLines != expectedReport.poolFullLines))
+        return "the file read in chunks reports other lines than its bytes";
+    for (int n = 0; n < TEXT_NUMBERS; ++n)
+        if (std::strcmp(table.TextOf(n), expected.TextOf(n)) != 0)
+            return "text " + std::to_string(n) + " read from the file differs from its bytes";
+    return {};
+}
+
+std::string CheckOldHighScores(const uint8_t* data, size_t size) {
+    const std::string folder = Scratch() + "scores/";
+    std::filesystem::create_directories(folder);
+    std::remove((folder + HIGH_SCORES_FILE).c_str());
+    if (!WriteBytes(folder + OLD_HIGH_SCORES_FILE, data, size)) {
+        std::perror("vell fuzz: writing the older score file");
+        std::abort();
+    }
+    HighScoreTable read, expected;
+    for (HighScore& s : read)
+        s = {INT32_MIN, INT32_MIN};
+    if (ReadHighScores(folder, read) != 1) return "the older score file was not read";
+    const std::vector<uint8_t> bytes(data, data + std::min(size, HIGH_SCORES_FILE_BYTES));
+    DecodeHighScores(bytes, expected);
+    if (read != expected) return "the older score file reads otherwise than its bytes decode";
+    return {};
+}
+
+std::string CheckWaveLength(const uint8_t* data, size_t size) {
+    const std::string path = Scratch() + "Fuzz.wav";
+    if (!WriteBytes(path, data, size)) {
+        std::perror("vell fuzz: writing the wave file");
+        std::abort();
+    }
+    const int ms = WaveFileDurationMs(path);
+    if (ms < -1) return "a wave length below -1";
+    const bool riff =
+        size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WAVE", 4) == 0;
+    if (ms >= 0 && !riff) return "a length for a file that is no RIFF/WAVE file";
+    if (ms >= 0 && size < WAVE_HEADERS_BYTES) return "a length for a file too short for one";
+    return {};
+}
+
+// ---- The host's receive path ----
+
+namespace {
+
+// The set-up of the network check: island, colours, and the ticks allowed
+// before the connection under test must have its turn.
+constexpr int NET_ISLAND = 5;
+constexpr int NET_COLOURS = 3;
+constexpr int NET_SETUP_TICKS = 5000;
+constexpr int32_t FUZZ_NET_ID = 77, HONEST_NET_ID = 78;
+constexpr const char* FUZZ_NAME = "Fuzz";
+
+// Takes what reaches the connection under test and forgets it.
+class Discard : public net::TransportEvents {
+  public:
+    void Opened(net::ConnectionId id) override { link = id; }
+    void Received(net::ConnectionId, const uint8_t*, size_t) override {}
+    void Closed(net::ConnectionId) override {}
+    net::ConnectionId link = net::NO_CONNECTION;
+};
+
+// A host, an honest joined program and the connection under test.
+struct NetTable {
+    net::MemoryNetwork network;
+    Game hostGame, honestGame;
+    std::unique_ptr<net::NetSession> host, honest;
+    Discard fuzz;
+    net::MemoryNetwork::ProgramId hostId = 0, honestId = 0, fuzzId = 0;
+    int fuzzColour = -1;
+
+    ~NetTable() {
+        honest.reset();
+        host.reset();
+    }
+
+    void Send(const uint8_t* data, size_t size) {
+        network.TransportOf(fuzzId).Send(fuzz.link, data, size);
+        network.Pump();
+    }
+
+    // One tick of both programs: the honest program plays its turns with
+    // the computer player and streams them, the host plays the computer's.
+    void Tick() {
+        if (honest->MyTurn()) {
+            if (!honestGame.iComputerMoving) AutoMoveCommand(honestGame);
+            StepTimerTick(honestGame);
+            honest->SendChangedHexes();
+        }
+        StepTimerTick(hostGame);
+        network.Pump();
+    }
+
+    // Everything up to the turn of the connection under test; false when
+    // it never came.
+    bool SetUp() {
+        hostId = network.AddProgram("127.0.0.1");
+        host = std::make_unique<net::NetSession>(hostGame, network.TransportOf(hostId));
+        network.SetEvents(hostId, host.get());
+        host->Host(NET_PERMANENT, {});
+        fuzzId = network.AddProgram("127.0.0.2");
+        network.SetEvents(fuzzId, &fuzz);
+        network.Connect(fuzzId, hostId);
+        network.Pump();
+        protocol::ConnectAttempt attempt;
+        attempt.netId = FUZZ_NET_ID;
+        attempt.name = FUZZ_NAME;
+        const protocol::Bytes hello = protocol::Encoded(attempt);
+        Send(hello.data(), hello.size());
+        honestId = network.AddProgram("127.0.0.3");
+        honest = std::make_unique<net::NetSession>(honestGame, network.TransportOf(honestId));
+        network.SetEvents(honestId, honest.get());
+        honest->Join({HONEST_NET_ID, "Honest", 1, 2, 3});
+        network.Connect(honestId, hostId);
+        network.Pump();
+
+        GameRecord& rec = hostGame.rec;
+        rec.iColours = NET_COLOURS;
+        rec.iIsland = NET_ISLAND;
+        rec.iTimeLimit = 0;
+        rec.iDifficulty = 1;
+        for (int32_t& level : rec.iLevel)
+            level = 0;
+        if (!host->StartNetworkGame(false)) return false;
+        network.Pump();
+        for (const net::ConnectionInfo& c : host->Connections())
+            if (c.name == FUZZ_NAME) fuzzColour = c.colour;
+        if (fuzzColour < 0) return false;
+        for (int t = 0; t < NET_SETUP_TICKS; ++t) {
+            if (rec.iCurrentColour == fuzzColour && GameRunning(hostGame)) return true;
+            Tick();
+        }
+        return false;
+    }
+};
+
+std::string MirrorFault(NetTable& t, const char* when) {
+    if (t.honestGame.iNetworkStatus != NET_JOINED) return {};
+    if (BoardDigest(t.honestGame.board) != BoardDigest(t.hostGame.board))
+        return std::string(when) + ", the honest program's board no longer mirrors the host's";
+    return {};
+}
+
+} // namespace
+
+std::string CheckNetHost(const uint8_t* data, size_t size) {
+    auto t = std::make_unique<NetTable>();
+    if (!t->SetUp()) return "the network game did not reach the turn of the connection";
+    if (size > 0) {
+        const size_t piece = data[0] ? data[0] : size;
+        for (size_t at = 1; at < size; at += piece)
+            t->Send(data + at, std::min(piece, size - at));
+    }
+    if (std::string e = BrokenRule(t->hostGame); !e.empty())
+        return "after the hostile bytes, the game breaks a rule: " + e;
+    if (std::string e = MirrorFault(*t, "after the hostile bytes"); !e.empty()) return e;
+    if (t->host->ConnectionCount() < 1 || t->host->ConnectionCount() > 2)
+        return "the host counts " + std::to_string(t->host->ConnectionCount()) + " connections";
+    for (int k = 0; k < NET_PLAY_TICKS; ++k) {
+        t->Tick();
+        if (k % CLOCK_EVERY == 0) ClockTimerTick(t->hostGame);
+    }
+    if (std::string e = CheckStillSaves(t->hostGame, "after playing on"); !e.empty()) return e;
+    return MirrorFault(*t, "after playing on");
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> NetHostSeeds() {
+    using namespace protocol;
+    auto t = std::make_unique<NetTable>();
+    if (!t->SetUp()) return {};
+    const Board& board = t->hostGame.board;
+    const int colour = t->fuzzColour;
+    int own = -1, sea = -1;
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        if (own < 0 && board[i].content != SEA && board[i].colour == colour) own = i;
+        if (sea < 0 && board[i].content == SEA && IsLandArea(i)) sea = i;
+    }
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        std::vector<uint8_t> out = {0}; // all at once
+        for (const Bytes& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    Bytes world, empty, endTurn, bad;
+    EncodeWorld(board, 0, world);
+    EncodeEmpty(NET_UPDATE_SCREEN, empty);
+    EncodeEmpty(NET_END_TURN, endTurn);
+    Board land = board;
+    land[static_cast<size_t>(sea)].content = LAND;
+    land[static_cast<size_t>(sea)].colour = static_cast<int16_t>(colour);
+    EncodeWorld(land, 0, bad);
+    const Hex& h = board[static_cast<size_t>(own)];
+    const Bytes change = Encoded(ChangeHex{own, colour, h.content, h.moved, h.treasury, 1});
+    const Bytes holding = Encoded(Holding{300, 200, MAN1, 1});
+    std::vector<uint8_t> turn = join({holding, change, world, empty, endTurn});
+    std::vector<uint8_t> split = turn;
+    split[0] = 7; // in pieces of 7 bytes
+    Bytes oversize;
+    PutHeader(oversize, NET_CHAT, MAX_PAYLOAD_BYTES + 1);
+    return {
+        {"turn.bin", turn},
+        {"turn-in-pieces.bin", split},
+        {"chat.bin",
+         join({Encoded(MakeChatRecord("hello", std::string(FUZZ_NAME) + " says:", nullptr)),
+               Encoded(ChatTyping{FUZZ_NAME}), Encoded(NetSound{11})})},
+        {"surrender.bin", join({Encoded(Surrender{colour})})},
+        {"victory.bin", join({Encoded(Victory{colour})})},
+        {"sea-into-land.bin", join({bad, endTurn})},
+        {"oversize-header.bin", join({holding, oversize})},
+    };
 }
 
 } // namespace vell::fuzz

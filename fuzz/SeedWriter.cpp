@@ -1,7 +1,8 @@
 // make_seeds: writes the seed files of the fuzz targets that come from the
 // program's own encoders (map files of generated islands, options files,
-// score files, and a saved game with a person and a network player, which
-// `vell-tool play --save` cannot make). Usage: make_seeds CORPUS_FOLDER;
+// score files, a saved game with a person and a network player, which
+// `vell-tool play --save` cannot make, and the byte streams of the network
+// host's target). Usage: make_seeds CORPUS_FOLDER;
 // files go to CORPUS_FOLDER/<target>/. fuzz/make-seeds.sh runs it.
 #include "flow/GameFlow.h"
 #include "flow/HeadlessGame.h"
@@ -11,6 +12,8 @@
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Game.h"
+
+#include "FuzzChecks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,7 +54,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path root(argv[1]);
-    for (const char* target : {"map_file", "options", "high_scores", "saved_game", "current_game"})
+    for (const char* target :
+         {"map_file", "options", "high_scores", "saved_game", "current_game", "net_host"})
         std::filesystem::create_directories(root / target);
     bool ok = true;
 
@@ -117,6 +121,12 @@ int main(int argc, char** argv) {
         EncodeGameFile(r, game->board, game->provinces, game->dayStats);
     ok &= Write(root / "saved_game" / "person-and-network.vel", bytes);
     ok &= Write(root / "current_game" / "person-and-network.dat", bytes);
+
+    // What one connection sends to a host with a game running.
+    const auto netSeeds = fuzz::NetHostSeeds();
+    ok &= !netSeeds.empty();
+    for (const auto& [name, bytes] : netSeeds)
+        ok &= Write(root / "net_host" / name, bytes);
 
     if (!ok) {
         std::fprintf(stderr, "make_seeds: a seed file could not be written under %s\n", argv[1]);

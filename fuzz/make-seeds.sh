@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Writes the seed corpus of the fuzz targets into fuzz/corpus/<target>/ from
 # files the program itself makes: saved games from `vell-tool play --save`,
-# map, options and score files and a game with a person and a network player
-# from make_seeds (fuzz/SeedWriter.cpp), the shipped language files, and the
-# theme files the build generates. Needs a normal build (VELL_BUILD_DIR,
+# map, options and score files, a game with a person and a network player,
+# and the byte streams of the network host's target from make_seeds
+# (fuzz/SeedWriter.cpp), the shipped language files, the headers of
+# generated sounds, and the theme files the build generates. Needs a normal build (VELL_BUILD_DIR,
 # default build/) with the desktop code, for vell-tool and the themes.
 #   fuzz/make-seeds.sh
 set -euo pipefail
@@ -35,8 +36,15 @@ for entry in "${games[@]}"; do
   cp "$corpus/saved_game/$name.vel" "$corpus/current_game/$name.dat"
 done
 
-mkdir -p "$corpus/language" "$corpus/theme"
+mkdir -p "$corpus/language" "$corpus/language_file" "$corpus/old_high_scores" \
+  "$corpus/wave_length" "$corpus/theme"
 cp data/Languages/*.txt "$corpus/language/"
+cp data/Languages/*.txt "$corpus/language_file/"
+cp "$corpus"/high_scores/*.dat "$corpus/old_high_scores/"
+# The wave reader reads only chunk headers: the first bytes of two generated
+# sounds (one of them with a "data" chunk cut short) are seeds enough.
+head -c 64 "$build_dir/Connect.wav" >"$corpus/wave_length/Connect-head.wav"
+head -c 44 "$build_dir/Tick.wav" >"$corpus/wave_length/Tick-headers.wav"
 themes=("$build_dir"/Themes/*.skn)
 if [ -e "${themes[0]}" ]; then
   cp "${themes[@]}" "$corpus/theme/"

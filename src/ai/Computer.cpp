@@ -205,11 +205,21 @@ void FinishComputerTurn(Board& board, ProvinceTable& provinces, int colour, int 
 }
 
 void ComputerBeginTurn(Game& game, int colour, int level) {
+    game.iComputerSteps = 0;
     ComputerBeginTurn(game.board, game.provinces, game.random,
                       game.Networked() ? game.net : nullptr, colour, level);
 }
 
 int ComputerStep(Game& game, int colour, int level) {
+    if (game.iComputerSteps >= COMPUTER_TURN_STEP_LIMIT && ValidColour(colour)) {
+        for (const Province& prov : game.provinces)
+            if (prov.count >= 2 && game.board[prov.capital].colour == colour)
+                for (int16_t& pool : game.board[prov.capital].aiPool)
+                    pool = 0;
+        return ComputerStep(game.board, game.provinces, game.random,
+                            game.Networked() ? game.net : nullptr, colour, level);
+    }
+    ++game.iComputerSteps;
     return ComputerStep(game.board, game.provinces, game.random,
                         game.Networked() ? game.net : nullptr, colour, level);
 }

@@ -22,12 +22,23 @@ constexpr int MAX_LEVEL = 3;
 // its treasury is at least BUY_WHILE_SAVING, or at least MAN_PRICE when it
 // carries no saving mark.
 constexpr int BUY_WHILE_SAVING = 25;
+// Steps one computer turn may take. Every step takes at least one man out
+// of the pools (it places him, hands a bought one back or disbands the
+// pool), and a turn's pools hold at most COMPUTER_POOL_MAX men, so a turn
+// that began in play ends well within this bound. A turn that reaches it
+// started from a state no game makes (a hostile file, pools of many rich
+// provinces joined): the men still waiting are disbanded and the turn
+// finishes, so the game goes on whatever it started from. At one step a
+// 100 ms tick the bound is six and a half minutes of watching.
+constexpr int COMPUTER_TURN_STEP_LIMIT = COMPUTER_POOL_MAX;
 
 // Once when a computer-played colour begins its turn (and when Auto move starts).
 void ComputerBeginTurn(Game& game, int colour, int level);
 // One step: places one man of the first province with men in its pool, runs
 // the province pass and returns 0; when no pool holds a man, makes the
-// final moves and returns TURN_COMPLETE.
+// final moves and returns TURN_COMPLETE. The step after the
+// COMPUTER_TURN_STEP_LIMIT-th of a turn disbands every pool of the colour
+// and finishes the turn.
 int ComputerStep(Game& game, int colour, int level);
 
 // The same on bare tables: `net` is the link of a running network game or

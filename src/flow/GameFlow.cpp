@@ -12,6 +12,9 @@
 //   share-out: text 5804 is shown and the current game stays as it was.
 //   The new board is built aside and only replaces the old one when it is
 //   sound.
+// - A network game with a single person among computer sides would be won
+//   by that person at the first victory check (the only person colour with
+//   a capital); the last-person rule needs two person colours to begin with.
 // - A piece in hand when the computer takes over (Auto move, surrender, the
 //   time limit) goes back first (ReturnPieceInHand), so a lifted man or the
 //   money of a purchase is never lost.
@@ -101,6 +104,7 @@ bool IsMyMove(const Game& game) {
 
 void ResetRunTimeValues(Game& game) {
     game.iComputerMoving = 0;
+    game.iComputerSteps = 0;
     game.iTurnClock = 0;
     game.iHighlightHex = 0;
     game.undoDepth = 0;
@@ -288,7 +292,8 @@ void EndTurn(Game& game) {
 void NewDay(Game& game) {
     GameRecord& rec = game.rec;
     rec.iCurrentColour = 0;
-    ++rec.iDay;
+    // The count stops at MAX_DAY, the last day a game file can hold.
+    if (rec.iDay < MAX_DAY) ++rec.iDay;
     UpdateTitle(game);
     if (rec.iDay >= 0 && rec.iDay < DAY_HISTORY) {
         int hexes[MAX_COLOURS] = {}, strength[MAX_COLOURS] = {}, largest[MAX_COLOURS] = {};
@@ -375,16 +380,19 @@ int CheckVictory(Game& game) {
             return 1;
         }
     if (game.Networked()) {
-        int found = 0, only = -1;
+        int persons = 0, found = 0, only = -1;
         for (int c = 0; c < ColoursInPlay(game); ++c) {
             const int kind = game.rec.iKind[c];
-            if ((kind == KIND_PERSON || kind == KIND_NETWORK) && game.rec.iTakenOver[c] == 0 &&
-                capitals[c] > 0) {
+            if (kind != KIND_PERSON && kind != KIND_NETWORK) continue;
+            ++persons;
+            if (game.rec.iTakenOver[c] == 0 && capitals[c] > 0) {
                 ++found;
                 only = c;
             }
         }
-        if (found == 1) {
+        // The last person standing wins; a game that began with one person
+        // among computer sides is played to the end like any other.
+        if (persons >= 2 && found == 1) {
             DeclareWinner(game, only);
             return 1;
         }

@@ -3,11 +3,14 @@
 
 #include "ai/Computer.h"
 #include "flow/GameFlow.h"
+#include "flow/Moves.h"
 #include "flow/NewGame.h"
 #include "flow/Timers.h"
+#include "formats/GameFile.h"
 #include "model/Board.h"
 #include "model/Constants.h"
 #include "model/Game.h"
+#include "model/Provinces.h"
 
 namespace vell {
 
@@ -64,6 +67,39 @@ int SetUpHeadlessGame(Game& game, const HeadlessSettings& s, std::string* error)
     return 1;
 }
 
+int SetUpHeadlessGameFromFile(Game& game, const std::string& path, uint32_t seed,
+                              std::string* error) {
+    GameFileProblem problem;
+    if (!ReadGameFile(game, path, &problem)) {
+        if (error) *error = problem.detail;
+        return 0;
+    }
+    GameRecord& rec = game.rec;
+    game.iNetworkStatus = NET_NONE;
+    game.iComputerMoving = 0;
+    game.iComputerSteps = 0;
+    const int c = rec.iCurrentColour;
+    const bool personToMove = c >= 0 && c < MAX_COLOURS && game.IsPersonHere(c);
+    for (int k = 0; k < MAX_COLOURS; ++k)
+        if (rec.iKind[k] == KIND_PERSON && rec.iTakenOver[k] == 0) {
+            rec.iTakenOver[k] = 1;
+            rec.iLevel[k] = TAKEOVER_LEVEL;
+        }
+    game.random.Seed(seed);
+    // What the Open command does with a game it takes over.
+    FindProvinces(game, 0);
+    rec.iSelected = 0;
+    game.undoDepth = 0;
+    TakeTurnStartSnapshot(game);
+    if (CheckVictory(game)) return 1;
+    if (GameRunning(game) && personToMove) {
+        // The person's turn is the computer's now, from its beginning.
+        ReturnPieceInHand(game);
+        ComputerBeginTurn(game, c, TAKEOVER_LEVEL);
+    }
+    return 1;
+}
+
 int HeadlessTick(Game& game) {
     // The desktop program's own 100 ms tick; a turn has ended when the
     // colour to move, the day or the state of the game has changed.
@@ -86,8 +122,12 @@ HeadlessResult PlayHeadlessGame(Game& game, int maxDays, HeadlessObserver* obser
     if (observer) observer->AfterStep(game);
     while (GameRunning(game) && game.rec.iDay < maxDays) {
         const int c = game.rec.iCurrentColour;
+        // No colour to move, or one of no kind: the tick passes the turn on.
+        const bool passes = c < 0 || c >= MAX_COLOURS || game.rec.iKind[c] == KIND_NONE;
         // Nobody would play it, or the timer would not tick: stop rather than spin.
-        if ((!game.IsComputerPlayed(c) && game.iComputerMoving == 0) || TimersPaused(game)) break;
+        if ((!passes && !game.IsComputerPlayed(c) && game.iComputerMoving == 0) ||
+            TimersPaused(game))
+            break;
         HeadlessTick(game);
         ++result.steps;
         if (observer) observer->AfterStep(game);

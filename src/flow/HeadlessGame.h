@@ -19,9 +19,9 @@ struct HeadlessSettings {
     int island = 0;                     // 0..9999
     int colours = 2;                    // 2..6, all played by the computer
     int levels[6] = {3, 3, 3, 3, 3, 3}; // level 0..3 of each colour in play
-    int balanced = 1;                   // 1 balanced share-out (a challenge game), 0 quota
-    uint32_t seed = 1;                  // state of the shared random generator at the start
-    int maxDays = DEFAULT_MAX_DAYS;     // stop when this day begins
+    int balanced = 1;  // 1 balanced share-out (a challenge game on islands 0..467), 0 quota
+    uint32_t seed = 1; // state of the shared random generator at the start
+    int maxDays = DEFAULT_MAX_DAYS; // stop when this day begins
 };
 
 // Starts the game through StartNewGame (flow/NewGame.h) from the setup the
@@ -32,6 +32,18 @@ struct HeadlessSettings {
 // set, and the game untouched, when the settings are out of range or the
 // island cannot be shared out.
 int SetUpHeadlessGame(Game& game, const HeadlessSettings& settings, std::string* error);
+
+// Takes a saved game over for headless play, every colour by the computer:
+// reads the file at path as the Open command does (network players become
+// computer players; a file that cannot be used changes nothing and gives 0
+// with *error saying why, in one line), hands every person's colour to the
+// computer at TAKEOVER_LEVEL (iTakenOver set, as when a person's time runs
+// out), seeds the shared generator with seed, runs the province pass and the
+// victory check, and begins the computer turn of a person whose turn it was
+// (a computer's turn saved midway goes on from its pools, as at start-up).
+// Returns 1 when the game is ready for PlayHeadlessGame.
+int SetUpHeadlessGameFromFile(Game& game, const std::string& path, uint32_t seed,
+                              std::string* error);
 
 // Told of what happens while a headless game runs.
 class HeadlessObserver {
@@ -56,9 +68,9 @@ struct HeadlessResult {
 // tick ended the turn.
 int HeadlessTick(Game& game);
 
-// Plays a game set up by SetUpHeadlessGame to its end: a victory, no colour
-// left able to move, or day maxDays. Reports day 0 first (it is written by
-// the set-up).
+// Plays a game set up by SetUpHeadlessGame (or from a file) to its end: a
+// victory, no colour left able to move, or day maxDays. Reports every day
+// record up to the day the game is on first (day 0 for a new game).
 HeadlessResult PlayHeadlessGame(Game& game, int maxDays, HeadlessObserver* observer = nullptr);
 
 } // namespace vell

@@ -101,7 +101,10 @@ int StartNewGame(Game& game, const GameSetup& s, std::string* why, NetworkOnStar
     // The seed is set after the side colours (which seed the shared
     // generator themselves), and nothing else seeds it during the game.
     if (s.seeded) game.random.Seed(s.seed);
-    StartGame(game, challenge);
+    // A numbered island outside the challenge islands is shared out as asked
+    // but never recorded as a challenge game: the score table has no place
+    // for it (a map keeps the flag, as the New Game dialog sets it).
+    StartGame(game, challenge && s.island < CHALLENGE_ISLANDS ? 1 : 0);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include "flow/Moves.h"
 #include "formats/AtomicFile.h"
 #include "formats/GameFile.h"
+#include "formats/ProgramFiles.h"
 #include "model/Game.h"
 #include "model/Provinces.h"
 
@@ -71,7 +72,11 @@ int OpenGame(Game& game) {
             game.net->StopNetworking();
             game.iNetworkStatus = NET_NONE;
         }
-        if (ReadGameFile(game, path)) {
+        GameFileProblem problem;
+        if (!ReadGameFile(game, path, &problem)) {
+            // The game in progress goes on; the player learns why nothing opened.
+            ReportFileFailure(game, TEXT_GAME_NOT_OPENED, GameFileProblemReason(game, problem));
+        } else {
             opened = 1;
             GameRecord& r = game.rec;
             if (!StoreText(r.szFilePath, path) || !StoreText(r.szFileTitle, FileNameOf(path))) {
@@ -103,14 +108,11 @@ int OpenCommand(Game& game) {
 
 void SaveAtPersonTurn(Game& game) {
     if (game.iSaveAtPersonTurn != 1) return;
-    std::string reason;
-    const auto bytes = EncodeGameFile(game.rec, game.board, game.provinces, game.dayStats);
-    if (WriteFileAtomically(game.programFolder + CURRENT_GAME_FILE, bytes, &reason)) return;
+    FileError error;
+    if (WriteGameFileQuietly(game, game.programFolder + CURRENT_GAME_FILE, &error)) return;
     if (game.iTurnSaveFailureTold) return;
     game.iTurnSaveFailureTold = 1;
-    std::string text = game.TextOf(TEXT_GAME_WRITE_FAILED);
-    if (!reason.empty()) text += "\n\n" + reason;
-    AskQuestion(game, text, Buttons::Ok);
+    ReportFileFailure(game, TEXT_GAME_WRITE_FAILED, FileReason(game, error));
 }
 
 } // namespace vell

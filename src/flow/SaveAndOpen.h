@@ -23,8 +23,10 @@ int SaveAsCommand(Game& game);
 // The Open dialog and the reading of the chosen game: stops networking,
 // reads the file and, when it is sound, takes the game over (file names,
 // province pass, colours, selection and undo cleared, turn-start snapshot,
-// redraw, title, victory test). A bad file changes nothing and shows nothing.
-// Returns 1 when a game was opened.
+// redraw, title, victory test). A file that cannot be used changes nothing
+// and shows text 6019 with the reason (not a game, another version, cut
+// short, damaged, or the system's reason it could not be read). Returns 1
+// when a game was opened.
 int OpenGame(Game& game);
 // The Open command: without a network game and with a game in progress,
 // asks text 6000 (Yes, No, Cancel) first; Cancel stops, Yes saves and stops

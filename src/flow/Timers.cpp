@@ -45,6 +45,13 @@ void StepTimerTick(Game& game) {
     TickGuard guard(game.iInStepTick);
 
     const int c = CurrentColour(game);
+    // No colour to move (a game saved the moment before its first turn), or
+    // one that nobody plays (of no kind, as only a damaged file can have
+    // it): the turn passes on, so that the game goes on.
+    if ((c < 0 || game.rec.iKind[c] == KIND_NONE) && game.iNetworkStatus != NET_JOINED) {
+        EndTurn(game);
+        return;
+    }
     if (c >= 0 && ((game.IsComputerPlayed(c) && game.iNetworkStatus != NET_JOINED) ||
                    game.iComputerMoving == 1)) {
         if (ComputerStep(game, c, LevelOf(game, c)) == TURN_COMPLETE) {

@@ -7,7 +7,8 @@
 //   province table and min(iDay + 1, 300) day records (later bytes are ignored);
 // - record: iColours 2..6; every iKind 0..3 and iLevel 0..3; iDifficulty
 //   1..4; the flags iTakenOver, iChallenge, iGameOver, iPlaying and iLifted
-//   0 or 1; iDay from -1 to MAX_STORED_DAY; iCurrentColour a colour in play, or
+//   0 or 1; iDay from -1 to MAX_DAY (the day the game stops counting at, so
+//   every file the game writes reads back); iCurrentColour a colour in play, or
 //   6 while iDay is -1 (the moment before the first turn of a new game);
 //   iSelected a province number 0..499; iInHand nothing, a castle or a man;
 //   iBlink 0..3; iTimeLimit 0..9999 minutes; iIsland -1 (a map) or 0..9999;
@@ -16,7 +17,9 @@
 //   a map name with no folder in it;
 // - board: content codes valid, sea exactly where the colour is 99, land
 //   coloured 0..5 and only in columns 1..30 and rows 1..22, province numbers
-//   0..499;
+//   0..499; the computer player's pools 0..COMPUTER_POOL_MAX men of each
+//   strength and men bought 0..COMPUTER_BOUGHT_MAX (what one turn can hold:
+//   a larger pool would keep a resumed computer turn placing men for hours);
 // - province table: hex counts 0..840, capital indices inside the board,
 //   strongest men 0..4.
 // Text fields that lack their terminating zero are mended, not refused:
@@ -25,21 +28,28 @@
 
 #include "formats/AtomicFile.h"
 #include "formats/MapFile.h"
+#include "formats/OptionsFile.h"
+#include "formats/ProgramFiles.h"
 #include "model/Board.h"
 #include "model/ByteIO.h"
 #include "model/Game.h"
 #include "model/Limits.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 
 namespace vell {
 
 namespace {
 
-// Highest iDay a file may hold. Far beyond any real game (a day is a turn
-// of every colour), and low enough that iDay + 1 and the day arithmetic of
-// the title, the lobby and the graphs never overflow.
-constexpr int32_t MAX_STORED_DAY = 1000000;
+// Version words of the program's own family of files: its formats are
+// numbered from 1000 up (map files 1000, games 1016, options 1018). A word
+// in this range that is neither ours nor another known format's is taken
+// for a game file of another version; any other word means the file is no
+// game file at all. This only chooses the reason shown.
+constexpr int32_t FILE_FAMILY_FIRST = 1000;
+constexpr int32_t FILE_FAMILY_LAST = 1099;
 // The day before the first: StartGame sets it just before the first turn.
 constexpr int32_t DAY_BEFORE_START = -1;
 // StartGame's colour to move before the first turn (one past the last colour).
@@ -77,6 +87,12 @@ bool Fail(std::string* reason, const std::string& text) {
     return false;
 }
 
+// The same for Decode, which also says what kind of fault it was.
+GameFileFault Fault(std::string* reason, GameFileFault fault, const std::string& text) {
+    if (reason) *reason = text;
+    return fault;
+}
+
 std::string Field(const char* name, int32_t value) {
     return std::string("record: ") + name + " " + std::to_string(value) + " is out of range";
 }
@@ -103,8 +119,7 @@ bool CheckRecord(const GameRecord& r, std::string* reason) {
     if (!IsFlag(r.iLifted)) return Fail(reason, Field("iLifted", r.iLifted));
     if (!InRange(r.iDifficulty, DIFFICULTY_MIN, DIFFICULTY_MAX))
         return Fail(reason, Field("iDifficulty", r.iDifficulty));
-    if (!InRange(r.iDay, DAY_BEFORE_START, MAX_STORED_DAY))
-        return Fail(reason, Field("iDay", r.iDay));
+    if (!InRange(r.iDay, DAY_BEFORE_START, MAX_DAY)) return Fail(reason, Field("iDay", r.iDay));
     const bool colourInPlay = InRange(r.iCurrentColour, 0, r.iColours - 1);
     const bool beforeStart = r.iDay == DAY_BEFORE_START && r.iCurrentColour == COLOUR_BEFORE_START;
     if (!colourInPlay && !beforeStart)
@@ -149,6 +164,13 @@ bool CheckBoard(const Board& board, std::string* reason) {
         if (!InRange(h.province, 0, MAX_PROVINCE))
             return Fail(reason, where + "province number " + std::to_string(h.province) +
                                     " is out of range");
+        for (int k = 0; k < MAX_STRENGTH; ++k)
+            if (!InRange(h.aiPool[k], 0, COMPUTER_POOL_MAX))
+                return Fail(reason, where + "pool of men of strength " + std::to_string(k + 1) +
+                                        " holds " + std::to_string(h.aiPool[k]));
+        if (!InRange(h.aiBought, 0, COMPUTER_BOUGHT_MAX))
+            return Fail(reason,
+                        where + "men bought " + std::to_string(h.aiBought) + " is out of range");
     }
     return true;
 }
@@ -170,29 +192,40 @@ bool CheckProvinces(const ProvinceTable& provinces, std::string* reason) {
     return true;
 }
 
-// Decodes the bytes into t; false (with the reason) on any fault.
-bool Decode(const std::vector<uint8_t>& bytes, GameTables& t, std::string* reason) {
+// The fault of a version word that is not ours.
+GameFileFault VersionFault(int32_t version) {
+    const bool family = InRange(version, FILE_FAMILY_FIRST, FILE_FAMILY_LAST) &&
+                        version != MAP_FILE_VERSION && version != OPTIONS_FILE_VERSION;
+    return family ? GameFileFault::OtherVersion : GameFileFault::NotAGame;
+}
+
+// Decodes the bytes into t; the fault (with the reason), or None.
+GameFileFault Decode(const std::vector<uint8_t>& bytes, GameTables& t, std::string* reason) {
+    using F = GameFileFault;
     ByteReader in(bytes);
     const int32_t version = in.I32();
-    if (!in.Ok()) return Fail(reason, "file too short for a version number");
+    if (!in.Ok()) return Fault(reason, F::CutShort, "file too short for a version number");
     if (version != GAME_FILE_VERSION)
-        return Fail(reason, "version " + std::to_string(version) + ", not " +
-                                std::to_string(GAME_FILE_VERSION) +
-                                ": not a game file of this program");
-    if (!in.ReadGameRecord(t.record)) return Fail(reason, "file ends inside the game record");
+        return Fault(reason, VersionFault(version),
+                     "version " + std::to_string(version) + ", not " +
+                         std::to_string(GAME_FILE_VERSION) + ": not a game file of this program");
+    if (!in.ReadGameRecord(t.record))
+        return Fault(reason, F::CutShort, "file ends inside the game record");
     for (Hex& h : t.board)
-        if (!in.ReadHex(h)) return Fail(reason, "file ends inside the board");
+        if (!in.ReadHex(h)) return Fault(reason, F::CutShort, "file ends inside the board");
     for (Province& p : t.provinces)
-        if (!in.ReadProvince(p)) return Fail(reason, "file ends inside the province table");
+        if (!in.ReadProvince(p))
+            return Fault(reason, F::CutShort, "file ends inside the province table");
 
     GameRecord& r = t.record;
-    if (!InRange(r.iDay, DAY_BEFORE_START, MAX_STORED_DAY))
-        return Fail(reason, Field("iDay", r.iDay));
+    if (!InRange(r.iDay, DAY_BEFORE_START, MAX_DAY))
+        return Fault(reason, F::Damaged, Field("iDay", r.iDay));
     const int stored = StoredDays(r.iDay);
     for (int d = 0; d < stored; ++d)
         if (!in.ReadDayStats(t.days[d]))
-            return Fail(reason, "file ends inside the day history (day record " +
-                                    std::to_string(d) + " of " + std::to_string(stored) + ")");
+            return Fault(reason, F::CutShort,
+                         "file ends inside the day history (day record " + std::to_string(d) +
+                             " of " + std::to_string(stored) + ")");
     for (int d = stored; d < DAY_HISTORY; ++d)
         t.days[d] = DayStats{};
 
@@ -202,8 +235,35 @@ bool Decode(const std::vector<uint8_t>& bytes, GameTables& t, std::string* reaso
         Terminate(name);
     Terminate(r.szMapName);
 
-    return CheckRecord(r, reason) && CheckBoard(t.board, reason) &&
-           CheckProvinces(t.provinces, reason);
+    if (!CheckRecord(r, reason) || !CheckBoard(t.board, reason) ||
+        !CheckProvinces(t.provinces, reason))
+        return F::Damaged;
+    return F::None;
+}
+
+void SetProblem(GameFileProblem* problem, GameFileFault fault, const std::string& detail,
+                const FileError& file = {}) {
+    if (problem) *problem = GameFileProblem{fault, file, detail};
+}
+
+// Reads and decodes the game file at path into the four tables; 0 with
+// *problem set on any fault.
+int ReadTables(const std::string& path, GameRecord& record, Board& board, ProvinceTable& provinces,
+               DayHistory& days, GameFileProblem* problem) {
+    std::vector<uint8_t> bytes;
+    FileError error;
+    if (!ReadFileBytes(path, GAME_FILE_MAX_BYTES, bytes, &error)) {
+        SetProblem(problem, GameFileFault::Unreadable, FileErrorText(error), error);
+        return 0;
+    }
+    std::string reason;
+    GameFileFault fault = GameFileFault::None;
+    if (!DecodeGameFile(bytes, record, board, provinces, days, &reason, &fault)) {
+        SetProblem(problem, fault, reason);
+        return 0;
+    }
+    SetProblem(problem, GameFileFault::None, {});
+    return 1;
 }
 
 } // namespace
@@ -229,10 +289,31 @@ std::vector<uint8_t> EncodeGameFile(const GameRecord& record, const Board& board
     return std::move(out.Bytes());
 }
 
+std::string GameFileProblemReason(const Game& game, const GameFileProblem& problem) {
+    switch (problem.fault) {
+    case GameFileFault::Unreadable:
+        return FileReason(game, problem.file);
+    case GameFileFault::NotAGame:
+        return game.TextOf(TEXT_REASON_NOT_A_GAME);
+    case GameFileFault::OtherVersion:
+        return game.TextOf(TEXT_REASON_OTHER_VERSION);
+    case GameFileFault::CutShort:
+        return game.TextOf(TEXT_REASON_CUT_SHORT);
+    case GameFileFault::Damaged:
+        return game.TextOf(TEXT_REASON_DAMAGED);
+    case GameFileFault::None:
+        break;
+    }
+    return {};
+}
+
 int DecodeGameFile(const std::vector<uint8_t>& bytes, GameRecord& record, Board& board,
-                   ProvinceTable& provinces, DayHistory& days, std::string* reason) {
+                   ProvinceTable& provinces, DayHistory& days, std::string* reason,
+                   GameFileFault* fault) {
     auto t = std::make_unique<GameTables>();
-    if (!Decode(bytes, *t, reason)) return 0;
+    const GameFileFault found = Decode(bytes, *t, reason);
+    if (fault) *fault = found;
+    if (found != GameFileFault::None) return 0;
     record = t->record;
     board = t->board;
     provinces = t->provinces;
@@ -240,27 +321,28 @@ int DecodeGameFile(const std::vector<uint8_t>& bytes, GameRecord& record, Board&
     return 1;
 }
 
-int WriteGameFile(Game& game, const std::string& path) {
+int WriteGameFileQuietly(const Game& game, const std::string& path, FileError* error) {
     const auto bytes = EncodeGameFile(game.rec, game.board, game.provinces, game.dayStats);
-    if (WriteFileAtomically(path, bytes)) return 1;
-    // The message is a modal question like any other: the timers wait for it.
-    QuestionGuard open(game);
-    game.front->Ask(game.TextOf(TEXT_GAME_WRITE_FAILED), PROGRAM_CAPTION, Buttons::Ok);
+    return WriteFileAtomically(path, bytes, error) ? 1 : 0;
+}
+
+int WriteGameFile(Game& game, const std::string& path) {
+    FileError error;
+    if (WriteGameFileQuietly(game, path, &error)) return 1;
+    ReportFileFailure(game, TEXT_GAME_WRITE_FAILED, FileReason(game, error));
     return 0;
 }
 
 int ReadGameFile(const std::string& path, GameRecord& record, Board& board,
-                 ProvinceTable& provinces, DayHistory& days) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, GAME_FILE_MAX_BYTES, bytes)) return 0;
-    if (!DecodeGameFile(bytes, record, board, provinces, days)) return 0;
+                 ProvinceTable& provinces, DayHistory& days, GameFileProblem* problem) {
+    if (!ReadTables(path, record, board, provinces, days, problem)) return 0;
     for (int32_t& kind : record.iKind)
         if (kind == KIND_NETWORK) kind = KIND_COMPUTER;
     return 1;
 }
 
-int ReadGameFile(Game& game, const std::string& path) {
-    return ReadGameFile(path, game.rec, game.board, game.provinces, game.dayStats);
+int ReadGameFile(Game& game, const std::string& path, GameFileProblem* problem) {
+    return ReadGameFile(path, game.rec, game.board, game.provinces, game.dayStats, problem);
 }
 
 int WriteCurrentGame(Game& game) {
@@ -268,23 +350,47 @@ int WriteCurrentGame(Game& game) {
 }
 
 int ReadCurrentGame(const std::string& folder, GameRecord& record, Board& board,
-                    ProvinceTable& provinces, DayHistory& days) {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(folder + CURRENT_GAME_FILE, GAME_FILE_MAX_BYTES, bytes)) return 0;
-    if (!DecodeGameFile(bytes, record, board, provinces, days)) return 0;
+                    ProvinceTable& provinces, DayHistory& days, GameFileProblem* problem) {
+    if (!ReadTables(folder + CURRENT_GAME_FILE, record, board, provinces, days, problem)) return 0;
     for (int32_t kind : record.iKind)
         if (kind == KIND_NETWORK) return 0;
     return 1;
 }
 
-int ReadCurrentGame(Game& game) {
-    const int resumed =
-        ReadCurrentGame(game.programFolder, game.rec, game.board, game.provinces, game.dayStats);
+namespace {
+
+// The start-up rule for a game that is not resumed.
+int ApplyStartRule(Game& game, int resumed) {
     if (!resumed) {
         game.rec.iPlaying = 0;
         game.rec.szFilePath[0] = '\0';
         game.rec.szFileTitle[0] = '\0';
     }
+    return resumed;
+}
+
+} // namespace
+
+int ReadCurrentGame(Game& game) {
+    return ApplyStartRule(game, ReadCurrentGame(game.programFolder, game.rec, game.board,
+                                                game.provinces, game.dayStats));
+}
+
+int ResumeCurrentGame(Game& game) {
+    GameFileProblem problem;
+    const int resumed =
+        ApplyStartRule(game, ReadCurrentGame(game.programFolder, game.rec, game.board,
+                                             game.provinces, game.dayStats, &problem));
+    const bool missing = problem.fault == GameFileFault::Unreadable &&
+                         problem.file.fault == FileFault::System && problem.file.code == ENOENT;
+    if (problem.fault == GameFileFault::None || missing) return resumed;
+    // The file stays as it was found, beside; the close writes a new one.
+    const std::string path = game.programFolder + CURRENT_GAME_FILE;
+    const std::string kept = game.programFolder + DAMAGED_CURRENT_GAME_FILE;
+    std::string text = game.TextOf(TEXT_GAME_NOT_RESUMED);
+    if (std::rename(path.c_str(), kept.c_str()) == 0)
+        text += std::string(" ") + game.TextOf(TEXT_DAMAGED_GAME_KEPT);
+    ReportFileFailure(game, text, GameFileProblemReason(game, problem));
     return resumed;
 }
 

@@ -62,8 +62,8 @@ int ReadMapFile(const std::string& path, int cells[BOARD_SIZE]) {
     return DecodeMapFile(bytes, cells);
 }
 
-int WriteMapFile(const std::string& path, const int cells[BOARD_SIZE]) {
-    return WriteFileAtomically(path, EncodeMapFile(cells)) ? 1 : 0;
+int WriteMapFile(const std::string& path, const int cells[BOARD_SIZE], FileError* error) {
+    return WriteFileAtomically(path, EncodeMapFile(cells), error) ? 1 : 0;
 }
 
 bool IsSafeMapName(const std::string& name) {

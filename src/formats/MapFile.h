@@ -10,6 +10,7 @@
 // nothing beyond them is ever read.
 #pragma once
 
+#include "formats/AtomicFile.h"
 #include "model/Records.h"
 
 #include <cstddef>
@@ -34,9 +35,10 @@ constexpr const char* MAP_EXTENSION = ".isl";
 // 1 when the file was read and its cells are sound (they are copied into
 // `cells`); 0 otherwise, and `cells` is unchanged.
 int ReadMapFile(const std::string& path, int cells[BOARD_SIZE]);
-// 1 on success, 0 if the file could not be written; replaces atomically,
-// so a failed write keeps the previous file. Shows nothing.
-int WriteMapFile(const std::string& path, const int cells[BOARD_SIZE]);
+// 1 on success, 0 if the file could not be written (*error says why);
+// replaces atomically, so a failed write keeps the previous file. Shows
+// nothing.
+int WriteMapFile(const std::string& path, const int cells[BOARD_SIZE], FileError* error = nullptr);
 
 // The bytes of a map file for the cells, and their decoding under the rules
 // above (1 and the cells replaced, or 0 with *reason set and cells unchanged).

@@ -11,6 +11,7 @@
 #include "formats/OptionsFile.h"
 
 #include "formats/AtomicFile.h"
+#include "formats/ProgramFiles.h"
 #include "model/ByteIO.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
@@ -152,11 +153,10 @@ int ReadOptions(const std::string& folder, Options& options) {
 }
 
 int WriteOptions(Game& game) {
-    if (WriteFileAtomically(game.programFolder + OPTIONS_FILE, EncodeOptions(game.options)))
+    FileError error;
+    if (WriteFileAtomically(game.programFolder + OPTIONS_FILE, EncodeOptions(game.options), &error))
         return 1;
-    // The message is a modal question like any other: the timers wait for it.
-    QuestionGuard open(game);
-    game.front->Ask(game.TextOf(TEXT_OPTIONS_WRITE_FAILED), PROGRAM_CAPTION, Buttons::Ok);
+    ReportFileFailure(game, TEXT_OPTIONS_WRITE_FAILED, FileReason(game, error));
     return 0;
 }
 
@@ -192,12 +192,11 @@ int ReadHighScores(const std::string& folder, HighScoreTable& scores) {
 }
 
 int WriteHighScores(Game& game) {
+    FileError error;
     if (WriteFileAtomically(game.programFolder + HIGH_SCORES_FILE,
-                            EncodeHighScores(game.highScores)))
+                            EncodeHighScores(game.highScores), &error))
         return 1;
-    // The message is a modal question like any other: the timers wait for it.
-    QuestionGuard open(game);
-    game.front->Ask(game.TextOf(TEXT_SCORES_WRITE_FAILED), PROGRAM_CAPTION, Buttons::Ok);
+    ReportFileFailure(game, TEXT_SCORES_WRITE_FAILED, FileReason(game, error));
     return 0;
 }
 

@@ -19,6 +19,10 @@ constexpr int LAND_COLUMN_MIN = 1;
 constexpr int LAND_COLUMN_MAX = 30;
 constexpr int LAND_ROW_MIN = 1;
 constexpr int LAND_ROW_MAX = 22;
+// Hexes of the land area: the most land an island can have.
+constexpr int LAND_AREA_HEXES =
+    (LAND_COLUMN_MAX - LAND_COLUMN_MIN + 1) * (LAND_ROW_MAX - LAND_ROW_MIN + 1);
+static_assert(LAND_AREA_HEXES == 660);
 
 // Content codes of a hex (word 0 of the hex record).
 constexpr int16_t SEA = 0;
@@ -49,6 +53,16 @@ constexpr int INCOME_PER_HEX = 1;
 constexpr int MAX_STRENGTH = 4;
 // Wage of a man by strength 1..4 (index 0 unused).
 constexpr int WAGE[5] = {0, 2, 6, 18, 54};
+
+// What the computer player's pools can hold in one turn. A province buys at
+// most one man for each MAN_PRICE of the largest treasury a hex can hold,
+// and lifts at most one man from every land hex into its pool; pools of
+// provinces joined during the turn are summed and held to the same bound.
+// The game-file reader refuses anything beyond, so that a resumed computer
+// turn never has tens of thousands of men to place.
+constexpr int COMPUTER_BOUGHT_MAX = INT16_MAX / MAN_PRICE;
+constexpr int COMPUTER_POOL_MAX = LAND_AREA_HEXES + COMPUTER_BOUGHT_MAX;
+static_assert(COMPUTER_BOUGHT_MAX == 3276 && COMPUTER_POOL_MAX == 3936);
 
 // Undo: sixteen snapshots a turn, plus the turn-start snapshot.
 constexpr int UNDO_LIMIT = 16;

@@ -63,6 +63,9 @@ struct Game {
     // dialogs show this state; they do not hold it.
     int iWaitingRoom = 0;
     int iComputerMoving = 0;
+    // Steps of the computer turn being played (ComputerStep counts them
+    // against COMPUTER_TURN_STEP_LIMIT; ComputerBeginTurn starts at 0).
+    int iComputerSteps = 0;
     int iTurnClock = 0;
     int iHighlightHex = 0;
     // A modal question or dialog is open: set only through QuestionGuard.

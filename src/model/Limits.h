@@ -24,6 +24,12 @@ constexpr int VIEW_HALF_HEIGHT = 290;
 // today; more would not fit an 800 x 580 picture on any of them.
 constexpr int ZOOM_MIN = 1;
 constexpr int ZOOM_MAX = 3;
+// The highest day of a game: the day count stays there. Far beyond any real
+// game (a day is a turn of every colour), and low enough that iDay + 1 and
+// the day arithmetic of the title, the lobby and the graphs never overflow.
+// The game-file reader accepts every day up to it, so that whatever day the
+// game writes, it can read back.
+constexpr int MAX_DAY = 1000000;
 // Phases of the blink animation.
 constexpr int BLINK_PHASES = 4;
 // The web site of the Help menu's web pages and of the language-file page

@@ -1,6 +1,7 @@
 // The network-link seam: the send operations of network play. The rules
 // call these only while a network game runs (iNetworkStatus not 0); with no
-// network game the NullLink below sends nothing.
+// network game the NullLink below sends nothing. The session of network
+// play (net/NetSession) is the link of a host or a joined program.
 #pragma once
 
 #include <string>

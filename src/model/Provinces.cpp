@@ -31,7 +31,8 @@ int16_t SaturatedSum(int a, int b, int lo, int hi) {
 // Sums are held to the 16-bit range: two rich provinces joined would
 // otherwise wrap round to a negative treasury and starve every man of the
 // province at its next turn start (which brings the treasury back under the
-// ceiling in any case).
+// ceiling in any case). Pools are held to what one turn's pool can hold
+// (COMPUTER_POOL_MAX), so that a game saved mid-turn reads back.
 void MergeCapital(Board& board, int to, int from) {
     Hex& t = board[to];
     Hex& f = board[from];
@@ -39,7 +40,7 @@ void MergeCapital(Board& board, int to, int from) {
     t.income = SaturatedSum(t.income, f.income, INT16_MIN, INT16_MAX);
     t.wages = SaturatedSum(t.wages, f.wages, INT16_MIN, INT16_MAX);
     for (int k = 0; k < 4; ++k)
-        t.aiPool[k] = SaturatedSum(t.aiPool[k], f.aiPool[k], INT16_MIN, INT16_MAX);
+        t.aiPool[k] = SaturatedSum(t.aiPool[k], f.aiPool[k], INT16_MIN, COMPUTER_POOL_MAX);
     f.content = LAND;
     f.treasury = 0;
 }

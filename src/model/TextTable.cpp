@@ -1,10 +1,15 @@
 // The language-file reader and the text table (index and pool in one block).
 // The format and the limits are described in TextTable.h. The choice of a
-// language from the locale is in SystemLanguage.cpp.
+// language from the locale is in SystemLanguage.cpp. Files are read with
+// POSIX calls, which alone can refuse a pipe or a device without blocking.
 #include "model/TextTable.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vell {
 
@@ -157,6 +162,22 @@ class TableBuilder {
     LanguageFileReport* report_;
 };
 
+// Opens a language file for reading only when it is a regular file, looked
+// at before opening (opening a device can have effects of its own) and
+// again on the opened descriptor, and opened without blocking, so that a
+// pipe in its place never waits for a writer. -1 when it cannot be used.
+int OpenLanguageFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 bool IsPlainLanguageName(const std::string& languageName) {
@@ -173,27 +194,29 @@ void TextTable::LoadFromBytes(const std::string& bytes, LanguageFileReport* repo
 }
 
 int TextTable::LoadLanguagePath(const std::string& path, LanguageFileReport* report) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return 0;
+    const int fd = OpenLanguageFile(path);
+    if (fd < 0) return 0;
     LanguageFileReport scratch;
     TableBuilder builder(report ? &scratch : nullptr);
     std::vector<char> chunk(READ_CHUNK_BYTES);
     long long total = 0;
     bool ok = true;
     for (;;) {
-        const size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
-        total += static_cast<long long>(got);
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ok = false; // an unreadable file
+            break;
+        }
+        if (got == 0) break;
+        total += got;
         if (total > LANGUAGE_FILE_BYTE_LIMIT) {
             ok = false;
             break;
         }
-        builder.Feed(chunk.data(), got);
-        if (got < chunk.size()) {
-            ok = !std::ferror(file); // a folder or an unreadable file fails here
-            break;
-        }
+        builder.Feed(chunk.data(), static_cast<size_t>(got));
     }
-    std::fclose(file);
+    ::close(fd);
     if (!ok) return 0;
     block_ = builder.Finish();
     if (report) *report = std::move(scratch);
@@ -202,13 +225,30 @@ int TextTable::LoadLanguagePath(const std::string& path, LanguageFileReport* rep
 
 int TextTable::LoadLanguageFile(const std::string& programFolder, const std::string& languageName,
                                 LanguageFileReport* report) {
-    if (!IsPlainLanguageName(languageName)) return 0;
-    std::string path = programFolder;
-    if (!path.empty() && path.back() != '/') path.push_back('/');
-    path.append(FOLDER_OF_LANGUAGES);
-    path.append(languageName);
-    path.append(LANGUAGE_FILE_SUFFIX);
-    return LoadLanguagePath(path, report);
+    int loaded = 0;
+    if (IsPlainLanguageName(languageName)) {
+        std::string path = programFolder;
+        if (!path.empty() && path.back() != '/') path.push_back('/');
+        path.append(FOLDER_OF_LANGUAGES);
+        path.append(languageName);
+        path.append(LANGUAGE_FILE_SUFFIX);
+        // A file without a single text (an empty or foreign file) would show
+        // "???" everywhere: it is not used, as if it could not be read.
+        TextTable read;
+        LanguageFileReport found;
+        if (read.LoadLanguagePath(path, &found) && !found.numbers.empty()) {
+            block_ = std::move(read.block_);
+            if (report) *report = std::move(found);
+            loaded = 1;
+        }
+    }
+    if (!loaded && !Loaded()) LoadBuiltinEnglish();
+    return loaded;
+}
+
+void TextTable::LoadBuiltinEnglish() {
+    const std::string_view text = BuiltinEnglishText();
+    LoadFromBytes(std::string(text));
 }
 
 const char* TextTable::TextOf(int n) const {

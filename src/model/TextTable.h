@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vell {
@@ -61,15 +62,21 @@ class TextTable {
     // Replaces the table from the bytes of a language file. Always succeeds;
     // lines that do not fit the format are ignored (and listed in *report).
     void LoadFromBytes(const std::string& bytes, LanguageFileReport* report = nullptr);
-    // Reads programFolder + "Languages/" + languageName + ".txt". Returns 0,
-    // and leaves the table as it was, when the file cannot be opened or read,
-    // or when the name is not a plain language name (empty, longer than
-    // LANGUAGE_NAME_CHARS, or holding "/", "\", ".." or a zero byte: such a
-    // name could reach outside the Languages folder). Returns 1 when the new
-    // table is in place; the previous one is freed only then, so switching to
-    // a language whose file is gone keeps the texts of the current one.
+    // Reads programFolder + "Languages/" + languageName + ".txt". Returns 0
+    // when the file cannot be used: it cannot be opened or read, is larger
+    // than a language file may be, holds no text at all, or the name is not
+    // a plain language name (empty, longer than LANGUAGE_NAME_CHARS, or
+    // holding "/", "\", ".." or a zero byte: such a name could reach outside
+    // the Languages folder). The table then stays as it was, so switching
+    // to a language whose file is gone keeps the texts of the current one;
+    // when there was no table yet, the built-in English texts take its place
+    // (LoadBuiltinEnglish), so that no text shows "???" for want of a file.
+    // Returns 1 when the new table is in place.
     int LoadLanguageFile(const std::string& programFolder, const std::string& languageName,
                          LanguageFileReport* report = nullptr);
+    // Replaces the table with the English texts built into the program
+    // (data/Languages/English.txt as it was at build time).
+    void LoadBuiltinEnglish();
     // Reads a language file by its full path (for tools); same result rules.
     int LoadLanguagePath(const std::string& path, LanguageFileReport* report = nullptr);
     // The text of number n: TEXT_MISSING for a number without text (and for
@@ -86,6 +93,10 @@ class TextTable {
   private:
     std::vector<char> block_; // index then pool
 };
+
+// The bytes of the English language file built into the program (the
+// source is generated at build time, see cmake/EmbedFile.cmake).
+std::string_view BuiltinEnglishText();
 
 // True for a language name that names a file inside the Languages folder.
 bool IsPlainLanguageName(const std::string& languageName);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "net/Transport.h"
+#include "protocol/Protocol.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,7 @@ class MemoryNetwork {
   public:
     using ProgramId = int;
 
-    explicit MemoryNetwork(size_t pieceBytes = 1460);
+    explicit MemoryNetwork(size_t pieceBytes = protocol::SEND_PIECE_BYTES);
     ~MemoryNetwork();
     MemoryNetwork(const MemoryNetwork&) = delete;
     MemoryNetwork& operator=(const MemoryNetwork&) = delete;

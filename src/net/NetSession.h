@@ -43,7 +43,9 @@
 //     speaker line that begins with the sender's own name (and with no
 //     longer name of another player); typing notices with the sender's
 //     own name;
-//   - messages meant for joined programs are ignored at a host;
+//   - messages meant for joined programs are ignored at a host, and so are
+//     sounds: a joined program's notices and their sounds are the host's to
+//     make (a surrender is announced by the host when it accepts it);
 //   - limits: no connect attempt within CONNECT_TIMEOUT_MS, more than
 //     MESSAGE_BUDGET messages (or BYTE_BUDGET bytes) in a FLOOD_WINDOW_MS,
 //     more than PENDING_LIMIT_BYTES of our output unread, or more than
@@ -56,6 +58,10 @@
 //   - A joined program's number of colours in play: the colour entries of
 //     each player setup; iColours is one more than the last entry whose kind
 //     is not 0 (colours in play are always 0..iColours - 1).
+//   - A joined program's own notices (it surrendered, it ran out of time)
+//     stay on its own screen; the host, accepting the surrender, tells the
+//     others itself (a notice's heading is no player's name, so the host
+//     would refuse it as chat).
 //   - A header announcing more than MAX_PAYLOAD_BYTES, or a negative
 //     length: that connection is closed at once; nothing else changes.
 //   - A game longer than MAX_HISTORY_ROWS days: a late joiner gets the rows
@@ -67,6 +73,13 @@
 //     (NO_COLOUR), so every mirror holds the same board.
 //   - A joined program sends change hex and holding only while its own
 //     colour is to move (the host would refuse the others).
+//   - A player who left gets its colour back by identity only for a colour
+//     a network player held (identity 0 is nobody's), and not while another
+//     connection still plays it.
+//   - When the computer takes a network colour over during its turn (left,
+//     timed out, surrendered) while the host holds that player's piece in
+//     hand, the turn goes back to its start, so no man or money is lost.
+//   - Names in events have their control characters shown as '?'.
 //   - A failed connect is the transport's to report.
 #pragma once
 
@@ -104,6 +117,9 @@ constexpr size_t BYTE_BUDGET = size_t{8} << 20;
 constexpr size_t PENDING_LIMIT_BYTES = size_t{1} << 20;
 // Connections a host keeps (the transport refuses more at accept).
 constexpr int MAX_CONNECTIONS = 64;
+// A program joining a running game gets a free computer colour only up to
+// this day (later it would join too far behind to matter).
+constexpr int LATE_JOIN_LAST_DAY = 4;
 // The name of a permanent server's own side of the chat.
 constexpr const char* PERMANENT_SERVER_NAME = "The Server";
 
@@ -158,7 +174,9 @@ class NetSession : public NetworkLink, public TransportEvents {
 
     // The host's start of a game from the settings in game.rec; false (and
     // nothing changed) when not hosting or when the island cannot be made.
-    bool StartNetworkGame();
+    // A permanent server draws the island at random unless chooseIsland
+    // is false (then game.rec.iIsland or szMapName is used as set).
+    bool StartNetworkGame(bool chooseIsland = true);
     void UpdateLobbyPlayers();
 
     // Time limits of connections; nowMs from any steady clock.
@@ -214,48 +232,57 @@ class NetSession : public NetworkLink, public TransportEvents {
 
   private:
     class Sink;
+    class Busy;
     friend class Sink;
+    friend class Busy;
 
+    // Host.
     bool HandleAtHost(Connection& from, int32_t type, const uint8_t* payload, size_t size);
-    bool HandleAtJoined(int32_t type, const uint8_t* payload, size_t size);
-
-    // Host handlers (false: the connection is gone, stop cutting).
     bool OnConnectAttempt(Connection& from, const uint8_t* payload, size_t size);
     bool OnWholeWorldAtHost(Connection& from, const uint8_t* payload, size_t size);
     bool OnChangeHexAtHost(Connection& from, const uint8_t* payload, size_t size);
     bool OnHoldingAtHost(Connection& from, const uint8_t* payload, size_t size);
+    bool OnSurrenderAtHost(Connection& from, const uint8_t* payload, size_t size);
     bool OnChatAtHost(Connection& from, const uint8_t* payload, size_t size);
     bool OnChatTypingAtHost(Connection& from, const uint8_t* payload, size_t size);
     void AssignLateColour(Connection& c);
-    void LoseConnection(Connection& c, const std::string& why, bool notifyPeer);
-    void CloseForLimit(Connection& c, const std::string& reason);
-    void Refuse(Connection& from, int32_t type, const std::string& reason);
+    bool ColourPlayedByOther(int colour, ConnectionId except) const;
     bool IsMover(const Connection& c) const;
-    void HandOverColour(int colour, const std::string& why);
+    std::string NotMoverReason(const Connection& c) const;
+    std::string CheckHex(int index, int content, int colour) const;
+    std::vector<std::string> KnownNames(ConnectionId except) const;
+    void Refuse(Connection& from, int32_t type, const std::string& reason);
+    void DropRecord(Connection& c);
+    void CloseForLimit(Connection& c, const std::string& reason);
+    void LoseConnection(Connection& c, const std::string& why, bool closedHere);
+    void ReturnRemotePiece();
+    void SendGameInProgress(ConnectionId id);
 
-    // Joined handlers.
+    // Joined.
+    bool HandleAtJoined(int32_t type, const uint8_t* payload, size_t size);
+    void OnGameInProgress(const protocol::GameInProgress& m);
+    void ForgetLocalGame();
     void OnPlayerSetup(const protocol::PlayerSetup& m);
     void OnPlayerNumber(const protocol::PlayerNumber& m);
-    void OnGameInProgress(const protocol::GameInProgress& m);
-    void ApplyWholeWorld(const protocol::WholeWorld& m);
     void ApplyChangeHex(const protocol::ChangeHex& m);
     void ApplyHolding(const protocol::Holding& m);
     void HostGone();
+    void ShowNotice(const std::string& text);
+    bool OwnMove() const;
 
     // Sending by the addressing rule.
     void SendToAll(const protocol::Bytes& bytes, ConnectionId leaveOut = NO_CONNECTION);
-    void SendToOne(ConnectionId id, const protocol::Bytes& bytes);
     void SendRaw(ConnectionId id, const protocol::Bytes& bytes);
-    protocol::PlayerSetup SetupFor(int receiverColour) const;
-    void SendSetupTo(const Connection& c);
     void SendWholeWorldTo(ConnectionId id, int seaFlag);
-    void RememberShared();
-    void PlayNoticeSound(int kind);
-    void Emit(NetEvent event);
-    void ShowNotice(const std::string& text);
+    protocol::PlayerSetup SetupFor(int receiverColour) const;
+    void NoticeTo(const std::string& message, const std::string& heading, int kind,
+                  ConnectionId leaveOut);
+    void PlayNoticeSound(int number);
+
     Connection* Find(ConnectionId id);
     void Reap();
     std::string NameOfColour(int colour) const;
+    void Emit(NetEvent event);
 
     Game& game_;
     Transport& transport_;
@@ -271,7 +298,7 @@ class NetSession : public NetworkLink, public TransportEvents {
     // Host.
     std::vector<std::unique_ptr<Connection>> connections_;
     int connectionCount_ = 0;
-    int busy_ = 0; // inside a handler: closed records are removed afterwards
+    int busy_ = 0; // handlers running: closed records are removed after the last
 
     // Joined.
     ConnectionId hostLink_ = NO_CONNECTION;
@@ -283,6 +310,8 @@ class NetSession : public NetworkLink, public TransportEvents {
     bool clockKnown_ = false;
     // What the other programs were last told of each hex (SendChangedHexes).
     Board shared_{};
+    // A received world, decoded aside before it is checked and applied.
+    std::unique_ptr<protocol::WholeWorld> world_ = std::make_unique<protocol::WholeWorld>();
     protocol::Bytes scratch_;
 };
 

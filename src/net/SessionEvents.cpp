@@ -20,7 +20,8 @@ std::string ColourText(int colour) {
 std::string FormatEvent(const NetEvent& e) {
     switch (e.kind) {
     case EventKind::Joined:
-        return "joined " + Id(e.connection) + " " + e.name + " " + ColourText(e.colour);
+        return "joined " + Id(e.connection) + " " + e.name + " " + ColourText(e.colour) +
+               (e.text.empty() ? "" : " from " + e.text);
     case EventKind::WrongVersion:
         return "refused " + Id(e.connection) + " " + e.name + ": version " +
                std::to_string(e.number);
@@ -41,6 +42,8 @@ std::string FormatEvent(const NetEvent& e) {
         return "chat " + e.name + " " + e.text;
     case EventKind::Notice:
         return "notice " + e.text;
+    case EventKind::Typing:
+        return "typing " + e.name;
     case EventKind::Connected:
         return "connected " + Id(e.connection);
     case EventKind::Accepted:

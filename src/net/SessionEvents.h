@@ -22,6 +22,7 @@ enum class EventKind {
     Victory, // colour, name, text = BoardDigestText of the board
     Chat,    // name = speaker line, text = message line
     Notice,  // text = the notice a window would show in a message box
+    Typing,  // name = who is typing
     // At a joined program.
     Connected,  // the link to the host is open and the connect attempt sent
     Accepted,   // the host answered NET_CONNECTED_OK

@@ -6,6 +6,7 @@
 #include "flow/NewGame.h"
 #include "formats/GameFile.h"
 #include "formats/OptionsFile.h"
+#include "formats/ProgramFiles.h"
 #include "model/ColourSchemes.h"
 #include "model/TextTable.h"
 
@@ -27,6 +28,8 @@ void Session::ReadOptionsAtStart(uint32_t tickCount) {
     game_.random.Seed(tickCount);
     game_.iNothingToUndo = 1;
     game_.iNoMoveYet = 1;
+    // Temporary files of writes that a killed run left behind.
+    RemoveStaleTemporaryFiles(game_.programFolder);
     if (!ReadOptions(game_.programFolder, game_.options))
         SetDefaultOptions(game_.options, game_.random);
 }
@@ -69,7 +72,8 @@ void Session::ReadScores() {
 }
 
 bool Session::ResumeCurrentGame() {
-    const bool resumed = ReadCurrentGame(game_) == 1 && game_.rec.iPlaying == 1;
+    // A damaged file is kept beside and the player told once (formats).
+    const bool resumed = vell::ResumeCurrentGame(game_) == 1 && game_.rec.iPlaying == 1;
     if (resumed) SetColoursFromScheme(game_);
     game_.undoDepth = 0;
     TakeTurnStartSnapshot(game_);
@@ -97,9 +101,8 @@ int Session::NewGame(const GameSetup& setup, std::string* why) {
 }
 
 void Session::WriteFilesAtClose() {
-    WriteHighScores(game_);
-    WriteCurrentGame(game_);
-    WriteOptions(game_);
+    // Each write that fails is reported once, with its reason.
+    WriteProgramFiles(game_);
 }
 
 } // namespace vell

@@ -89,6 +89,9 @@ constexpr size_t MAX_CHAT_CHARS = 511;
 constexpr size_t MAX_SPEAKER_CHARS = 511;
 // The name in a colour entry of the player setup: 31 characters and a 0.
 constexpr size_t SETUP_NAME_BYTES = 32;
+// The time limit of the player setup travels in one byte: longer limits
+// are sent as this many minutes.
+constexpr int SETUP_TIME_LIMIT_MAX = 255;
 // The map name of the player setup: its length travels in one byte.
 constexpr size_t MAX_MAP_NAME_CHARS = 255;
 

@@ -1,13 +1,15 @@
 // The computer turn: lifting men by level, buying with and without the
 // saving mark, provinces too small to act, the first-step finish, repeated
-// castle building and the saving marks.
+// castle building and the saving marks, and the bound on a turn's steps.
 #include "ai/Computer.h"
 
 #include "AiFixture.h"
 #include "model/Constants.h"
+#include "model/Game.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace vell;
@@ -314,4 +316,26 @@ TEST(ComputerTurn, BadColoursAndLevelsDoNoHarm) {
     int steps = 0;
     while (ComputerStep(pos.board, pos.provinces, pos.random, nullptr, OWN, 9) != TURN_COMPLETE)
         ASSERT_LT(++steps, 100);
+}
+
+TEST(ComputerTurn, EndsWithinItsStepBoundWhateverItStartsFrom) {
+    // Pools no game makes, as a hostile file could hold them in the middle
+    // of a turn: 32767 bought men that nothing suits, each handed back one
+    // step at a time, would keep the turn going for an hour of ticks.
+    Position pos{{10, 10, CAPITAL, OWN}, {10, 11, LAND, OWN}};
+    auto game = std::make_unique<Game>();
+    game->board = pos.board;
+    game->provinces = pos.provinces;
+    Hex& cap = game->board[HexIndex(10, 10)];
+    cap.income = 2;
+    cap.aiPool[0] = cap.aiBought = INT16_MAX;
+    int steps = 0;
+    while (ComputerStep(*game, OWN, 3) != TURN_COMPLETE)
+        ASSERT_LE(++steps, COMPUTER_TURN_STEP_LIMIT);
+    EXPECT_EQ(steps, COMPUTER_TURN_STEP_LIMIT);
+    EXPECT_EQ(PoolTotal(cap), 0);
+
+    // A new turn starts counting afresh.
+    ComputerBeginTurn(*game, OWN, 3);
+    EXPECT_EQ(game->iComputerSteps, 0);
 }

@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 using namespace vell;
 using namespace vell::test;
@@ -121,6 +122,21 @@ TEST_F(FlowTest, TurnsPassAndDaysAreRecorded) {
     EXPECT_EQ(game.dayStats[1].income[1], 4); // colour 1's turn start of day 0
     EXPECT_EQ(game.dayStats[2].income[0], 4); // colour 0's of day 1
     EXPECT_EQ(front.titles.back(), "Vell - Island #1 (very Stupid) Day 2");
+}
+
+TEST_F(FlowTest, TheDayCountStopsWhereGameFilesCanStillHoldIt) {
+    Board b = LinesBoard(2, 4);
+    StartWithPersons(b, 2);
+    game.options.showWarning = 0;
+    game.rec.iDay = MAX_DAY - 1;
+    for (int turn = 0; turn < 6; ++turn)
+        EndTurnCommand(game);
+    EXPECT_EQ(game.rec.iDay, MAX_DAY);
+    EXPECT_EQ(game.rec.iCurrentColour, 0);
+    // What the game writes on that day reads back.
+    const auto bytes = EncodeGameFile(game.rec, game.board, game.provinces, game.dayStats);
+    auto back = std::make_unique<Game>();
+    EXPECT_EQ(DecodeGameFile(bytes, back->rec, back->board, back->provinces, back->dayStats), 1);
 }
 
 TEST_F(FlowTest, ColourWithOnlyLoneHexesIsSkippedButItsTreesGrow) {
@@ -327,7 +343,7 @@ TEST_F(FlowTest, CheckVictoryByOwnershipAndInNetworkGamesByCapitals) {
     const Case cases[] = {
         {"no network: colour 1 still owns land", NET_NONE, KIND_NETWORK, 0, -1},
         {"network: the only person colour with a capital", NET_HOST, KIND_NETWORK, 0, 0},
-        {"network: a computer colour does not count", NET_HOST, KIND_COMPUTER, 0, 0},
+        {"network: one person among computers plays on", NET_HOST, KIND_COMPUTER, 0, -1},
         {"network: a taken-over person does not count", NET_JOINED, KIND_NETWORK, 1, -1},
     };
     for (const Case& c : cases) {

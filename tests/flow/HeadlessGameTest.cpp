@@ -1,17 +1,22 @@
 // Headless computer games: a short soak over islands, colour counts, levels
 // and modes with the invariants checked after every step; the set-up's
 // refusals; and `vell-tool play` giving the same output for the same
-// arguments.
+// arguments; saved games played on (`vell-tool play --open`).
 #include "flow/HeadlessGame.h"
 
 #include "ai/SoakChecks.h"
+#include "flow/GameFlow.h"
+#include "formats/GameFile.h"
 #include "model/Constants.h"
 #include "model/Game.h"
+#include "support/FileFixtures.h"
 #include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -129,6 +134,24 @@ TEST(HeadlessGame, SetUpFillsTheRecordAndSeedsAfterTheShareOut) {
     EXPECT_FALSE(a.steps == c.steps && game->board == other->board);
 }
 
+TEST(HeadlessGame, ABalancedGameIsAChallengeOnlyOnAChallengeIsland) {
+    struct Case {
+        int island, balanced, challenge;
+    };
+    const Case cases[] = {{0, 1, 1},
+                          {CHALLENGE_ISLANDS - 1, 1, 1},
+                          {CHALLENGE_ISLANDS, 1, 0},
+                          {ISLAND_COUNT - 1, 1, 0},
+                          {5, 0, 0}};
+    for (const Case& c : cases) {
+        auto game = std::make_unique<Game>();
+        ASSERT_EQ(SetUpHeadlessGame(*game, Settings(c.island, 2, {3}, c.balanced, 1, 1), nullptr),
+                  1)
+            << c.island;
+        EXPECT_EQ(game->rec.iChallenge, c.challenge) << c.island;
+    }
+}
+
 TEST(PlayCommand, SameArgumentsGiveTheSameOutput) {
     const std::string one = "play --island 12 --colours 4 --levels 3,2,1,0 --mode quota"
                             " --seed 77 --max-days 60";
@@ -166,10 +189,76 @@ TEST(PlayCommand, RefusesBadArguments) {
         " --island 1 --colours 3 --mode even --seed 1 --level 1",
         " --island 1 --colours 3 --mode quota --seed -1 --level 1",
         " --island 1 --colours 3 --mode quota --level 1",
+        " --open x.vel --island 1",
+        " --open x.vel --level 2",
+        " --open x.vel --games 2",
+        " --open",
     };
     for (const std::string& args : cases) {
         const ToolRun run = RunTool("play" + args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(run.out, "") << args;
     }
+}
+
+TEST(HeadlessGame, ASavedGameWithPersonsPlaysOnByTheComputer) {
+    // Colour 0 a person with a piece in hand, 2 a network player, 1 and 3
+    // the computer, colour 1 to move in the middle of its turn.
+    ScratchFolder folder;
+    auto saved = std::make_unique<Game>();
+    MakePlayedGame(*saved);
+    saved->rec.iCurrentColour = 0;
+    ASSERT_EQ(WriteGameFileQuietly(*saved, folder / "persons.vel"), 1);
+
+    auto game = std::make_unique<Game>();
+    std::string why;
+    ASSERT_EQ(SetUpHeadlessGameFromFile(*game, folder / "persons.vel", 7, &why), 1) << why;
+    EXPECT_EQ(game->rec.iKind[0], KIND_PERSON);
+    EXPECT_EQ(game->rec.iTakenOver[0], 1);
+    EXPECT_EQ(game->rec.iLevel[0], TAKEOVER_LEVEL);
+    EXPECT_EQ(game->rec.iKind[2], KIND_COMPUTER);
+    EXPECT_EQ(game->rec.iInHand, 0); // the person's piece went back
+    const int day = game->rec.iDay;
+    const HeadlessResult r = PlayHeadlessGame(*game, day + 3);
+    EXPECT_TRUE(r.winner >= 0 || r.day == day + 3) << r.day;
+
+    // Files the game refuses change nothing and say why.
+    test::WriteAll(folder / "text.vel", {'h', 'e', 'l', 'l', 'o'});
+    auto other = std::make_unique<Game>();
+    for (const char* name : {"text.vel", "missing.vel"}) {
+        why.clear();
+        EXPECT_EQ(SetUpHeadlessGameFromFile(*other, folder / name, 1, &why), 0) << name;
+        EXPECT_FALSE(why.empty()) << name;
+        EXPECT_EQ(other->rec.iPlaying, 0);
+    }
+}
+
+TEST(PlayCommand, OpenPlaysASavedGameOn) {
+    ScratchFolder folder;
+    const std::string saved = "'" + (folder / "day5.vel") + "'";
+    const ToolRun first = RunTool("play --island 41 --colours 4 --level 2 --mode quota --seed 3"
+                                  " --max-days 5 --save " +
+                                  saved);
+    ASSERT_NE(first.out.find("no winner day 5"), std::string::npos) << first.out;
+    const std::string open = "play --open " + saved + " --max-days 8";
+    const ToolRun again = RunTool(open);
+    EXPECT_EQ(again.out, RunTool(open).out);
+    // The file's six day records first, as the first run printed them.
+    const std::string history = first.out.substr(0, first.out.find("no winner"));
+    EXPECT_EQ(again.out.substr(0, history.size()), history);
+    EXPECT_NE(again.out.find("\nday 6 hexes "), std::string::npos) << again.out;
+    const std::string end = again.out.substr(again.out.rfind('\n', again.out.size() - 2) + 1);
+    EXPECT_TRUE(end == "no winner day 8\n" || end.rfind("winner ", 0) == 0) << end;
+
+    // A file the game refuses: exit 1 and the reason on standard error.
+    test::WriteAll(folder / "cut.vel", std::vector<uint8_t>(20000, 0));
+    const ToolRun cut = RunTool("play --open '" + (folder / "cut.vel") + "'");
+    EXPECT_NE(cut.err.find("cut.vel: version 0, not 1016"), std::string::npos) << cut.err;
+    EXPECT_EQ(cut.status, 1);
+
+    // A save that fails gives the system's reason.
+    const ToolRun lost = RunTool("play --open " + saved + " --max-days 6 --save '" +
+                                 (folder / "missing/x.vel") + "'");
+    EXPECT_NE(lost.err.find(std::strerror(ENOENT)), std::string::npos) << lost.err;
+    EXPECT_EQ(lost.status, 1);
 }

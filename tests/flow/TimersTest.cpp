@@ -304,6 +304,37 @@ TEST_F(TimersTest, HostTakesOverANetworkPlayerTenSecondsPastTheLimit) {
     EXPECT_FALSE(link.HasPrefix("Notice"));
 }
 
+TEST_F(TimersTest, ATurnThatNobodyPlaysPassesOn) {
+    // Only a damaged or odd file leaves a running game there: no colour to
+    // move (the moment before the first turn), or a colour of no kind.
+    struct Case {
+        const char* what;
+        int colour, kindOfColour1, day;
+        int expectedColour, expectedDay;
+    };
+    const Case cases[] = {
+        {"before the first turn", MAX_COLOURS, KIND_PERSON, -1, 0, 0},
+        {"a colour of no kind", 1, KIND_NONE, 3, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Begin(TwoLines(), 2, {KIND_PERSON, c.kindOfColour1});
+        game.rec.iCurrentColour = c.colour;
+        game.rec.iDay = c.day;
+        StepTimerTick(game);
+        EXPECT_EQ(game.rec.iCurrentColour, c.expectedColour);
+        EXPECT_EQ(game.rec.iDay, c.expectedDay);
+        // A joined program waits for its host instead.
+        Begin(TwoLines(), 2, {KIND_PERSON, c.kindOfColour1});
+        game.rec.iCurrentColour = c.colour;
+        game.rec.iDay = c.day;
+        game.iNetworkStatus = NET_JOINED;
+        StepTimerTick(game);
+        EXPECT_EQ(game.rec.iCurrentColour, c.colour);
+        game.iNetworkStatus = NET_NONE;
+    }
+}
+
 TEST_F(TimersTest, ComputerStepsUntilItsTurnIsComplete) {
     Board b = TwoLines();
     At(b, 8, 5).content = MAN1;

@@ -3,12 +3,16 @@
 // and hostile files that must leave the game untouched.
 #include "formats/GameFile.h"
 
+#include "formats/ProgramFiles.h"
 #include "model/Game.h"
+#include "model/Limits.h"
 #include "support/FileFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -171,10 +175,12 @@ TEST(GameFileTest, TheFirstRunRecordIsAValidCurrentGame) {
     EXPECT_EQ(back->rec.iPlaying, 0);
 }
 
-// A damaged file: how to break the bytes of a sound one.
+// A damaged file: how to break the bytes of a sound one, and the kind of
+// fault the reader must find.
 struct Damage {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> apply;
+    GameFileFault fault = GameFileFault::Damaged;
 };
 
 std::vector<Damage> Damages() {
@@ -194,13 +200,17 @@ std::vector<Damage> Damages() {
     const int landHex = HexIndex(10, 10); // land on island 41
     const int seaHex = HexIndex(0, 0);
     return {
-        {"wrong version", [](std::vector<uint8_t>& b) { Put32(b, 0, GAME_FILE_VERSION - 1); }},
-        {"empty file", cut(0)},
-        {"three bytes", cut(3)},
-        {"cut in the record", cut(BOARD_AT - 1)},
-        {"cut in the board", cut(BOARD_AT + 20000)},
-        {"cut in the provinces", cut(DAYS_AT - 2)},
-        {"cut in the day history", cut(DAYS_AT + 5 * DAY_STATS_BYTES)},
+        {"wrong version", [](std::vector<uint8_t>& b) { Put32(b, 0, GAME_FILE_VERSION - 1); },
+         GameFileFault::OtherVersion},
+        {"an options file's version", [](std::vector<uint8_t>& b) { Put32(b, 0, 1018); },
+         GameFileFault::NotAGame},
+        {"text", [](std::vector<uint8_t>& b) { Put32(b, 0, 0x6c6c6568); }, GameFileFault::NotAGame},
+        {"empty file", cut(0), GameFileFault::CutShort},
+        {"three bytes", cut(3), GameFileFault::CutShort},
+        {"cut in the record", cut(BOARD_AT - 1), GameFileFault::CutShort},
+        {"cut in the board", cut(BOARD_AT + 20000), GameFileFault::CutShort},
+        {"cut in the provinces", cut(DAYS_AT - 2), GameFileFault::CutShort},
+        {"cut in the day history", cut(DAYS_AT + 5 * DAY_STATS_BYTES), GameFileFault::CutShort},
         {"one colour", field(offsetof(GameRecord, iColours), 1)},
         {"seven colours", field(offsetof(GameRecord, iColours), 7)},
         {"kind 4", field(offsetof(GameRecord, iKind) + 4 * 3, 4)},
@@ -213,6 +223,7 @@ std::vector<Damage> Damages() {
         {"day -2", field(offsetof(GameRecord, iDay), -2)},
         {"day at the integer limit",
          field(offsetof(GameRecord, iDay), std::numeric_limits<int32_t>::max())},
+        {"the day after the last", field(offsetof(GameRecord, iDay), MAX_DAY + 1)},
         {"colour to move not in play", field(offsetof(GameRecord, iCurrentColour), 4)},
         {"colour to move -1", field(offsetof(GameRecord, iCurrentColour), -1)},
         {"colour 6 to move after the first day",
@@ -249,6 +260,12 @@ std::vector<Damage> Damages() {
         {"land in row 23", land(9, 23)},
         {"province number 500", hexWord(landHex, 2, PROVINCE_TABLE_SIZE)},
         {"province number -1", hexWord(landHex, 2, -1)},
+        // The computer player's pools (words 8..11) and men bought (16).
+        {"pool of men 1 at 32767", hexWord(landHex, 8, INT16_MAX)},
+        {"pool of men 4 above a turn's", hexWord(landHex, 11, COMPUTER_POOL_MAX + 1)},
+        {"negative pool", hexWord(seaHex, 9, -1)},
+        {"men bought above a turn's", hexWord(landHex, 16, COMPUTER_BOUGHT_MAX + 1)},
+        {"negative men bought", hexWord(landHex, 16, -1)},
         {"province count -1", [](std::vector<uint8_t>& b) { Put16(b, ProvinceWord(1, 0), -1); }},
         {"province count 841", [](std::vector<uint8_t>& b) { Put16(b, ProvinceWord(1, 0), 841); }},
         {"capital outside the board",
@@ -275,11 +292,13 @@ TEST(GameFileTest, DamagedFilesLeaveTheGameUntouched) {
         auto bytes = sound;
         d.apply(bytes);
         std::string reason;
+        GameFileFault fault = GameFileFault::None;
         auto rec = std::make_unique<GameRecord>();
         auto board = std::make_unique<Board>();
         auto provinces = std::make_unique<ProvinceTable>();
         auto days = std::make_unique<DayHistory>();
-        EXPECT_EQ(DecodeGameFile(bytes, *rec, *board, *provinces, *days, &reason), 0);
+        EXPECT_EQ(DecodeGameFile(bytes, *rec, *board, *provinces, *days, &reason, &fault), 0);
+        EXPECT_EQ(fault, d.fault) << reason;
         EXPECT_FALSE(reason.empty());
         EXPECT_EQ(reason.find('\n'), std::string::npos);
 
@@ -329,6 +348,14 @@ TEST(GameFileTest, WhatRealPlayCanLeaveIsAccepted) {
          [](Game& g) {
              g.rec.iViewX = 400;
              g.rec.iScrollY = -290;
+         }},
+        {"the last day", [](Game& g) { g.rec.iDay = MAX_DAY; }},
+        {"a computer turn's fullest pools",
+         [](Game& g) {
+             Hex& h = g.board[g.provinces[1].capital];
+             for (int16_t& pool : h.aiPool)
+                 pool = COMPUTER_POOL_MAX;
+             h.aiBought = COMPUTER_BOUGHT_MAX;
          }},
     };
     ScratchFolder folder;
@@ -382,7 +409,8 @@ TEST(GameFileTest, AFailedWriteSaysSoAndKeepsTheOldFile) {
     test::WriteAll(folder / "plain", {1, 2, 3});
     EXPECT_EQ(WriteGameFile(*game, folder / "plain/game.vel"), 0);
     ASSERT_EQ(front.questions.size(), 1u);
-    EXPECT_EQ(front.questions[0].text, game->TextOf(TEXT_GAME_WRITE_FAILED));
+    EXPECT_EQ(front.questions[0].text,
+              WithReason(game->TextOf(TEXT_GAME_WRITE_FAILED), std::strerror(ENOTDIR)));
     EXPECT_EQ(front.questions[0].caption, "Vell");
     EXPECT_EQ(front.questions[0].buttons, Buttons::Ok);
 

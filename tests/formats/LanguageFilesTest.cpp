@@ -15,6 +15,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -50,8 +51,8 @@ constexpr Range REQUIRED_TEXTS[] = {
     {5800, 5805},                                           // map editor, island pictures
     {5807, 5808},                                           // New Game dialog: map file problems
     {5900, 5902},                                           // victory dialog
-    {6000, 6002}, {6004, 6006}, {6008, 6008}, {6011, 6011}, {6013, 6018},
-    {6020, 6020}, {7000, 7003},                             // tutorial caption and buttons
+    {6000, 6002}, {6004, 6006}, {6008, 6008}, {6011, 6011}, {6013, 6027}, // messages, reasons
+    {7000, 7003},                                           // tutorial caption and buttons
     {7100, 7104}, {7200, 7203}, {7300, 7304}, {7400, 7403}, // tutorial pages
     {7500, 7502}, {7600, 7604}, {7700, 7704}, {7800, 7803}, {9000, 9003},
     {9100, 9109}, {9120, 9120}, {9200, 9203},               // main menu
@@ -312,4 +313,7 @@ TEST_F(CheckLanguageTool, UsageErrorsAndUnreadableFiles) {
     EXPECT_EQ(output, "");
     EXPECT_EQ(Run((root_ / "Missing.txt").string() + " --english " + english, output), 1);
     EXPECT_EQ(Run(english + " --english " + (root_ / "Missing.txt").string(), output), 1);
+    // A pipe with no writer: refused at once, never waited on.
+    ASSERT_EQ(mkfifo((root_ / "Pipe.txt").c_str(), 0600), 0);
+    EXPECT_EQ(Run((root_ / "Pipe.txt").string() + " --english " + english, output), 1);
 }

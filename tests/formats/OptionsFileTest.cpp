@@ -4,6 +4,7 @@
 #include "formats/OptionsFile.h"
 #include "formats/GameFile.h"
 
+#include "formats/ProgramFiles.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
 #include "model/Limits.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -220,7 +222,8 @@ TEST(OptionsFileTest, FailedWriteShowsText6017) {
     game->programFolder = folder / "plain/";
     EXPECT_EQ(WriteOptions(*game), 0);
     ASSERT_EQ(front.questions.size(), 1u);
-    EXPECT_EQ(front.questions[0].text, game->TextOf(TEXT_OPTIONS_WRITE_FAILED));
+    EXPECT_EQ(front.questions[0].text,
+              WithReason(game->TextOf(TEXT_OPTIONS_WRITE_FAILED), std::strerror(ENOTDIR)));
     EXPECT_EQ(front.questions[0].caption, "Vell");
     EXPECT_EQ(front.questions[0].buttons, Buttons::Ok);
 }
@@ -303,7 +306,8 @@ TEST(HighScoresFileTest, FailedWriteShowsText6016) {
     game->programFolder = folder / "plain/";
     EXPECT_EQ(WriteHighScores(*game), 0);
     ASSERT_EQ(front.questions.size(), 1u);
-    EXPECT_EQ(front.questions[0].text, game->TextOf(TEXT_SCORES_WRITE_FAILED));
+    EXPECT_EQ(front.questions[0].text,
+              WithReason(game->TextOf(TEXT_SCORES_WRITE_FAILED), std::strerror(ENOTDIR)));
     EXPECT_EQ(front.questions[0].caption, "Vell");
 }
 

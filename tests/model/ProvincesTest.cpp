@@ -75,6 +75,8 @@ struct JoinCase {
     int sizeA, moneyA, sizeB, moneyB;
     bool upperSurvives; // the capital of the upper province stays
     int money;          // the survivor's treasury afterwards
+    // Men of strength 2 in the two pools, and in the survivor's afterwards.
+    int poolA = 1, poolB = 2, pool = 3;
 };
 
 class JoinTest : public ::testing::TestWithParam<JoinCase> {};
@@ -94,8 +96,8 @@ TEST_P(JoinTest, CapitalsMergeAndMoneyIsAdded) {
     b[capB].treasury = static_cast<int16_t>(jc.moneyB);
     b[capA].income = 4;
     b[capB].income = 3;
-    b[capA].aiPool[1] = 1;
-    b[capB].aiPool[1] = 2;
+    b[capA].aiPool[1] = static_cast<int16_t>(jc.poolA);
+    b[capB].aiPool[1] = static_cast<int16_t>(jc.poolB);
 
     b[Idx(gap)].content = MAN1; // the capture
     b[Idx(gap)].colour = 0;
@@ -109,7 +111,7 @@ TEST_P(JoinTest, CapitalsMergeAndMoneyIsAdded) {
     EXPECT_EQ(b[survivor].content, CAPITAL);
     EXPECT_EQ(b[survivor].treasury, jc.money);
     EXPECT_EQ(b[survivor].income, 7);
-    EXPECT_EQ(b[survivor].aiPool[1], 3);
+    EXPECT_EQ(b[survivor].aiPool[1], jc.pool);
     EXPECT_EQ(b[survivor].provinceSize, p[prov].count);
     EXPECT_EQ(b[other].content, LAND);
     EXPECT_EQ(b[other].treasury, 0);
@@ -124,7 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
         JoinCase{3, 11, 3, 7, false, 18},
         // Two rich provinces: 40000 does not fit a 16-bit treasury and must
         // not wrap round to a negative one; a sum that fits is kept whole.
-        JoinCase{4, 20000, 3, 20000, true, INT16_MAX}, JoinCase{4, 20000, 3, 12000, true, 32000}));
+        JoinCase{4, 20000, 3, 20000, true, INT16_MAX}, JoinCase{4, 20000, 3, 12000, true, 32000},
+        // Two full pools: held to what one turn's pool can hold, which a
+        // game file may carry.
+        JoinCase{4, 0, 3, 0, true, 0, 3000, 3000, COMPUTER_POOL_MAX}));
 
 TEST(FindProvinces, SplitKeepsMoneyWithTheOldCapitalAndNewPartsStartAtZero) {
     Board b{};

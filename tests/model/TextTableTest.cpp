@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace vell;
 
 namespace {
@@ -246,6 +248,7 @@ TEST_F(LanguageFolder, FailedLoadsKeepTheTable) {
     Write("Languages/" + std::string(LANGUAGE_NAME_CHARS + 1, 'L') + ".txt", "1000:long\n");
     // Larger than any language file may be.
     Write("Languages/Huge.txt", "1000:huge\n" + std::string(5 * 1024 * 1024, '/'));
+    ASSERT_EQ(mkfifo((root_ / "Languages" / "Pipe.txt").c_str(), 0600), 0);
 
     TextTable table;
     ASSERT_EQ(table.LoadLanguageFile(folder_, "English"), 1);
@@ -261,6 +264,7 @@ TEST_F(LanguageFolder, FailedLoadsKeepTheTable) {
         std::string("Eng\0lish", 8),
         "Folder",
         "Huge",
+        "Pipe", // refused at once, never waited on
     };
     for (const std::string& name : refused) {
         EXPECT_EQ(table.LoadLanguageFile(folder_, name), 0) << name;
@@ -268,4 +272,40 @@ TEST_F(LanguageFolder, FailedLoadsKeepTheTable) {
     }
     EXPECT_TRUE(IsPlainLanguageName(std::string(LANGUAGE_NAME_CHARS, 'L')));
     EXPECT_TRUE(IsPlainLanguageName("Portuguese (Brazil)"));
+}
+
+TEST(BuiltinEnglish, IsTheShippedEnglishFile) {
+    TextTable builtin, shipped;
+    builtin.LoadBuiltinEnglish();
+    ASSERT_EQ(shipped.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", "English"), 1);
+    for (int n = 0; n < TEXT_NUMBERS; ++n) {
+        ASSERT_EQ(builtin.Has(n), shipped.Has(n)) << n;
+        EXPECT_STREQ(builtin.TextOf(n), shipped.TextOf(n)) << n;
+    }
+    EXPECT_GT(builtin.PoolBytes(), 0);
+}
+
+TEST_F(LanguageFolder, WithoutAUsableFileTheBuiltinEnglishTextsShow) {
+    // The only language file damaged (no text line at all), empty, huge or
+    // a pipe: the first load falls back to the English texts built in.
+    ASSERT_EQ(mkfifo((root_ / "Languages" / "Pipe.txt").c_str(), 0600), 0);
+    Write("Languages/Junk.txt", std::string("\x7f"
+                                            "ELF\x01\x02\x00\x00 not a language",
+                                            24));
+    Write("Languages/Empty.txt", "");
+    Write("Languages/Huge.txt", "1000:huge\n" + std::string(5 * 1024 * 1024, '/'));
+    TextTable shipped;
+    shipped.LoadBuiltinEnglish();
+    for (const char* name : {"Junk", "Empty", "Huge", "Pipe", "Missing"}) {
+        TextTable table;
+        EXPECT_EQ(table.LoadLanguageFile(folder_, name), 0) << name;
+        EXPECT_STREQ(table.TextOf(1000), shipped.TextOf(1000)) << name;
+        EXPECT_STRNE(table.TextOf(6018), TEXT_MISSING) << name;
+    }
+    // A usable file loaded before stays when the next one cannot be used.
+    Write("Languages/Own.txt", "1000:Own\n");
+    TextTable table;
+    ASSERT_EQ(table.LoadLanguageFile(folder_, "Own"), 1);
+    EXPECT_EQ(table.LoadLanguageFile(folder_, "Junk"), 0);
+    EXPECT_STREQ(table.TextOf(1000), "Own");
 }

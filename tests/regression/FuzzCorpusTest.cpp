@@ -27,9 +27,16 @@ struct Target {
 };
 
 const Target TARGETS[] = {
-    {"saved_game", fuzz::CheckSavedGame, true},   {"current_game", fuzz::CheckCurrentGame, true},
-    {"map_file", fuzz::CheckMapFile, true},       {"options", fuzz::CheckOptions, true},
-    {"high_scores", fuzz::CheckHighScores, true}, {"language", fuzz::CheckLanguageFile, true},
+    {"saved_game", fuzz::CheckSavedGame, true},
+    {"current_game", fuzz::CheckCurrentGame, true},
+    {"map_file", fuzz::CheckMapFile, true},
+    {"options", fuzz::CheckOptions, true},
+    {"high_scores", fuzz::CheckHighScores, true},
+    {"language", fuzz::CheckLanguageFile, true},
+    {"language_file", fuzz::CheckLanguageFileAsRead, true},
+    {"old_high_scores", fuzz::CheckOldHighScores, true},
+    {"wave_length", fuzz::CheckWaveLength, true},
+    {"net_host", fuzz::CheckNetHost, true},
 };
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {

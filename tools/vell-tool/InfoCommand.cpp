@@ -52,8 +52,10 @@ int RunInfo(const std::vector<std::string>& args) {
     const std::string& path = args[0];
 
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, GAME_FILE_MAX_BYTES, bytes)) {
-        std::cerr << "vell-tool: info: " << path << ": cannot be read\n";
+    FileError error;
+    if (!ReadFileBytes(path, GAME_FILE_MAX_BYTES, bytes, &error)) {
+        std::cerr << "vell-tool: info: " << path << ": cannot be read (" << FileErrorReason(error)
+                  << ")\n";
         return EXIT_NOT_A_GAME;
     }
     auto rec = std::make_unique<GameRecord>();

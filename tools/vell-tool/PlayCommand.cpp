@@ -1,8 +1,9 @@
 // The `play` command of vell-tool: whole headless games with every colour
 // played by the computer, one line per day record as it is written, or with
-// --games a small tournament over consecutive seeds. Argument checking and
-// output only; the games themselves come from flow/HeadlessGame, which
-// starts them through flow/NewGame like every other program.
+// --games a small tournament over consecutive seeds, or with --open a saved
+// game played on. Argument checking and output only; the games themselves
+// come from flow/HeadlessGame, which starts them through flow/NewGame like
+// every other program.
 #include "Command.h"
 
 #include "ai/Computer.h"
@@ -10,7 +11,9 @@
 #include "formats/GameFile.h"
 #include "model/Constants.h"
 #include "model/Game.h"
+#include "model/Limits.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -30,10 +33,15 @@ constexpr long long MAX_SEED = 0xFFFFFFFFLL;
 constexpr long long MAX_DAYS_LIMIT = 1000000;
 constexpr long long MAX_GAMES = 100000;
 
+// The seed of --open when none is given: the generator's state at start.
+constexpr uint32_t OPEN_DEFAULT_SEED = 1;
+
 struct PlayArgs {
     HeadlessSettings settings;
     long long games = 0; // 0: one game with day lines
     std::string savePath;
+    std::string openPath; // --open: a saved game played on
+    bool maxDaysGiven = false;
 };
 
 bool ParseRange(const std::string& text, long long lo, long long hi, long long& value) {
@@ -49,7 +57,7 @@ std::string RangeError(const std::string& option, const std::string& text, long 
 // Parses the arguments; returns an error message, empty when they are sound.
 std::string ParseArgs(const std::vector<std::string>& args, PlayArgs& out) {
     bool island = false, colours = false, level = false, levels = false, mode = false, seed = false,
-         maxDays = false, games = false, save = false;
+         maxDays = false, games = false, save = false, open = false;
     std::string levelsText;
     long long value = 0;
     long long levelValue = 0;
@@ -102,9 +110,20 @@ std::string ParseArgs(const std::vector<std::string>& args, PlayArgs& out) {
         } else if (a == "--save") {
             if (!(err = next(save, out.savePath)).empty()) return err;
             if (out.savePath.empty()) return "play: --save needs a file name";
+        } else if (a == "--open") {
+            if (!(err = next(open, out.openPath)).empty()) return err;
+            if (out.openPath.empty()) return "play: --open needs a file name";
         } else {
             return "play: unknown argument '" + a + "'";
         }
+    }
+    out.maxDaysGiven = maxDays;
+    if (open) {
+        if (island || colours || level || levels || mode || games)
+            return "play: --open plays the game of the file: give no --island, --colours, "
+                   "--level, --levels, --mode or --games";
+        if (!seed) out.settings.seed = OPEN_DEFAULT_SEED;
+        return {};
     }
     if (!island) return "play: --island is missing";
     if (!colours) return "play: --colours is missing";
@@ -173,15 +192,26 @@ int RunPlay(const std::vector<std::string>& args) {
     auto game = std::make_unique<Game>();
     if (pa.games == 0) {
         std::string why;
-        if (!SetUpHeadlessGame(*game, pa.settings, &why)) {
-            std::cerr << "vell-tool: play: " << why << "\n";
+        const bool ready = pa.openPath.empty() ? SetUpHeadlessGame(*game, pa.settings, &why)
+                                               : SetUpHeadlessGameFromFile(*game, pa.openPath,
+                                                                           pa.settings.seed, &why);
+        if (!ready) {
+            std::cerr << "vell-tool: play: " << (pa.openPath.empty() ? "" : pa.openPath + ": ")
+                      << why << "\n";
             return 1;
         }
+        // A saved game plays on for DEFAULT_MAX_DAYS more days unless told otherwise.
+        int maxDays = pa.settings.maxDays;
+        if (!pa.openPath.empty() && !pa.maxDaysGiven)
+            maxDays = static_cast<int>(std::min<long long>(
+                std::max(0, game->rec.iDay) + static_cast<long long>(DEFAULT_MAX_DAYS), MAX_DAY));
         DayPrinter printer;
-        const HeadlessResult r = PlayHeadlessGame(*game, pa.settings.maxDays, &printer);
+        const HeadlessResult r = PlayHeadlessGame(*game, maxDays, &printer);
         std::cout << Outcome(r) << "\n";
-        if (!pa.savePath.empty() && WriteGameFile(*game, pa.savePath) != 1) {
-            std::cerr << "vell-tool: play: cannot write the saved game '" << pa.savePath << "'\n";
+        FileError error;
+        if (!pa.savePath.empty() && WriteGameFileQuietly(*game, pa.savePath, &error) != 1) {
+            std::cerr << "vell-tool: play: cannot write the saved game '" << pa.savePath
+                      << "': " << FileErrorText(error) << "\n";
             return 1;
         }
         return 0;
@@ -229,7 +259,13 @@ const CommandRegistration playCommand(
     "      1000) begins; --save FILE writes the final position as a saved game;\n"
     "      --games K plays seeds S..S+K-1, one line 'game <seed> winner <colour> day <iDay>'\n"
     "      (or 'game <seed> no winner day <iDay>') each, then 'colour <c> level <L> wins <n>'\n"
-    "      per colour, 'no winner <n>' and 'games <K> mean days <mean>'",
+    "      per colour, 'no winner <n>' and 'games <K> mean days <mean>'\n"
+    "  vell-tool play --open FILE [--seed S] [--max-days D] [--save FILE]\n"
+    "      plays the saved game FILE on with every colour by the computer (persons taken\n"
+    "      over at level 3, the generator seeded with S, default 1): the day records of\n"
+    "      the file and then of each new day as above, then the outcome, until day D\n"
+    "      (default the file's day + 1000); a file the game refuses gives\n"
+    "      'vell-tool: play: FILE: <reason>' on standard error and exit status 1",
     RunPlay, ORDER_PLAY);
 
 } // namespace

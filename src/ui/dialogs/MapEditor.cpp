@@ -3,6 +3,7 @@
 
 #include "flow/GameFlow.h"
 #include "formats/MapFile.h"
+#include "formats/ProgramFiles.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
 #include "model/Game.h"
@@ -251,8 +252,12 @@ void MapEditorDialog::Tell(int text) {
 }
 
 bool MapEditorDialog::WriteTo(const QString& path) {
-    if (WriteMapFile(LocalPath(path), land_.data()) == 1) return true;
-    Tell(TEXT_MAP_NOT_WRITTEN);
+    FileError error;
+    if (WriteMapFile(LocalPath(path), land_.data(), &error) == 1) return true;
+    // The message names what was not saved and gives the system's reason.
+    const std::string text =
+        WithReason(game_.TextOf(TEXT_MAP_NOT_WRITTEN), FileReason(game_, error));
+    ask(QString::fromUtf8(text.c_str()), QString::fromUtf8(PROGRAM_CAPTION), Buttons::Ok);
     return false;
 }
 

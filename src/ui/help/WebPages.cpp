@@ -6,8 +6,8 @@
 #include "model/TextTable.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/help/HelpWindow.h"
-#include "ui/window/Menus.h"
 #include "ui/window/LanguageMenu.h"
+#include "ui/window/Menus.h"
 
 #include <QDesktopServices>
 #include <QFile>

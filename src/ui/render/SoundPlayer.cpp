@@ -1,13 +1,13 @@
-// Sounds (see SoundPlayer.h): the players, the event table and the wave
-// length reader used to bound a waiting play.
+// Sounds (see SoundPlayer.h): the players and the event table. The wave
+// length reader that bounds a waiting play is the core's (formats/WaveFile).
 #include "ui/render/SoundPlayer.h"
 
+#include "formats/AtomicFile.h"
 #include "model/Game.h"
 #include "ui/render/Themes.h"
 
 #include <QAudioDevice>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTimer>
@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <fstream>
 #include <optional>
+
+#include <unistd.h>
 
 namespace vell {
 
@@ -66,8 +68,11 @@ QSoundEffect* QtSoundPlayer::EffectFor(const std::string& path) {
 void QtSoundPlayer::Play(const std::string& path, bool wait) {
     Stop(); // a new sound cuts off the one still playing
     if (path.empty()) return;
-    const QFileInfo file(QString::fromStdString(path));
-    if (!file.isFile() || !file.isReadable()) return; // silence
+    // Only a regular file is handed on: a pipe or a device would keep the
+    // sound effect waiting for ever.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return; // silence
+    ::close(fd);
     QSoundEffect* effect = EffectFor(path);
     effect->play();
     current_ = effect;
@@ -112,47 +117,6 @@ void QtSoundPlayer::Stop() {
 std::unique_ptr<SoundPlayer> MakeSoundPlayer() {
     if (QMediaDevices::audioOutputs().isEmpty()) return std::make_unique<SilentSoundPlayer>();
     return std::make_unique<QtSoundPlayer>();
-}
-
-// ---- wave length --------------------------------------------------------
-
-int WaveFileDurationMs(const std::string& path) {
-    // Chunks looked at before giving up on a strange file.
-    constexpr int CHUNK_LIMIT = 64;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return -1;
-    auto u32 = [&in](uint32_t& v) {
-        unsigned char b[4];
-        if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
-        v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-        return true;
-    };
-    char id[4];
-    uint32_t size = 0;
-    if (!in.read(id, 4) || std::string(id, 4) != "RIFF" || !u32(size) || !in.read(id, 4) ||
-        std::string(id, 4) != "WAVE")
-        return -1;
-    uint32_t byteRate = 0;
-    for (int chunk = 0; chunk < CHUNK_LIMIT; ++chunk) {
-        if (!in.read(id, 4) || !u32(size)) return -1;
-        const std::string name(id, 4);
-        if (name == "fmt ") {
-            if (size < 16) return -1;
-            unsigned char fmt[16];
-            if (!in.read(reinterpret_cast<char*>(fmt), 16)) return -1;
-            byteRate = uint32_t(fmt[8]) | uint32_t(fmt[9]) << 8 | uint32_t(fmt[10]) << 16 |
-                       uint32_t(fmt[11]) << 24;
-            in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
-        } else if (name == "data") {
-            if (byteRate == 0) return -1;
-            return static_cast<int>(
-                std::min<uint64_t>(uint64_t(size) * 1000 / byteRate, INT32_MAX));
-        } else {
-            in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
-        }
-        if (!in) return -1;
-    }
-    return -1;
 }
 
 // ---- events -------------------------------------------------------------

@@ -5,6 +5,7 @@
 // window raise the events.
 #pragma once
 
+#include "formats/WaveFile.h"
 #include "model/FrontEnd.h"
 
 #include <QObject>
@@ -99,9 +100,7 @@ class QtSoundPlayer : public QObject, public SoundPlayer {
 // the machine has no audio output.
 std::unique_ptr<SoundPlayer> MakeSoundPlayer();
 
-// The length of a PCM wave file in milliseconds, or -1 when the file cannot
-// be read or is not a RIFF/WAVE file.
-int WaveFileDurationMs(const std::string& path);
+// The length of a wave file (WaveFileDurationMs) is the core's: formats/WaveFile.h.
 
 // Which folder a sound file lives in.
 enum class SoundFolder {

@@ -1,14 +1,17 @@
 // Themes (see Themes.h): the reading of theme files, the theme list and
 // LoadTheme. The line and tag rules are plain C++; QImageReader reads the
-// sprite sheets and QDir lists the folder.
+// sprite sheets and QDir lists the folder. Files are opened only when they
+// are regular files (formats/AtomicFile), never waiting on a pipe.
 #include "ui/render/Themes.h"
 
 #include "flow/GameFlow.h"
+#include "formats/AtomicFile.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
 #include "ui/render/ImageSet.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QString>
@@ -16,7 +19,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
-#include <fstream>
+#include <vector>
+
+#include <unistd.h>
 
 namespace vell {
 namespace {
@@ -137,14 +142,12 @@ void ReadLine(std::string_view line, ThemeText& text, const ThemeGraphicsHook& g
     }
 }
 
-std::string ReadFileBytes(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    std::string bytes(static_cast<size_t>(THEME_FILE_BYTES_LIMIT), '\0');
-    in.read(bytes.data(), THEME_FILE_BYTES_LIMIT);
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
+// The bytes of a theme file, at most THEME_FILE_BYTES_LIMIT of them; only
+// a regular file is read, so a pipe in its place never blocks the start.
+std::string ReadThemeFile(const std::string& path, bool& ok) {
+    std::vector<uint8_t> bytes;
+    ok = ReadFileBytes(path, static_cast<size_t>(THEME_FILE_BYTES_LIMIT), bytes);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace
@@ -171,7 +174,16 @@ void ReadThemeText(std::string_view bytes, ThemeText& text, const ThemeGraphicsH
 }
 
 QImage LoadSpriteSheet(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
+    // Opened by us, and only when it is a regular file: a pipe or a device
+    // named by a theme never blocks the start.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    QImageReader reader(&file);
     const QSize size = reader.size(); // from the header, before decoding
     if (size.isValid() &&
         (size.width() > SPRITE_SHEET_MAX_SIDE || size.height() > SPRITE_SHEET_MAX_SIDE))
@@ -189,7 +201,7 @@ int LoadTheme(Game& game, const ThemeList& list, int n, Theme& inUse, const Them
     bool opened = false;
     std::string bytes;
     if (n >= 0 && n < list.themeCount() && IsPlainFileName(list.entries[static_cast<size_t>(n)]))
-        bytes = ReadFileBytes(themes + list.entries[static_cast<size_t>(n)] + ".skn", opened);
+        bytes = ReadThemeFile(themes + list.entries[static_cast<size_t>(n)] + ".skn", opened);
     if (!opened) {
         if (warn) warn(game.TextOf(TEXT_THEME_NOT_OPENED), PROGRAM_CAPTION);
         return 0;

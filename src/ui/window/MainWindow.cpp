@@ -159,10 +159,14 @@ MainWindow::MainWindow(Game& game) : game_(game), session_(game), renderer_(game
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
         if (!started_ || closing_) return;
         RememberWindowRect();
+        front_->SetUnattended(true);
         WriteFilesAtClose();
+        front_->SetUnattended(false);
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (started_ && !closing_) FinishClose();
+        if (!started_ || closing_) return;
+        front_->SetUnattended(true);
+        FinishClose();
     });
 }
 
@@ -289,6 +293,7 @@ void MainWindow::PostCommand(int command) {
 }
 
 void MainWindow::StartChallengeOn(int island) {
+    game_.random.Seed(TickCount());
     NewGame(game_, 0, island + 1);
 }
 
@@ -682,6 +687,7 @@ void MainWindow::CloseWithoutQuestions() {
         QTimer::singleShot(0, this, &MainWindow::CloseWithoutQuestions);
         return;
     }
+    front_->SetUnattended(true);
     FinishClose();
     close();
     QCoreApplication::quit();

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstring>
 
 namespace vell {
@@ -219,7 +220,9 @@ TEST_F(EditorFixture, AFailedWriteIsReportedAndTheMapStaysChanged) {
     ASSERT_EQ(script.asked.size(), 3u);
     EXPECT_EQ(Asked(0), TextOf(TEXT_SAVE_UNPLAYABLE));
     EXPECT_EQ(Asked(1), TextOf(TEXT_SAVE_UNPLAYABLE));
-    EXPECT_EQ(Asked(2), TextOf(TEXT_MAP_NOT_WRITTEN));
+    // The message gives the system's reason: the folder is missing.
+    EXPECT_EQ(Asked(2), TextOf(TEXT_MAP_NOT_WRITTEN) + QStringLiteral("\n\n(") +
+                            QString::fromUtf8(std::strerror(ENOENT)) + QStringLiteral(")"));
     EXPECT_TRUE(editor->Modified());
     EXPECT_TRUE(editor->MapPath().isEmpty());
     EXPECT_EQ(editor->windowTitle(), TextOf(TEXT_MAP_EDITOR));

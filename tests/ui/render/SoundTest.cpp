@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace vell {
 namespace {
 
@@ -233,6 +235,9 @@ TEST(WaveLength, ReadsHeadersAndRefusesOtherFiles) {
         EXPECT_EQ(WaveFileDurationMs(base + c.name), c.ms) << c.name;
     }
     EXPECT_EQ(WaveFileDurationMs(base + "missing.wav"), -1);
+    // A pipe with no writer is refused at once, never waited on.
+    ASSERT_EQ(mkfifo((base + "pipe.wav").c_str(), 0600), 0);
+    EXPECT_EQ(WaveFileDurationMs(base + "pipe.wav"), -1);
 }
 
 TEST(GeneratedSounds, FixedWaveFilesAreShortPcm) {

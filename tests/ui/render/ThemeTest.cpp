@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace vell {
 namespace {
 
@@ -346,6 +348,8 @@ TEST_F(ThemeFolder, BadSheetsLeaveTheThemeInUse) {
     WriteSheet("Short.png", 140, SPRITE_SHEET_MIN_HEIGHT - 1, qRgb(1, 2, 3));
     WriteFile(Themes() + "Text.bmp", "this is not a picture\n");
     WriteFile(Themes() + "Empty.png", "");
+    // A pipe with no writer: refused at once, never waited on.
+    ASSERT_EQ(mkfifo((Themes() + "Pipe.bmp").c_str(), 0600), 0);
     // A perfectly good picture just outside the Themes folder, and in a subfolder.
     QImage outside(140, 280, QImage::Format_RGB32);
     outside.fill(qRgb(9, 9, 9));
@@ -357,9 +361,9 @@ TEST_F(ThemeFolder, BadSheetsLeaveTheThemeInUse) {
     theme.spriteSheet.fill(qRgb(7, 7, 7));
     theme.nameMan1 = "Old";
     game.options.themeIndex = 5;
-    const char* names[] = {"Missing.bmp",    "Small.png",       "Short.png",
-                           "Text.bmp",       "Empty.png",       "../Outside.png",
-                           "sub/Inside.png", "sub\\Inside.png", ""};
+    const char* names[] = {"Missing.bmp",     "Small.png", "Short.png",      "Text.bmp",
+                           "Empty.png",       "Pipe.bmp",  "../Outside.png", "sub/Inside.png",
+                           "sub\\Inside.png", ""};
     for (const char* name : names) {
         warnings.clear();
         WriteFile(Themes() + "Bad.skn", std::string("name_man1=New\ngraphics=") + name + "\n");
@@ -378,6 +382,13 @@ TEST_F(ThemeFolder, ThemeWithoutGraphicsIsNotApplied) {
     EXPECT_EQ(Load({"Bare.skn"}, "Bare"), 0);
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(theme.nameMan1, "");
+}
+
+TEST_F(ThemeFolder, APipeInPlaceOfAThemeFileIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo((Themes() + "Pipe.skn").c_str(), 0600), 0);
+    EXPECT_EQ(Load({"Pipe.skn"}, "Pipe"), 0);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text, game.TextOf(TEXT_THEME_NOT_OPENED));
 }
 
 TEST_F(ThemeFolder, EntryOutOfRangeCannotBeOpened) {

@@ -1,15 +1,18 @@
 // The main window: the enabling and ticking of the menus in each state of a
 // game, a scripted turn with the mouse (lift, drag, capture, a right-click
 // purchase, Backspace as Undo, the End Turn button), dragging the view, the
-// start screen's click, and the close sequence writing its three files.
+// start screen's click seeding the generator, and the close sequence writing
+// its three files or reporting each one it cannot write.
 #include "ui/window/MainWindow.h"
 #include "flow/Moves.h"
 #include "formats/GameFile.h"
 #include "formats/OptionsFile.h"
+#include "formats/ProgramFiles.h"
 #include "model/Board.h"
 #include "model/Game.h"
 #include "model/Provinces.h"
 #include "support/BoardPicture.h"
+#include "ui/window/BoardInput.h"
 #include "ui/window/Menus.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +25,15 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace vell {
 namespace {
@@ -311,6 +321,44 @@ TEST(MainWindowMouse, MinimapClickSetsTheGlideTarget) {
     EXPECT_EQ(f.game.rec.iScrollY, 60);
 }
 
+TEST(MainWindowStartScreen, AClickOnAnIslandSeedsTheGeneratorFromTheClock) {
+    WindowFixture f;
+    constexpr uint32_t SENTINEL = 12345;
+    // Draws the New Game dialog might make before it shows: an unseeded
+    // generator would be in one of these states.
+    constexpr int DRAWS_LOOKED_AT = 100;
+    f.game.random.Seed(SENTINEL);
+    SharedRandom unseeded;
+    unseeded.Seed(SENTINEL);
+    std::vector<uint32_t> reachable{unseeded.State()};
+    for (int k = 0; k < DRAWS_LOOKED_AT; ++k) {
+        unseeded.Next();
+        reachable.push_back(unseeded.State());
+    }
+    // The dialog the click opens is closed as soon as it shows.
+    int dialogs = 0;
+    uint32_t stateWhileOpen = SENTINEL;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++dialogs;
+            stateWhileOpen = f.game.random.State();
+            d->reject();
+        }
+    });
+    closer.start();
+    int x = 0, y = 0;
+    StartScreenCellCentre(5, 800, 580, x, y);
+    f.Press(QPoint(x, y));
+    f.Release(QPoint(x, y));
+    for (int k = 0; k < 200 && dialogs == 0; ++k)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(dialogs, 1);
+    EXPECT_EQ(std::find(reachable.begin(), reachable.end(), stateWhileOpen), reachable.end());
+    EXPECT_EQ(f.game.rec.iPlaying, 0); // cancelled: no game
+}
+
 TEST(MainWindowClose, WritesTheThreeFiles) {
     WindowFixture f;
     f.StartGame();
@@ -330,6 +378,32 @@ TEST(MainWindowClose, WritesTheThreeFiles) {
     HighScoreTable scores{};
     ReadHighScores(f.game.programFolder, scores);
     EXPECT_EQ(scores[3], (HighScore{2, 17}));
+}
+
+TEST(MainWindowClose, EveryFileThatCannotBeWrittenIsReportedWithItsReason) {
+    WindowFixture f;
+    f.StartGame();
+    // Names no write may replace: the close can write none of its files.
+    for (const char* name : {HIGH_SCORES_FILE, CURRENT_GAME_FILE, OPTIONS_FILE})
+        ASSERT_EQ(mkfifo((f.game.programFolder + name).c_str(), 0600), 0);
+    std::vector<QString> shown;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown.push_back(box->text());
+            box->accept();
+        }
+    });
+    closer.start();
+    f.window->close();
+    ASSERT_EQ(shown.size(), 3u);
+    const QString reason = QStringLiteral("\n\n(") +
+                           QString::fromUtf8(f.game.TextOf(TEXT_REASON_NOT_REGULAR)) +
+                           QStringLiteral(")");
+    EXPECT_EQ(shown[0], QString::fromUtf8(f.game.TextOf(TEXT_SCORES_WRITE_FAILED)) + reason);
+    EXPECT_EQ(shown[1], QString::fromUtf8(f.game.TextOf(TEXT_GAME_WRITE_FAILED)) + reason);
+    EXPECT_EQ(shown[2], QString::fromUtf8(f.game.TextOf(TEXT_OPTIONS_WRITE_FAILED)) + reason);
 }
 
 } // namespace

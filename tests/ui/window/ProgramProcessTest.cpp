@@ -1,7 +1,8 @@
 // The real program as a process: started (offscreen) in a program folder
 // whose name holds byte 0xff, with a game in progress to resume, then ended
 // by SIGTERM, SIGINT or SIGHUP. Each signal is an orderly close: the program
-// exits normally and the three files are written as the close writes them.
+// exits normally and the three files are written as the close writes them;
+// a write that fails then holds nothing up.
 #include "formats/GameFile.h"
 #include "formats/OptionsFile.h"
 #include "islands/IslandGenerator.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,7 +71,13 @@ bool CatchesTerm(pid_t pid) {
 TEST(ProgramProcess, TerminationSignalsCloseInOrderFromAnyFolder) {
     const std::string program = std::string(VELL_BINARY_DIR) + "/vell";
     ASSERT_TRUE(fs::exists(program));
-    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+    struct Case {
+        int number;
+        bool optionsBlocked; // a folder in place of Options.dat: its write fails
+    };
+    for (const Case& c :
+         {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGTERM, true}}) {
+        const int number = c.number;
         test::OddFolder odd;
         const std::string folder = odd.Path();
         odd.Copy(program, "vell");
@@ -77,6 +85,9 @@ TEST(ProgramProcess, TerminationSignalsCloseInOrderFromAnyFolder) {
             odd.Copy(std::string(VELL_BINARY_DIR) + "/" + data, data);
         Game game;
         WriteGameInProgress(folder, game);
+        // A failed write is told on standard error then: no message box may
+        // hold a close that the system asked for.
+        if (c.optionsBlocked) fs::create_directory(folder + OPTIONS_FILE);
 
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -87,6 +98,9 @@ TEST(ProgramProcess, TerminationSignalsCloseInOrderFromAnyFolder) {
             setenv("DISPLAY", (":vell-test-" + std::to_string(getpid())).c_str(), 1);
             unsetenv("WAYLAND_DISPLAY");
             setenv("HOME", folder.c_str(), 1);
+            // Its messages on standard error stay out of the test's output.
+            const int quiet = open("/dev/null", O_WRONLY);
+            if (quiet >= 0) dup2(quiet, STDERR_FILENO);
             const std::string exe = folder + "vell";
             execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
             _exit(127);
@@ -109,7 +123,10 @@ TEST(ProgramProcess, TerminationSignalsCloseInOrderFromAnyFolder) {
         EXPECT_TRUE(WIFEXITED(status)) << "signal " << number << " ended it abruptly";
         EXPECT_EQ(WEXITSTATUS(status), 0) << number;
         // The three files, as the close writes them.
-        EXPECT_EQ(fs::file_size(folder + OPTIONS_FILE), static_cast<uintmax_t>(OPTIONS_FILE_BYTES));
+        if (!c.optionsBlocked) {
+            EXPECT_EQ(fs::file_size(folder + OPTIONS_FILE),
+                      static_cast<uintmax_t>(OPTIONS_FILE_BYTES));
+        }
         EXPECT_EQ(fs::file_size(folder + HIGH_SCORES_FILE),
                   static_cast<uintmax_t>(HIGH_SCORES_FILE_BYTES));
         Game again;
