@@ -17,6 +17,10 @@ foreach(sub window render help network)
     if(TARGET vell_assets)
       add_dependencies(${name} vell_assets)
     endif()
+    # The window tests start the program itself (tests/ui/window/ProgramProcessTest.cpp).
+    if(sub STREQUAL "window" AND TARGET vell)
+      add_dependencies(${name} vell)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()

@@ -52,6 +52,10 @@ enum Command : int {
     CMD_ABOUT = 40042,
     // The player's own colour for network games (the colour chooser).
     CMD_CHOOSE_COLOUR = 40064,
+    // The zoom of the main window (1x, 2x, 3x), the window's own business.
+    CMD_ZOOM_1X = 40070,
+    CMD_ZOOM_2X = 40071,
+    CMD_ZOOM_3X = 40072,
     // Placeholders of the Language and Themes submenus, removed once filled.
     CMD_LANGUAGE_PLACEHOLDER = 40057,
     CMD_THEME_PLACEHOLDER = 40023,

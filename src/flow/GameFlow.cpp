@@ -280,6 +280,8 @@ void EndTurn(Game& game) {
         game.net->SendUpdateScreen();
     }
     RedrawAll(game);
+    // A crash from here on costs at most this turn.
+    if (game.IsPersonHere(c)) SaveAtPersonTurn(game);
 
     if (game.IsComputerPlayed(c)) {
         FindProvinces(game, 1);

@@ -59,12 +59,15 @@ void Restore(Game& game, const UndoEntry& entry) {
     game.rec.iInHand = entry.iInHand;
 }
 
-// A refusal on an own piece or a defended hex: tip, sound and marker.
+// A refusal on an own piece or a defended hex: sound, marker and tip. The
+// marker is set and drawn before the tip opens, so that it stands on the
+// board while the tip talks about it (the clock that clears it is paused
+// while a question is open); the next tick after the tip takes it away.
 void Refuse(Game& game, int tip, int markHex) {
-    ShowTip(game, tip);
     game.front->PlaySound(Sound::Oi);
     game.iHighlightHex = markHex;
     game.front->Redraw(RENDER_ALL);
+    ShowTip(game, tip);
 }
 
 Sound KillSoundOf(int content) {

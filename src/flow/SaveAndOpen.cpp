@@ -106,4 +106,13 @@ int OpenCommand(Game& game) {
     return OpenGame(game);
 }
 
+void SaveAtPersonTurn(Game& game) {
+    if (game.iSaveAtPersonTurn != 1) return;
+    FileError error;
+    if (WriteGameFileQuietly(game, game.programFolder + CURRENT_GAME_FILE, &error)) return;
+    if (game.iTurnSaveFailureTold) return;
+    game.iTurnSaveFailureTold = 1;
+    ReportFileFailure(game, TEXT_GAME_WRITE_FAILED, FileReason(game, error));
+}
+
 } // namespace vell

@@ -33,4 +33,10 @@ int OpenGame(Game& game);
 // when saving fails. Then OpenGame.
 int OpenCommand(Game& game);
 
+// The current game is written (atomically) whenever a person's turn begins,
+// so that a crash or a kill costs at most the turn being played. Only where
+// Game::iSaveAtPersonTurn is 1 (the desktop program); a failed write is
+// told once a run (text 6018 and the system's reason), later ones quietly.
+void SaveAtPersonTurn(Game& game);
+
 } // namespace vell

@@ -3,11 +3,11 @@
 // "Options.dat", little-endian:
 //   0 version 1018 | 4 Show warning on End Turn | 8 Show tips | 12 game sounds
 //   | 16 network sounds (32-bit each) | 20 colour scheme (16-bit) | 22 own
-//   colour red, green, blue | 25 three reserved bytes | 28 sixteen reserved
-//   bytes | 44 theme index | 46 language index (16-bit each) | 48 four
-//   reserved bytes | 52 window left, top, right, bottom (32-bit each) | 68
-//   language name | 324 own player name | 580 host address (256 bytes each,
-//   zero-terminated). Reserved bytes are written as 0 and never read.
+//   colour red, green, blue | 25 three reserved bytes | 28 zoom (32-bit, in
+//   the first of four reserved words) and twelve reserved bytes | 44 theme index | 46 language
+//   index (16-bit each) | 48 four reserved bytes | 52 window left, top, right, bottom (32-bit each)
+//   | 68 language name | 324 own player name | 580 host address (256 bytes each, zero-terminated).
+//   Reserved bytes are written as 0 and never read.
 #include "formats/OptionsFile.h"
 
 #include "formats/AtomicFile.h"
@@ -26,7 +26,7 @@ namespace {
 
 // Reserved spans of the options table, in bytes.
 constexpr size_t RESERVED_AFTER_COLOUR = 3;
-constexpr size_t RESERVED_WORDS = 16;
+constexpr size_t RESERVED_WORDS = 12; // after the zoom word
 constexpr size_t RESERVED_AFTER_INDICES = 4;
 
 int32_t Switch(int32_t v) {
@@ -52,6 +52,7 @@ void MakeSound(Options& o) {
     if (o.colourScheme < 0 || o.colourScheme > COLOUR_SCHEME_LAST) o.colourScheme = 0;
     if (o.themeIndex < NONE_CHOSEN) o.themeIndex = NONE_CHOSEN;
     if (o.languageIndex < NONE_CHOSEN) o.languageIndex = NONE_CHOSEN;
+    if (o.zoom < ZOOM_MIN || o.zoom > ZOOM_MAX) o.zoom = 0; // not chosen
     // Widths computed in 64 bits: hostile corners must not overflow.
     const int64_t width = int64_t{o.windowRight} - o.windowLeft;
     const int64_t height = int64_t{o.windowBottom} - o.windowTop;
@@ -98,6 +99,7 @@ std::vector<uint8_t> EncodeOptions(const Options& o) {
     out.U8(o.ownGreen);
     out.U8(o.ownBlue);
     out.Zeros(RESERVED_AFTER_COLOUR);
+    out.I32(o.zoom);
     out.Zeros(RESERVED_WORDS);
     out.I16(o.themeIndex);
     out.I16(o.languageIndex);
@@ -126,6 +128,7 @@ int DecodeOptions(const std::vector<uint8_t>& bytes, Options& options) {
     o.ownGreen = in.U8();
     o.ownBlue = in.U8();
     in.Skip(RESERVED_AFTER_COLOUR);
+    o.zoom = in.I32();
     in.Skip(RESERVED_WORDS);
     o.themeIndex = in.I16();
     o.languageIndex = in.I16();

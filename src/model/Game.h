@@ -84,6 +84,11 @@ struct Game {
     int iSecondsLeft = -1;
     // Re-entry guards of the two timers.
     int iInStepTick = 0, iInClockTick = 0;
+    // The desktop program writes the current game at each person's turn
+    // start (1); tests and the tools leave it off. A failed write of it has
+    // been told once already (1).
+    int iSaveAtPersonTurn = 0;
+    int iTurnSaveFailureTold = 0;
     // Client size of the window, for ClampView.
     int iClientWidth = 800, iClientHeight = 580;
 

@@ -19,6 +19,11 @@ constexpr int TIME_LIMIT_MAX = 9999;
 // width w is held to w / 2 - 400 .. 400 - w / 2, and the same for heights.
 constexpr int VIEW_HALF_WIDTH = 400;
 constexpr int VIEW_HALF_HEIGHT = 290;
+// The zoom of the main window: whole factors of device pixels per pixel of
+// the board picture (Options::zoom). Three covers the densest screens of
+// today; more would not fit an 800 x 580 picture on any of them.
+constexpr int ZOOM_MIN = 1;
+constexpr int ZOOM_MAX = 3;
 // The highest day of a game: the day count stays there. Far beyond any real
 // game (a day is a turn of every colour), and low enough that iDay + 1 and
 // the day arithmetic of the title, the lobby and the graphs never overflow.
@@ -27,8 +32,10 @@ constexpr int VIEW_HALF_HEIGHT = 290;
 constexpr int MAX_DAY = 1000000;
 // Phases of the blink animation.
 constexpr int BLINK_PHASES = 4;
-// The web pages of the Help menu (settings of ours). The language-file page
-// is the site address followed by its page name.
-inline constexpr const char* WEBSITE_ADDRESS = "https://vell.example.org/";
+// The web site of the Help menu's web pages and of the language-file page
+// (the site address followed by the page name). Vell has no web site yet:
+// while this is empty and the program folder names none, those commands
+// open the help pages that ship with the game instead.
+inline constexpr const char* WEBSITE_ADDRESS = "";
 
 } // namespace vell

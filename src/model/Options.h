@@ -19,6 +19,11 @@ struct Options {
     int16_t languageIndex = -1;
     int32_t windowLeft = 0, windowTop = 0, windowRight = 0, windowBottom = 0;
     bool hasWindowRect = false; // false: use the centred default rectangle
+    // The zoom of the window: device pixels per pixel of the 800 x 580
+    // picture, 1..ZOOM_MAX; 0 = not chosen (follow the screen's device pixel
+    // ratio). Kept in the first reserved word of the file (offset 28), which
+    // older files hold as 0.
+    int32_t zoom = 0;
     char languageName[OPTION_TEXT_CHARS] = {};
     char playerName[OPTION_TEXT_CHARS] = {};
     char hostAddress[OPTION_TEXT_CHARS] = {};

@@ -17,7 +17,8 @@ constexpr int SINGLE_INSTANCE_TIMEOUT_MS = 1000;
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
-    // `key` names the socket; the default names it after the user.
+    // `key` names the socket; the default names it after the user and the
+    // display (WAYLAND_DISPLAY, else DISPLAY).
     explicit SingleInstance(QString key = DefaultKey(), QObject* parent = nullptr);
     ~SingleInstance() override;
 

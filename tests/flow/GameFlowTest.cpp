@@ -711,3 +711,54 @@ TEST_F(FlowTest, RestartRepeatsTheStartingPosition) {
     EXPECT_EQ(game.board, start);
     EXPECT_EQ(game.rec.iDay, 0);
 }
+
+// Each person's turn start writes the current game, so that a kill costs at
+// most that turn; a computer's turn start writes nothing; a failed write is
+// told once a run.
+TEST_F(FlowTest, APersonsTurnStartWritesTheCurrentGame) {
+    ScratchFolder folder;
+    game.programFolder = folder.Path();
+    game.iSaveAtPersonTurn = 1;
+    game.options.showWarning = 0;
+    const std::string file = folder.Path() + CURRENT_GAME_FILE;
+    auto written = [&] {
+        Game again;
+        if (ReadCurrentGame(folder.Path(), again.rec, again.board, again.provinces,
+                            again.dayStats) != 1)
+            return std::string("none");
+        return std::to_string(again.rec.iDay) + "/" + std::to_string(again.rec.iCurrentColour);
+    };
+    struct Step {
+        int kind1;           // the kind of colour 1 for this turn change
+        const char* written; // day/colour in the file afterwards
+    };
+    Board b = LinesBoard(2, 4);
+    StartWithPersons(b, 2);
+    EXPECT_EQ(written(), "0/0"); // the first turn of the game
+    const Step steps[] = {
+        {KIND_PERSON, "0/1"},   // colour 1, a person: written
+        {KIND_PERSON, "1/0"},   // a new day for colour 0
+        {KIND_COMPUTER, "1/0"}, // colour 1 played by the computer: not written
+    };
+    for (const Step& s : steps) {
+        game.rec.iKind[1] = s.kind1;
+        EndTurn(game);
+        EXPECT_EQ(written(), s.written) << s.written;
+    }
+    // Off (tests, the tools): nothing is written.
+    std::filesystem::remove(file);
+    game.iSaveAtPersonTurn = 0;
+    game.rec.iKind[1] = KIND_PERSON;
+    EndTurn(game);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // A folder that cannot be written: told once, with the system's reason.
+    game.iSaveAtPersonTurn = 1;
+    game.programFolder = folder.Path() + "missing/";
+    front.questions.clear();
+    for (int k = 0; k < 3; ++k)
+        EndTurn(game);
+    ASSERT_EQ(front.questions.size(), 1u);
+    EXPECT_EQ(front.questions[0].text.rfind(game.TextOf(TEXT_GAME_WRITE_FAILED), 0), 0u);
+    EXPECT_GT(front.questions[0].text.size(),
+              std::string(game.TextOf(TEXT_GAME_WRITE_FAILED)).size());
+}

@@ -3,6 +3,7 @@
 // lifts, the tips' run counting, the network sends and damaged values.
 #include "flow/Moves.h"
 #include "flow/GameFlow.h"
+#include "flow/Timers.h"
 #include "model/Board.h"
 #include "model/Provinces.h"
 
@@ -111,6 +112,49 @@ TEST_F(MovesTest, CheckDropRefusalsAndAcceptances) {
         }
         EXPECT_EQ(Count(Sound::Oi), c.oi ? 1 : 0) << what;
         EXPECT_EQ(game.iHighlightHex, c.markCol ? Index(c.markCol, c.markRow) : 0) << what;
+    }
+}
+
+// The tip of a marked refusal talks about the marker: it must already be
+// on the board (set and drawn) while the tip is open, and the clock's next
+// tick after the tip takes it away.
+TEST_F(MovesTest, TheMarkerStandsWhileItsTipIsOpen) {
+    struct MarkAtTip : RecordingFrontEnd {
+        const Game* game = nullptr;
+        int markAtTip = -1;
+        bool drawnBeforeTip = false;
+        Answer Ask(const std::string& text, const std::string& caption, Buttons b) override {
+            markAtTip = game->iHighlightHex;
+            drawnBeforeTip = !redraws.empty() && redraws.back() == RENDER_ALL;
+            return RecordingFrontEnd::Ask(text, caption, b);
+        }
+    };
+    struct Case {
+        int16_t hand;
+        int col, row;         // target
+        int markCol, markRow; // the hex the tip points at
+    };
+    const Case cases[] = {
+        {MAN1, 6, 5, 6, 5},   // own capital
+        {MAN2, 8, 6, 8, 6},   // too strong together
+        {MAN3, 10, 7, 10, 8}, // the defender, not the target
+    };
+    game.rec.iDay = 0; // every tip shows at once
+    for (const Case& c : cases) {
+        MarkAtTip tipFront;
+        tipFront.game = &game;
+        game.front = &tipFront;
+        game.iHighlightHex = 0;
+        game.rec.iInHand = c.hand;
+        const std::string what = std::to_string(c.col) + "," + std::to_string(c.row);
+        EXPECT_EQ(CheckDrop(game, Index(c.col, c.row)), 0) << what;
+        ASSERT_EQ(tipFront.questions.size(), 1u) << what;
+        EXPECT_EQ(tipFront.markAtTip, Index(c.markCol, c.markRow)) << what;
+        EXPECT_TRUE(tipFront.drawnBeforeTip) << what;
+        EXPECT_EQ(game.iHighlightHex, Index(c.markCol, c.markRow)) << what;
+        ClockTimerTick(game);
+        EXPECT_EQ(game.iHighlightHex, 0) << what;
+        game.front = &front;
     }
 }
 

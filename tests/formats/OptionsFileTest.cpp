@@ -7,6 +7,7 @@
 #include "formats/ProgramFiles.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
+#include "model/Limits.h"
 #include "support/FileFixtures.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ Options FullOptions() {
     o.windowRight = 900;
     o.windowBottom = 700;
     o.hasWindowRect = true;
+    o.zoom = 2;
     test::SetText(o.languageName, "Deutsch");
     test::SetText(o.playerName, "Anna");
     test::SetText(o.hostAddress, "192.168.1.20");
@@ -90,8 +92,11 @@ TEST(OptionsFileTest, LayoutAndRoundTrip) {
     EXPECT_EQ(bytes[20], 7);       // colour scheme
     EXPECT_EQ(bytes[22], 200);     // own colour
     EXPECT_EQ(bytes[24], 90);
+    EXPECT_EQ(Get32(bytes, 28), 2); // zoom, in the first reserved word
     for (size_t k = 25; k < 44; ++k)
-        EXPECT_EQ(bytes[k], 0) << "reserved byte " << k;
+        if (k < 28 || k >= 32) {
+            EXPECT_EQ(bytes[k], 0) << "reserved byte " << k;
+        }
     EXPECT_EQ(bytes[44], 2); // theme
     EXPECT_EQ(bytes[46], 1); // language
     EXPECT_EQ(Get32(bytes, 52), -8);
@@ -183,8 +188,20 @@ TEST(OptionsFileTest, OutOfRangeValuesAreMadeSound) {
          },
          [](const Options& o) { EXPECT_FALSE(o.hasWindowRect); }},
         {"reserved bytes are not read",
-         [](auto& b) { std::fill(b.begin() + 25, b.begin() + 44, 0xee); },
-         [](const Options& o) { EXPECT_EQ(o.themeIndex, 2); }},
+         [](auto& b) {
+             std::fill(b.begin() + 25, b.begin() + 28, 0xee);
+             std::fill(b.begin() + 32, b.begin() + 44, 0xee);
+         },
+         [](const Options& o) {
+             EXPECT_EQ(o.themeIndex, 2);
+             EXPECT_EQ(o.zoom, 2);
+         }},
+        {"a zoom that was chosen", [](auto& b) { Put32(b, 28, 3); },
+         [](const Options& o) { EXPECT_EQ(o.zoom, 3); }},
+        {"a zoom out of range is not chosen", [](auto& b) { Put32(b, 28, ZOOM_MAX + 1); },
+         [](const Options& o) { EXPECT_EQ(o.zoom, 0); }},
+        {"a negative zoom is not chosen", [](auto& b) { Put32(b, 28, -1); },
+         [](const Options& o) { EXPECT_EQ(o.zoom, 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -31,8 +31,7 @@ constexpr int DAY_LABEL_BELOW = 4;
 // one pixel lower and to the right when it is not the raised tab.
 constexpr int TAB_LABEL_X = 62;
 constexpr int TAB_LABEL_Y = 18;
-constexpr int TAB_LABEL_PADDING = 6;     // free pixels beside a label inside its tab
-constexpr int TAB_LABEL_SMALLEST_PX = 8; // labels are never set smaller than this
+constexpr int TAB_LABEL_MARGIN = 3; // free pixels between a label and its tab's edges
 // Clicks on the tabs: rows 14..35, tab i over x 33 + 57 i .. 88 + 57 i.
 constexpr int TAB_CLICK_TOP = 14;
 constexpr int TAB_CLICK_BOTTOM = 35;
@@ -116,6 +115,23 @@ std::vector<int> GraphLabelledDays(int lastDay, int w) {
     return days;
 }
 
+QRect GraphTabLabelSpan(int tab) {
+    const int left = GRAPH_TABS_X + tab * GRAPH_TAB_STEP + 1;
+    return QRect(left + GRAPH_TAB_BORDER_LEFT + TAB_LABEL_MARGIN, GRAPH_TABS_Y,
+                 GRAPH_TAB_WIDTH - GRAPH_TAB_BORDER_LEFT - GRAPH_TAB_BORDER_RIGHT -
+                     2 * TAB_LABEL_MARGIN,
+                 GRAPH_TAB_STRIP_HEIGHT);
+}
+
+int GraphTabLabelRoom(int tab) {
+    // The label is centred on the same point whether its tab is raised or
+    // not (one pixel further right then): it must fit both ways.
+    const QRect span = GraphTabLabelSpan(tab);
+    const int centre = tab * GRAPH_TAB_STEP + TAB_LABEL_X;
+    const int half = std::min(centre - span.left(), span.right() + 1 - (centre + 1));
+    return 2 * std::max(0, half);
+}
+
 int GraphTabAt(int x, int y) {
     if (y < TAB_CLICK_TOP || y > TAB_CLICK_BOTTOM) return -1;
     for (int i = 0; i < GRAPH_MEASURES; ++i) {
@@ -155,12 +171,8 @@ void DrawGraph(QImage& image, const Game& game, const FontSet& fonts, const QIma
     for (int i = 0; i < GRAPH_MEASURES; ++i) {
         const int shift = i == graph ? 0 : 1;
         const QString label = TextString(game.TextOf(TEXT_GRAPH_TAB[i]));
-        // A label too wide for its tab is set smaller.
-        QFont font = fonts.fontSmall;
-        while (font.pixelSize() > TAB_LABEL_SMALLEST_PX &&
-               QFontMetrics(font).horizontalAdvance(label) > GRAPH_TAB_STEP - TAB_LABEL_PADDING)
-            font.setPixelSize(font.pixelSize() - 1);
-        p.setFont(font);
+        // A label too wide for its tab is narrowed or set smaller.
+        p.setFont(FitFontToWidth(fonts.fontSmall, label, GraphTabLabelRoom(i)));
         DrawTextTop(p, i * GRAPH_TAB_STEP + TAB_LABEL_X + shift, TAB_LABEL_Y + shift, label,
                     TextAlign::Centre);
     }

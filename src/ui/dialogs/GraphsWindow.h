@@ -69,6 +69,10 @@ std::vector<int> GraphLabelledDays(int lastDay, int w);
 int GraphDayX(int k, int lastDay, int w);
 // The tab under a click, or -1.
 int GraphTabAt(int x, int y);
+// Where the label of tab i may stand (inside the tab's edges, with a
+// margin), and the widest label that fits there about its centre.
+QRect GraphTabLabelSpan(int tab);
+int GraphTabLabelRoom(int tab);
 
 // Paints the whole client area into image (its size is the client size).
 void DrawGraph(QImage& image, const Game& game, const FontSet& fonts, const QImage& tabs);

@@ -88,7 +88,14 @@ void HelpWindow::ShowContents() {
         contents_->setEnabled(false);
         return;
     }
-    browser_->setSource(QUrl::fromLocalFile(folder_ + QLatin1String(HELP_CONTENTS_PAGE)));
+    // A folder named relative to the current one (a program folder whose
+    // name Qt cannot carry) is searched by page name: links are then
+    // resolved against the search path, never against an absolute path
+    // made from the current folder's name.
+    if (QFileInfo(folder_).isRelative())
+        browser_->setSource(QUrl(QLatin1String(HELP_CONTENTS_PAGE)));
+    else
+        browser_->setSource(QUrl::fromLocalFile(folder_ + QLatin1String(HELP_CONTENTS_PAGE)));
 }
 
 void OpenHelp(QWidget* parent, const Game& game) {

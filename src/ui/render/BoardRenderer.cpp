@@ -202,7 +202,8 @@ void BoardRenderer::DrawOutline(int width, int height) {
     const int current = rec.iCurrentColour;
     if (!game_.IsPersonHere(current) || rec.iSelected == 0) return;
     QPainter p(&images_.composite);
-    p.setPen(tools_.outlinePen);
+    // Every hex of the province has the current colour: one pen for all.
+    p.setPen(OutlinePenFor(tools_, QColor::fromRgb(SideRgb(rec, current))));
     const Board& board = game_.board;
     for (int i = 0; i < BOARD_SIZE; ++i) {
         const Hex& h = board[i];

@@ -475,9 +475,9 @@ QImage DrawDots() {
 // ---- graph tabs ---------------------------------------------------------
 
 constexpr int TAB_COUNT = 4;
-constexpr int TAB_WIDTH = 56;        // tab i covers x 57 i + 1 .. 57 i + 56
-constexpr int TAB_LOWERED_TOP = 3;   // tabs behind the raised one start lower
-constexpr int TAB_RAISED_SPREAD = 2; // the raised tab is this much wider on each side
+constexpr int TAB_WIDTH = GRAPH_TAB_WIDTH; // tab i covers x 57 i + 1 .. 57 i + 56
+constexpr int TAB_LOWERED_TOP = 3;         // tabs behind the raised one start lower
+constexpr int TAB_RAISED_SPREAD = 2;       // the raised tab is this much wider on each side
 
 void PaintTab(QPainter& p, int left, int right, int top, int bottom, bool raised) {
     const QColor light(255, 255, 255), dark(128, 128, 128);

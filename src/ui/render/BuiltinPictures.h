@@ -96,6 +96,10 @@ constexpr int GRAPH_TAB_STRIPS = 4;
 constexpr int GRAPH_TAB_STRIP_HEIGHT = 23;
 constexpr int GRAPH_TAB_STRIP_STEP = 24; // strip k at y = 24 k
 constexpr int GRAPH_TAB_STEP = 57;       // tab i spans x 57 i + 1 .. 57 i + 56
+constexpr int GRAPH_TAB_WIDTH = 56;      // the lowered tab's width; the raised one is wider
+// A tab's light left edge and its shadow and black right edge.
+constexpr int GRAPH_TAB_BORDER_LEFT = 1;
+constexpr int GRAPH_TAB_BORDER_RIGHT = 2;
 
 constexpr int ABOUT_WIDTH = 350;
 constexpr int ABOUT_HEIGHT = 285;

@@ -127,7 +127,25 @@ DrawingTools CreateDrawingTools(const GameRecord& rec) {
     }
     t.seaBrush = QBrush(QColor::fromRgb(SEA_RGB));
     t.outlinePen = QPen(QColor::fromRgb(WHITE_RGB), OUTLINE_PEN_WIDTH);
+    t.outlinePenDark = QPen(QColor::fromRgb(OUTLINE_DARK_RGB), OUTLINE_PEN_WIDTH);
     return t;
+}
+
+double RelativeLuminance(QColor colour) {
+    // The sRGB transfer curve: linear below the knee, a 2.4 power above.
+    constexpr double KNEE = 0.04045, LINEAR_SLOPE = 12.92, OFFSET = 0.055, GAMMA = 2.4;
+    constexpr double WEIGHT_RED = 0.2126, WEIGHT_GREEN = 0.7152, WEIGHT_BLUE = 0.0722;
+    auto linear = [](int component) {
+        const double c = component / 255.0;
+        return c <= KNEE ? c / LINEAR_SLOPE : std::pow((c + OFFSET) / (1.0 + OFFSET), GAMMA);
+    };
+    return WEIGHT_RED * linear(colour.red()) + WEIGHT_GREEN * linear(colour.green()) +
+           WEIGHT_BLUE * linear(colour.blue());
+}
+
+const QPen& OutlinePenFor(const DrawingTools& tools, QColor provinceColour) {
+    return RelativeLuminance(provinceColour) > OUTLINE_LIGHT_LUMINANCE ? tools.outlinePenDark
+                                                                       : tools.outlinePen;
 }
 
 bool ImageSet::CreateWindowImages() {
@@ -267,6 +285,18 @@ void DrawTextTop(QPainter& painter, int x, int y, const QString& text, TextAlign
     else if (align == TextAlign::Right)
         left = x - fm.horizontalAdvance(text);
     painter.drawText(left, y + fm.ascent(), text);
+}
+
+QFont FitFontToWidth(QFont font, const QString& text, int width) {
+    constexpr int UNSTRETCHED = 100;
+    auto fits = [&] { return QFontMetrics(font).horizontalAdvance(text) <= width; };
+    for (int stretch = UNSTRETCHED; !fits() && stretch > FIT_STRETCH_MIN;) {
+        stretch = std::max(FIT_STRETCH_MIN, stretch - FIT_STRETCH_STEP);
+        font.setStretch(stretch);
+    }
+    while (!fits() && font.pixelSize() > FIT_SMALLEST_PX)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
 }
 
 QString TextString(const char* text) {

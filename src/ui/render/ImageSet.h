@@ -64,6 +64,13 @@ constexpr QRgb SEA_RGB = 0xff0000c0;        // RGB(0, 0, 192): minimap sea
 constexpr QRgb PANEL_GREY_RGB = 0xffc0c0c0; // RGB(192, 192, 192): box faces
 constexpr QRgb BLACK_RGB = 0xff000000;
 constexpr QRgb WHITE_RGB = 0xffffffff;
+// The selected province's outline is white; on a side colour this light
+// (relative luminance 0..1, as for screen contrast) a white line hardly
+// shows (less than about 1.9 : 1 against it), so it is drawn dark instead.
+constexpr double OUTLINE_LIGHT_LUMINANCE = 0.5;
+// The dark outline: near black, so that it stands out from light land and
+// can still be told from the one-pixel black rim of the hexes.
+constexpr QRgb OUTLINE_DARK_RGB = 0xff202020;
 
 // Fonts by the height of the character cell in pixels and the weight.
 struct FontSet {
@@ -87,8 +94,14 @@ struct DrawingTools {
     std::array<QPen, MAX_COLOURS> pens{}; // 3 pixels wide, for the graphs
     QBrush seaBrush;                      // RGB(0, 0, 192)
     QPen outlinePen;                      // white, 2 pixels wide
+    QPen outlinePenDark;                  // OUTLINE_DARK_RGB, 2 pixels wide
 };
 DrawingTools CreateDrawingTools(const GameRecord& rec);
+// Relative luminance 0..1 of a colour (sRGB components linearised).
+double RelativeLuminance(QColor colour);
+// The outline pen for a province of this colour: the white one, or the
+// dark one where the colour is too light for white to show.
+const QPen& OutlinePenFor(const DrawingTools& tools, QColor provinceColour);
 
 struct ImageSet {
     // Made at window creation.
@@ -139,6 +152,14 @@ void DrawSea(QImage& target, const QImage& sheet, SharedRandom& random);
 // left edge, the centre or the right edge.
 enum class TextAlign { Left, Centre, Right };
 void DrawTextTop(QPainter& painter, int x, int y, const QString& text, TextAlign align);
+// The font for a caption that must fit a width (a button, a tab): the font
+// itself when the text fits, else first narrowed (down to FIT_STRETCH_MIN
+// per cent of its width, which keeps the letters' height), then set
+// smaller, down to FIT_SMALLEST_PX.
+constexpr int FIT_STRETCH_MIN = 80;
+constexpr int FIT_STRETCH_STEP = 5;
+constexpr int FIT_SMALLEST_PX = 7;
+QFont FitFontToWidth(QFont font, const QString& text, int width);
 // A text of the language file as a QString (our language files are UTF-8).
 QString TextString(const char* text);
 

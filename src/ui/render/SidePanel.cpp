@@ -67,11 +67,11 @@ constexpr int LEGEND_TEXT_DY = 6;
 // End-turn caption and timer.
 constexpr int END_TURN_TEXT = 1004;
 constexpr int CAPTION_NORMAL_RIGHT = 45, CAPTION_NORMAL_BOTTOM = 23;
-// Room kept free between the caption and each side of the button.
-constexpr int CAPTION_MARGIN = 4;
-constexpr int CAPTION_SMALLEST_PX = 7;
-constexpr int CAPTION_BEVEL = 3;
 constexpr int CAPTION_DOWN_RIGHT = 44, CAPTION_DOWN_BOTTOM = 22;
+// The button's frame and bevel are at most this wide on either side; the
+// caption keeps CAPTION_MARGIN free pixels inside them in every state.
+constexpr int CAPTION_BEVEL = 3;
+constexpr int CAPTION_MARGIN = 3;
 constexpr QRgb DISABLED_TEXT_RGB = 0xff808080;
 constexpr int SHOW_SECONDS_BELOW = 61;
 constexpr int TIMER_NUMBER_RIGHT = 111, TIMER_NUMBER_BOTTOM = 31;
@@ -149,6 +149,19 @@ QString NameOf(const GameRecord& rec, int colour) {
 
 QRect EndTurnButtonRect(int W, int H) {
     return {W - END_TURN_RIGHT, H - END_TURN_BOTTOM, BUTTON_WIDTH, BUTTON_HEIGHT};
+}
+
+QRect EndTurnCaptionSpan(int W, int H) {
+    constexpr int inset = CAPTION_BEVEL + CAPTION_MARGIN;
+    return EndTurnButtonRect(W, H).adjusted(inset, 0, -inset, 0);
+}
+
+int EndTurnCaptionRoom(int W, int H) {
+    const QRect span = EndTurnCaptionSpan(W, H);
+    int half = span.width();
+    for (const int centre : {W - CAPTION_NORMAL_RIGHT, W - CAPTION_DOWN_RIGHT})
+        half = std::min({half, centre - span.left(), span.right() + 1 - centre});
+    return 2 * std::max(0, half);
 }
 
 QRect TimerRect(int W, int H) {
@@ -460,13 +473,10 @@ void SidePanel::DrawEndTurnAndTimer(QImage& target, int W, int H) {
     {
         QPainter p(&target);
         const QString caption = Text(game_, END_TURN_TEXT);
-        // A caption too wide for the button (a long translation) is set
-        // smaller so that it stays clear of the button's bevel.
-        QFont font = fonts_.fontSmall;
-        while (font.pixelSize() > CAPTION_SMALLEST_PX &&
-               QFontMetrics(font).horizontalAdvance(caption) > BUTTON_WIDTH - 2 * CAPTION_MARGIN)
-            font.setPixelSize(font.pixelSize() - 1);
-        p.setFont(font);
+        // A caption too wide for the button (a long translation) is fitted
+        // to the room left and right of its centre, the same in every state
+        // (the pressed caption sits one pixel to the right).
+        p.setFont(FitFontToWidth(fonts_.fontSmall, caption, EndTurnCaptionRoom(W, H)));
         // One that is too wide even then is cut at the bevel.
         p.setClipRect(button.adjusted(CAPTION_BEVEL, 0, -CAPTION_BEVEL, 0));
         if (state == EndTurnState::Normal) {

@@ -56,6 +56,11 @@ inline QRect LegendBoxRect(int W) {
     return {W - PANEL_RIGHT, LEGEND_BOX_Y, PANEL_WIDTH, LEGEND_BOX_HEIGHT};
 }
 QRect EndTurnButtonRect(int W, int H);
+// The widest End-turn caption that keeps its margin inside the bevel in the
+// normal and the pressed state; the inner span of the button (inside its
+// bevel, with the margin) in window coordinates.
+int EndTurnCaptionRoom(int W, int H);
+QRect EndTurnCaptionSpan(int W, int H);
 QRect TimerRect(int W, int H);
 
 // The start screen: four bands of 117 islands in three rows of 39.

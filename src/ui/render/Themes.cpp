@@ -207,6 +207,13 @@ int LoadTheme(Game& game, const ThemeList& list, int n, Theme& inUse, const Them
         return 0;
     }
 
+    // The line warnings of this file, capped.
+    int warned = 0;
+    const ThemeWarning capped = [&](const std::string& text, const std::string& caption) {
+        if (warn && warned < THEME_WARNINGS_SHOWN) warn(text, caption);
+        ++warned;
+    };
+
     // A fresh record; colours the file does not give stay those of the
     // theme used before.
     Theme fresh;
@@ -218,12 +225,17 @@ int LoadTheme(Game& game, const ThemeList& list, int n, Theme& inUse, const Them
         QImage sheet;
         if (IsPlainFileName(name)) sheet = LoadSpriteSheet(path);
         if (sheet.isNull()) {
-            if (warn) warn(path, game.TextOf(TEXT_GRAPHICS_NOT_LOADED));
+            capped(path, game.TextOf(TEXT_GRAPHICS_NOT_LOADED));
             return;
         }
         fresh.spriteSheet = sheet; // a later graphics line replaces an earlier one
     };
-    ReadThemeText(bytes, fresh, graphics, warn);
+    ReadThemeText(bytes, fresh, graphics, capped);
+    if (warn && warned > THEME_WARNINGS_SHOWN) {
+        std::string message = THEME_MORE_WARNINGS_TEXT;
+        message.replace(message.find("%d"), 2, std::to_string(warned - THEME_WARNINGS_SHOWN));
+        warn(message, THEME_WARNING_CAPTION);
+    }
     if (fresh.spriteSheet.isNull()) return 0;
 
     inUse = std::move(fresh);

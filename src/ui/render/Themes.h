@@ -50,6 +50,13 @@ constexpr int TEXT_GRAPHICS_NOT_LOADED = 6015; // caption: a sprite sheet that c
 // The fixed texts of the unknown-tag warning.
 constexpr const char* THEME_UNKNOWN_TAG_TEXT = "The tag %s= isn't a recognized tag";
 constexpr const char* THEME_WARNING_CAPTION = "Warning";
+// Every warning is a modal box: a damaged theme with thousands of unknown
+// tags (or failing "graphics" lines) would hold the program for thousands
+// of clicks. One loading of a theme shows this many, then one box saying
+// how many more there were (%d).
+constexpr int THEME_WARNINGS_SHOWN = 5;
+constexpr const char* THEME_MORE_WARNINGS_TEXT =
+    "There were %d more warnings about this theme file; they were not shown.";
 
 constexpr int THEME_COLOURS = 6;
 
@@ -103,6 +110,8 @@ QImage LoadSpriteSheet(const std::string& path);
 // failure shows its path with caption text 6015).
 // The caller then hands inUse.spriteSheet to the renderer and remakes the
 // drawing tools (and redraws the board when a game is in progress).
+// The warnings of the file's lines go to warn, the first THEME_WARNINGS_SHOWN
+// of them, then one with the count of the rest.
 int LoadTheme(Game& game, const ThemeList& list, int n, Theme& inUse, const ThemeWarning& warn);
 
 // A ThemeWarning that shows a QMessageBox warning over parent.

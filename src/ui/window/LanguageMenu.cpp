@@ -8,8 +8,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -69,8 +69,9 @@ bool InstallQtTranslation(const std::string& languageName) {
 }
 
 QString NoLanguageAddress(const QString& programFolder, const char* pageName) {
-    return QString::fromStdString(SiteAddress(programFolder.toStdString())) +
-           QLatin1String(pageName);
+    // No language is known yet: the English help pages stand in for a site.
+    return PageAddress(QFile::encodeName(programFolder).toStdString(), DEFAULT_LANGUAGE, pageName)
+        .toString();
 }
 
 void AskForLanguageFiles(QWidget* window, const QString& programFolder, const char* pageName) {
@@ -78,8 +79,10 @@ void AskForLanguageFiles(QWidget* window, const QString& programFolder, const ch
     const QString pattern =
         programFolder + QLatin1String(LANGUAGES_FOLDER) + QLatin1String(LANGUAGE_PATTERN);
     if (QMessageBox::question(window, pattern, NoLanguageQuestion(address),
-                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
-        QDesktopServices::openUrl(QUrl(address));
+                              QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
+        const TextTable none; // no language file: the message is in English
+        OpenAddress(window, none, QUrl(address));
+    }
 }
 
 void FillLanguageMenu(QMenu* menu, const LanguageTable& table, int placeholder) {

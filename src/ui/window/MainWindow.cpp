@@ -5,6 +5,7 @@
 #include "flow/Timers.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
+#include "model/Limits.h"
 #include "model/TextTable.h"
 #include "ui/dialogs/ColourChooser.h"
 #include "ui/dialogs/MapEditor.h"
@@ -13,12 +14,15 @@
 #include "ui/help/TutorialDialog.h"
 #include "ui/help/WebPages.h"
 #include "ui/window/Menus.h"
+#include "ui/window/WindowGeometry.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QUrl>
 
@@ -42,6 +47,10 @@ constexpr const char* NO_MEMORY_FOR_BITMAPS =
     "playing the game...";
 constexpr const char* NO_MEMORY_FOR_ISLAND = "There wasn't enough memory to create the bitmaps!";
 constexpr const char* NO_MEMORY_CAPTION = "Oh dear...";
+// A close asked for by the system turns down open modal windows for at
+// most this many turns of the event loop (one may open another), then
+// writes the files whatever is still open.
+constexpr int CLOSE_MODAL_WAITS = 20;
 // The work area assumed when the window is on no screen (a headless run).
 constexpr int FALLBACK_WORK_WIDTH = 1024;
 constexpr int FALLBACK_WORK_HEIGHT = 768;
@@ -64,30 +73,55 @@ BoardWidget::BoardWidget(MainWindow& window) : QWidget(&window), window_(window)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+void BoardWidget::SetZoom(int zoom) {
+    zoom_ = std::clamp(zoom, ZOOM_MIN, ZOOM_MAX);
+    setMaximumSize(ScaledSize(QSize(BOARD_PICTURE_WIDTH, BOARD_PICTURE_HEIGHT), Scale()));
+}
+
+qreal BoardWidget::Scale() const {
+    return ZoomScale(zoom_, devicePixelRatioF());
+}
+
+QRect BoardWidget::WidgetAreaOf(const QRect& picture) const {
+    return PictureToWidget(picture, Scale());
+}
+
 void BoardWidget::paintEvent(QPaintEvent* event) {
-    // Painting only copies out of the finished picture.
+    // Painting only copies out of the finished picture, enlarged by the
+    // zoom without smoothing.
     QPainter p(this);
-    const QRect r = event->rect();
-    p.drawImage(r.topLeft(), window_.Renderer().Screen(), r);
+    const QRect dirty = event->rect();
+    const qreal scale = Scale();
+    const QImage& screen = window_.Renderer().Screen();
+    const QRect shown(0, 0, window_.GameState().iClientWidth, window_.GameState().iClientHeight);
+    const QRect source = WidgetToPictureRect(dirty, scale).intersected(shown);
+    // A strip narrower than one enlarged pixel at the right or bottom edge.
+    if (!PictureToWidget(shown, scale).contains(dirty)) p.fillRect(dirty, Qt::black);
+    if (source.isEmpty()) return;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.scale(scale, scale);
+    p.drawImage(source.topLeft(), screen, source);
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = WidgetToPicture(event->position(), Scale());
     window_.BoardPress(event->button(), p.x(), p.y());
 }
 
 void BoardWidget::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = WidgetToPicture(event->position(), Scale());
     window_.BoardRelease(event->button(), p.x(), p.y());
 }
 
 void BoardWidget::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = WidgetToPicture(event->position(), Scale());
     window_.BoardMove(p.x(), p.y());
 }
 
 void BoardWidget::resizeEvent(QResizeEvent*) {
-    window_.BoardResized(width(), height());
+    // The client size in picture pixels: what the game's view works with.
+    const QPoint size = WidgetToPicture(QPointF(width(), height()), Scale());
+    window_.BoardResized(size.x(), size.y());
 }
 
 // ---- The window ----
@@ -100,7 +134,7 @@ MainWindow::MainWindow(Game& game) : game_(game), session_(game), renderer_(game
     board_ = new BoardWidget(*this);
     setCentralWidget(board_);
     renderer_.invalidate = [this](const QRect& area) {
-        if (board_) board_->repaint(area);
+        if (board_) board_->repaint(board_->WidgetAreaOf(area));
     };
     front_->showArrow = [this] { board_->setCursor(Qt::ArrowCursor); };
     front_->refreshGraphs = [this] {
@@ -124,6 +158,21 @@ MainWindow::MainWindow(Game& game) : game_(game), session_(game), renderer_(game
         const int command = a.command;
         connect(shortcut, &QShortcut::activated, this, [this, command] { RunCommand(command); });
     }
+    // The end of the desktop session: the session manager asks for the data
+    // first (the files are written; the session may still go on), and the
+    // program quits after. A quit that comes some other way writes them too.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+        if (!started_ || closing_) return;
+        RememberWindowRect();
+        front_->SetUnattended(true);
+        WriteFilesAtClose();
+        front_->SetUnattended(false);
+    });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!started_ || closing_) return;
+        front_->SetUnattended(true);
+        FinishClose();
+    });
 }
 
 MainWindow::~MainWindow() {
@@ -225,6 +274,8 @@ void MainWindow::UpdateMenu(int position) {
         tick(CMD_SHOW_WARNING, game_.options.showWarning != 0);
         tick(CMD_SHOW_TIPS, game_.options.showTips != 0);
         tick(CMD_SHOW_GRAPHS, GraphsOpen());
+        for (int z = ZOOM_MIN; z <= ZOOM_MAX; ++z)
+            tick(CMD_ZOOM_1X + (z - ZOOM_MIN), z == Zoom());
         for (int s = 0; s < SCHEME_COUNT; ++s) {
             const int command = SchemeCommand(s);
             tick(command, s == ValidScheme(game_.options.colourScheme));
@@ -284,7 +335,7 @@ void MainWindow::RunCommand(int command) {
     case CMD_MORE_GAMES:
     case CMD_MORE_THEMES:
     case CMD_MORE_ISLANDS:
-        OpenWebPage(game_, command);
+        OpenWebPage(this, game_, command);
         break;
     case CMD_MAP_EDITOR:
         OpenMapEditor(this, game_, renderer_.Images().spriteSheet);
@@ -306,6 +357,11 @@ void MainWindow::RunCommand(int command) {
     }
     case CMD_CHOOSE_COLOUR:
         ChooseOwnColour(this, game_);
+        break;
+    case CMD_ZOOM_1X:
+    case CMD_ZOOM_2X:
+    case CMD_ZOOM_3X:
+        SetZoom(ZOOM_MIN + (command - CMD_ZOOM_1X));
         break;
     default:
         break;
@@ -382,13 +438,46 @@ void MainWindow::showEvent(QShowEvent* event) {
     ApplySizeLimits();
 }
 
+qreal MainWindow::ScreenRatio() const {
+    return screen() ? screen()->devicePixelRatio() : devicePixelRatioF();
+}
+
+QList<QRect> MainWindow::AvailableAreas() const {
+    QList<QRect> areas;
+    // The window's own screen first: it stands in when the window is on none.
+    if (QScreen* own = screen()) areas.append(own->availableGeometry());
+    for (QScreen* s : QGuiApplication::screens())
+        if (s != screen()) areas.append(s->availableGeometry());
+    if (areas.isEmpty()) areas.append(QRect(0, 0, FALLBACK_WORK_WIDTH, FALLBACK_WORK_HEIGHT));
+    return areas;
+}
+
 void MainWindow::ApplySizeLimits() {
     // Frame sizes are known only once the window manager has framed us.
     const int frameW = std::max(0, frameGeometry().width() - geometry().width());
     const int frameH = std::max(0, frameGeometry().height() - geometry().height());
     const int menuH = menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0;
-    setMinimumSize(std::max(1, MIN_OUTER_WIDTH - frameW), std::max(1, MIN_OUTER_HEIGHT - frameH));
-    setMaximumSize(BOARD_PICTURE_WIDTH, BOARD_PICTURE_HEIGHT + menuH);
+    const SizeLimits limits =
+        WindowSizeLimits(board_->Scale(), QSize(frameW, frameH), menuH, AvailableAreas().first());
+    setMinimumSize(limits.least);
+    setMaximumSize(limits.most);
+}
+
+void MainWindow::SetZoom(int zoom) {
+    zoom = std::clamp(zoom, ZOOM_MIN, ZOOM_MAX);
+    game_.options.zoom = zoom;
+    if (zoom == board_->Zoom()) return;
+    // The same part of the picture stays in view, enlarged or reduced.
+    const QSize client(game_.iClientWidth, game_.iClientHeight);
+    const QSize around = size() - board_->size();
+    board_->SetZoom(zoom);
+    setMinimumSize(1, 1);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(ScaledSize(client, board_->Scale()) + around);
+    ApplySizeLimits();
+    const QRect kept = KeepOnScreen(frameGeometry(), AvailableAreas());
+    if (kept.topLeft() != frameGeometry().topLeft()) move(kept.topLeft());
+    board_->update();
 }
 
 // The extent between two stored window edges, worked out in 64 bits (the
@@ -398,21 +487,40 @@ static int StoredSpan(int32_t from, int32_t to, int limit) {
     return static_cast<int>(std::clamp<int64_t>(span, 1, limit));
 }
 
+// A stored corner far beyond any screen is brought to this much first, so
+// that the rectangle can be held in ints and moved onto a screen.
+static constexpr int STORED_CORNER_LIMIT = 1 << 20;
+
+QRect MainWindow::StoredFrame(int extraWidth, int extraHeight) const {
+    const Options& o = game_.options;
+    const int menuH = menuBar()->sizeHint().height();
+    const QSize most =
+        ScaledSize(QSize(BOARD_PICTURE_WIDTH, BOARD_PICTURE_HEIGHT), board_->Scale());
+    const QRect frame(std::clamp(o.windowLeft, -STORED_CORNER_LIMIT, STORED_CORNER_LIMIT),
+                      std::clamp(o.windowTop, -STORED_CORNER_LIMIT, STORED_CORNER_LIMIT),
+                      StoredSpan(o.windowLeft, o.windowRight, most.width() + extraWidth),
+                      StoredSpan(o.windowTop, o.windowBottom, most.height() + menuH + extraHeight));
+    return KeepOnScreen(frame, AvailableAreas());
+}
+
 void MainWindow::PlaceWindow() {
-    const QRect work = screen() ? screen()->availableGeometry()
-                                : QRect(0, 0, FALLBACK_WORK_WIDTH, FALLBACK_WORK_HEIGHT);
+    board_->SetZoom(ZoomInUse(game_.options.zoom, ScreenRatio()));
+    const QRect work = AvailableAreas().first();
     const int menuH = menuBar()->sizeHint().height();
     const Options& o = game_.options;
     if (o.hasWindowRect && o.windowRight > o.windowLeft && o.windowBottom > o.windowTop) {
-        // The stored rectangle is the outer frame; the frame is added back once shown.
-        move(std::max(0, o.windowLeft), std::max(0, o.windowTop));
-        resize(StoredSpan(o.windowLeft, o.windowRight, BOARD_PICTURE_WIDTH),
-               StoredSpan(o.windowTop, o.windowBottom, BOARD_PICTURE_HEIGHT + menuH));
+        // The stored rectangle is the outer frame; the frame is added back
+        // once shown. It is kept on the available screen area.
+        const QRect frame = StoredFrame(0, 0);
+        move(frame.topLeft());
+        resize(frame.size());
     } else {
-        const int outerW = BOARD_PICTURE_WIDTH, outerH = BOARD_PICTURE_HEIGHT + menuH;
+        const QSize picture =
+            ScaledSize(QSize(BOARD_PICTURE_WIDTH, BOARD_PICTURE_HEIGHT), board_->Scale());
+        const int outerW = std::min(picture.width(), work.width());
+        const int outerH = std::min(picture.height() + menuH, work.height());
         resize(outerW, outerH);
-        move(work.left() + (work.width() - std::min(work.width(), outerW)) / 2,
-             work.top() + (work.height() - std::min(work.height(), outerH)) / 2);
+        move(work.left() + (work.width() - outerW) / 2, work.top() + (work.height() - outerH) / 2);
     }
 }
 
@@ -487,6 +595,9 @@ bool MainWindow::StartUp() {
     sounds_ = MakeSoundPlayer();
     // Initial state and options.
     session_.ReadOptionsAtStart(TickCount());
+    // Each person's turn start writes the current game (a kill costs at
+    // most that turn).
+    game_.iSaveAtPersonTurn = 1;
     PlaceWindow();
     // Themes.
     if (!ListThemesIntoMenu()) return false;
@@ -532,19 +643,13 @@ bool MainWindow::StartUp() {
     // The stored rectangle is the outer frame: once the window manager has
     // framed the window, its frame is taken off the size again.
     if (game_.options.hasWindowRect) {
-        const Options stored = game_.options;
-        QTimer::singleShot(0, this, [this, stored] {
+        QTimer::singleShot(0, this, [this] {
             const int frameW = frameGeometry().width() - geometry().width();
             const int frameH = frameGeometry().height() - geometry().height();
             if (frameW <= 0 && frameH <= 0) return;
-            const int menuH = menuBar()->sizeHint().height();
-            resize(std::max(1, StoredSpan(stored.windowLeft, stored.windowRight,
-                                          BOARD_PICTURE_WIDTH + frameW) -
-                                   frameW),
-                   std::max(1, StoredSpan(stored.windowTop, stored.windowBottom,
-                                          BOARD_PICTURE_HEIGHT + menuH + frameH) -
-                                   frameH));
-            move(std::max(0, stored.windowLeft), std::max(0, stored.windowTop));
+            const QRect frame = StoredFrame(frameW, frameH);
+            resize(std::max(1, frame.width() - frameW), std::max(1, frame.height() - frameH));
+            move(frame.topLeft());
         });
     }
     PostCommand(CMD_ABOUT);
@@ -553,6 +658,15 @@ bool MainWindow::StartUp() {
 
 void MainWindow::WriteFilesAtClose() {
     session_.WriteFilesAtClose();
+}
+
+void MainWindow::FinishClose() {
+    network_->CloseChatWindow();
+    RememberWindowRect();
+    WriteFilesAtClose();
+    network_->Stop();
+    clock_.Stop();
+    closing_ = true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -565,13 +679,32 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    network_->CloseChatWindow();
-    RememberWindowRect();
-    WriteFilesAtClose();
-    network_->Stop();
-    clock_.Stop();
-    closing_ = true;
+    FinishClose();
     event->accept();
+}
+
+void MainWindow::CloseWithoutQuestions() {
+    if (closing_) {
+        QCoreApplication::quit();
+        return;
+    }
+    // A modal window (a question, a dialog) is turned down, as its close box
+    // would; the operation that opened it finishes on the next turns of the
+    // event loop, and the files are then written in a settled state.
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && modalWaits_ < CLOSE_MODAL_WAITS) {
+        ++modalWaits_;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(0, this, &MainWindow::CloseWithoutQuestions);
+        return;
+    }
+    front_->SetUnattended(true);
+    FinishClose();
+    close();
+    QCoreApplication::quit();
 }
 
 } // namespace vell

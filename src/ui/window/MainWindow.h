@@ -34,9 +34,6 @@ namespace vell {
 struct Game;
 class MainWindow;
 
-// The window's outer size is never below this.
-constexpr int MIN_OUTER_WIDTH = 456;
-constexpr int MIN_OUTER_HEIGHT = 456;
 // Menu positions of the menu bar and of the Options menu's submenus.
 constexpr int MENU_FILE = 0, MENU_MOVE = 1, MENU_OPTIONS = 2, MENU_HELP = 3;
 
@@ -45,6 +42,16 @@ constexpr int MENU_FILE = 0, MENU_MOVE = 1, MENU_OPTIONS = 2, MENU_HELP = 3;
 class BoardWidget : public QWidget {
   public:
     explicit BoardWidget(MainWindow& window);
+
+    // The zoom: device pixels per picture pixel (1..ZOOM_MAX). The picture
+    // is shown enlarged without smoothing, and the mouse is mapped back to
+    // picture pixels, so everything behind it works as at 1x.
+    void SetZoom(int zoom);
+    int Zoom() const { return zoom_; }
+    // Logical pixels of this widget per picture pixel.
+    qreal Scale() const;
+    // The widget area that shows a picture rectangle.
+    QRect WidgetAreaOf(const QRect& picture) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +62,7 @@ class BoardWidget : public QWidget {
 
   private:
     MainWindow& window_;
+    int zoom_ = 1;
 };
 
 class MainWindow : public QMainWindow, public BoardSurface {
@@ -89,8 +97,22 @@ class MainWindow : public QMainWindow, public BoardSurface {
     // put a recording one in.
     void SetSoundPlayer(std::unique_ptr<SoundPlayer> player) { sounds_ = std::move(player); }
 
+    // The zoom in use (Options::zoom, else what the screen suggests), and
+    // a new choice: the window keeps showing the same part of the picture.
+    int Zoom() const { return board_ ? board_->Zoom() : 1; }
+    void SetZoom(int zoom);
+    // Start-up's placing of the window: the zoom in use, then the stored
+    // rectangle kept on the available screen area, else the centred default.
+    void PlaceWindow();
+
     // The close sequence's writing of the three files.
     void WriteFilesAtClose();
+    // The close asked for by the system (SIGTERM, SIGINT, SIGHUP, the end
+    // of the desktop session): the close sequence without its questions.
+    // Open modal windows are turned down first, so that the operation that
+    // opened them finishes; then the three files are written, the window
+    // closes and the program ends.
+    void CloseWithoutQuestions();
 
     BoardRenderer& Renderer() { return renderer_; }
     QtFrontEnd& Front() { return *front_; }
@@ -127,7 +149,12 @@ class MainWindow : public QMainWindow, public BoardSurface {
     void Apply(const InputResult& result);
     void RememberWindowRect();
     void ApplySizeLimits();
-    void PlaceWindow();
+    // The available areas of the screens (the work area), or a fallback.
+    QList<QRect> AvailableAreas() const;
+    qreal ScreenRatio() const;
+    // The stored outer rectangle of the options, its size held to what the
+    // window may be (plus a frame of this size), kept on a screen.
+    QRect StoredFrame(int extraWidth, int extraHeight) const;
     void RedrawAfterLookChange(bool newLook);
     void SelectLanguage(int k);
     void SelectTheme(int k);
@@ -140,6 +167,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     // Loads theme n and hands its picture to the renderer; false when it fails.
     bool UseTheme(int n);
 
+    // The close sequence's steps after its questions.
+    void FinishClose();
     void StartChallengeOn(int island);
 
     Game& game_;
@@ -163,6 +192,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     GameClock clock_;
     bool started_ = false;
     bool closing_ = false;
+    // Event-loop turns CloseWithoutQuestions has waited for modal windows.
+    int modalWaits_ = 0;
     // The modeless graphs window while it is open.
     QPointer<GraphsWindow> graphs_;
 };

@@ -44,6 +44,8 @@ const std::vector<MenuDescription>& MainMenus() {
           Item(CMD_SHOW_WARNING, "Show &warning on End Turn", 9305, true),
           Item(CMD_SHOW_TIPS, "&Show tips", 9306, true),
           Item(CMD_SHOW_GRAPHS, "Show &graphs", 9307, true), Separator(),
+          Item(CMD_ZOOM_1X, "Zoom &1x", 9309, true), Item(CMD_ZOOM_2X, "Zoom &2x", 9310, true),
+          Item(CMD_ZOOM_3X, "Zoom &3x", 9311, true), Separator(),
           Item(CMD_CHOOSE_COLOUR, "Choose &my colour...", 9308)}},
         {"&Help",
          TEXT_MENU_HELP,

@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace vell {
 
 QtFrontEnd::QtFrontEnd(Game& game, BoardRenderer& renderer, QWidget* window)
@@ -78,6 +80,12 @@ void QtFrontEnd::PlaySound(Sound sound) {
 }
 
 Answer QtFrontEnd::Ask(const std::string& text, const std::string& caption, Buttons buttons) {
+    if (unattended_) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM_CAPTION, text.c_str());
+        return buttons == Buttons::Ok      ? Answer::Ok
+               : buttons == Buttons::YesNo ? Answer::No
+                                           : Answer::Cancel;
+    }
     const QString title = QString::fromUtf8(caption.empty() ? PROGRAM_CAPTION : caption.c_str());
     return AskWithTexts(window_, game_.texts, QString::fromUtf8(text.c_str()), title, buttons);
 }

@@ -70,6 +70,10 @@ class QtFrontEnd : public FrontEnd {
     void PaletteChanged() { paletteDirty_ = true; }
     // Brings the island picture and the minimaps in step with the board.
     void SyncIsland();
+    // A close asked for by the system: nobody may be waiting for a message
+    // box then (a shutdown would not wait for it). Messages go to standard
+    // error instead and questions get their way out (No, Cancel).
+    void SetUnattended(bool on) { unattended_ = on; }
 
   private:
     Game& game_;
@@ -83,6 +87,7 @@ class QtFrontEnd : public FrontEnd {
     int shownMapColour_ = -1;
     // The Victory dialog's figures go on from the frame they showed last.
     int victoryFrame_ = 0;
+    bool unattended_ = false;
 };
 
 } // namespace vell

@@ -5,6 +5,7 @@
 #include "model/Game.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "protocol/Protocol.h"
 #include "ui/window/MainWindow.h"
 
@@ -79,11 +80,13 @@ int main(int argc, char** argv) {
         return 0;
     single.Listen();
 
-    const QString folder = vell::FindProgramFolder();
-    QApplication::setWindowIcon(ProgramIcon(folder));
-
+    // The folder as bytes: its name need not be valid UTF-8.
     vell::Game game;
-    game.programFolder = folder.toStdString();
+    game.programFolder = vell::EnterProgramFolder();
+    if (game.programFolder.empty()) return 1; // it cannot even be entered
+    QApplication::setWindowIcon(
+        ProgramIcon(QFile::decodeName(QByteArray::fromStdString(game.programFolder))));
+
     vell::MainWindow window(game);
     QObject::connect(&single, &vell::SingleInstance::raiseRequested, &window, [&window] {
         window.showNormal();
@@ -93,6 +96,11 @@ int main(int argc, char** argv) {
     window.Network().SetPort(port);
     QObject::connect(&single, &vell::SingleInstance::permanentServerRequested, &window,
                      [&window] { window.Network().BecomePermanentServer(); });
+    // SIGTERM, SIGINT and SIGHUP close the program in order, writing its
+    // files, instead of losing everything since the last turn start.
+    vell::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &vell::TerminationSignals::terminationRequested, &window,
+                     [&window] { window.CloseWithoutQuestions(); });
     if (!window.StartUp()) return 0;
     if (permanent)
         QTimer::singleShot(0, &window, [&window] { window.Network().BecomePermanentServer(); });

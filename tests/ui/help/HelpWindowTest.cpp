@@ -4,6 +4,7 @@
 // language, and no link that leads nowhere).
 #include "HelpFixture.h"
 
+#include "support/OddFolder.h"
 #include "ui/help/HelpWindow.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -93,6 +95,28 @@ TEST(HelpWindow, ShowsTheContentsAndGoesBackAndForward) {
     EXPECT_TRUE(back->isEnabled());
     back->click();
     EXPECT_TRUE(browser->source().toLocalFile().endsWith("index.html"));
+}
+
+TEST(HelpWindow, LinksWorkInAProgramFolderQtCannotName) {
+    // The program works in such a folder through "./": a link must not be
+    // resolved against an absolute path made from the folder's name.
+    test::OddFolder odd;
+    odd.Copy(SourceData() + "Help", "Help");
+    odd.Enter();
+    TextGame text;
+    text.game.programFolder = "./";
+    HelpWindow window(text.game);
+    window.show();
+    QTextBrowser* browser = window.Browser();
+    EXPECT_EQ(browser->documentTitle(), QStringLiteral("Vell Help"));
+    // Tab to the second link of the bar (Rules) and follow it.
+    browser->setFocus();
+    for (const int key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(browser, &press);
+    }
+    EXPECT_EQ(browser->documentTitle(), QStringLiteral("The rules"));
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Provinces and capitals")));
 }
 
 TEST(HelpWindow, SaysSoWhenThereAreNoPages) {

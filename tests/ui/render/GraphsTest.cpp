@@ -103,6 +103,35 @@ TEST(GraphTabs, ClicksSelectByColumn) {
         EXPECT_EQ(GraphTabAt(c.x, c.y), c.tab) << c.x << "," << c.y;
 }
 
+TEST_F(GraphFixture, TabLabelsKeepAMarginInsideTheirTabs) {
+    // Every label of the shipped languages, on a raised and on a lowered
+    // tab, stays clear of its tab's edges.
+    for (const char* language : {"English", "German"}) {
+        game.texts.LoadLanguageFile(SourceData(), language);
+        game.rec.iDay = 3;
+        for (int raised = 0; raised < GRAPH_MEASURES; ++raised) {
+            game.rec.iGraph = raised;
+            Draw();
+            int outside[GRAPH_MEASURES] = {}, inside[GRAPH_MEASURES] = {};
+            for (int y = 0; y < GRAPH_TAB_STRIP_HEIGHT; ++y)
+                for (int x = 0; x < GRAPH_TABS_WIDTH; ++x) {
+                    const QRgb strip = tabs.pixel(x, raised * GRAPH_TAB_STRIP_STEP + y);
+                    if (image.pixel(GRAPH_TABS_X + x, GRAPH_TABS_Y + y) == strip) continue;
+                    const int tab = std::min(x / GRAPH_TAB_STEP, GRAPH_MEASURES - 1);
+                    const QRect span = GraphTabLabelSpan(tab);
+                    const int at = GRAPH_TABS_X + x;
+                    (at >= span.left() && at <= span.right() ? inside : outside)[tab]++;
+                }
+            for (int tab = 0; tab < GRAPH_MEASURES; ++tab) {
+                const std::string what = std::string(language) + ", tab " + std::to_string(tab) +
+                                         (tab == raised ? " raised" : " lowered");
+                EXPECT_EQ(outside[tab], 0) << what;
+                EXPECT_GT(inside[tab], 0) << what;
+            }
+        }
+    }
+}
+
 TEST_F(GraphFixture, LinesFollowTheHistory) {
     game.rec.iDay = 2;
     // Colour 0 holds 50 hexes, with day 1 missing; colour 1 holds 10.

@@ -222,6 +222,50 @@ TEST(RenderView, OutlineOnlyAlongProvinceEdges) {
     EXPECT_FALSE(WhiteNear(s, 231, 264)); // around the other colour's hex, away from the province
 }
 
+// A province too light for the white outline gets the dark one, in the
+// same place; darker provinces keep the white one.
+TEST(RenderView, OutlineTurnsDarkOnLightProvinces) {
+    struct Case {
+        uint8_t r, g, b;
+        bool dark;
+    };
+    const Case cases[] = {
+        {255, 255, 255, true},  // black and white, colour 1
+        {210, 210, 210, true},  // black and white, colour 2
+        {226, 232, 240, true},  // Nordic, colour 1
+        {255, 255, 0, true},    // yellow
+        {175, 175, 175, false}, // black and white, colour 3
+        {60, 60, 60, false},    // black and white, colour 6
+        {200, 40, 40, false},
+    };
+    auto near = [](const QImage& image, int x, int y, QRgb colour) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (image.pixel(x + dx, y + dy) == colour) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        OutlineFixture f;
+        f.game.rec.bRed[0] = c.r;
+        f.game.rec.bGreen[0] = c.g;
+        f.game.rec.bBlue[0] = c.b;
+        f.renderer->CreateDrawingTools();
+        f.Draw();
+        const QImage& s = f.renderer->Screen();
+        const std::string what =
+            std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+        const QRgb shown = c.dark ? OUTLINE_DARK_RGB : WHITE;
+        const QRgb other = c.dark ? WHITE : OUTLINE_DARK_RGB;
+        for (const QPoint edge : {QPoint(210, 228), QPoint(220, 246), QPoint(210, 276)}) {
+            EXPECT_TRUE(near(s, edge.x(), edge.y(), shown)) << what;
+            if (qRgb(c.r, c.g, c.b) != other) { // white land is white beside any line
+                EXPECT_FALSE(near(s, edge.x(), edge.y(), other)) << what;
+            }
+        }
+        EXPECT_FALSE(near(s, 210, 252, shown)) << what; // inside the province
+    }
+}
+
 TEST(RenderView, NoOutlineWithoutSelectionOrForTheComputer) {
     for (int variant = 0; variant < 3; ++variant) {
         OutlineFixture f;

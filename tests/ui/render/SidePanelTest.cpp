@@ -106,28 +106,48 @@ TEST(EndTurnButton, StateFollowsWhoIsToMoveAndThePress) {
     }
 }
 
-TEST(EndTurnButton, LongCaptionsStayInsideTheBevel) {
-    // Translations of "End turn" can be longer than the 81-pixel button; the
-    // caption must not spill over its left and right edges.
-    for (const char* caption : {"End turn", "Zug beenden", "Terminer le tour maintenant"}) {
-        RenderFixture f;
-        f.game.texts.LoadFromBytes(std::string("1004:") + caption + "\n");
-        f.game.rec.iKind[0] = KIND_PERSON;
-        f.Draw();
-        const QImage& button = f.renderer->Images().endTurnButton;
-        const QRect at = EndTurnButtonRect(800, 580);
-        int changed = 0, inside = 0;
-        for (int y = 0; y < BUTTON_HEIGHT; ++y)
-            for (int x = 0; x < BUTTON_WIDTH; ++x) {
-                const bool differs = f.Screen(at.x() + x, at.y() + y) != button.pixel(x, y);
-                if (x < 3 || x >= BUTTON_WIDTH - 3)
-                    changed += differs;
-                else
-                    inside += differs;
-            }
-        EXPECT_EQ(changed, 0) << caption;
-        EXPECT_GT(inside, 0) << caption; // the caption is drawn at all
-    }
+TEST(EndTurnButton, CaptionsKeepAMarginInsideTheBevel) {
+    // The shipped languages' captions fit with a margin inside the bevel,
+    // released and pressed; one too long even for the smallest font is cut
+    // at the bevel and never spills over the button's edges.
+    struct Case {
+        const char* language; // a shipped language file, or nullptr
+        const char* caption;  // the caption otherwise
+        bool fits;
+    };
+    const Case cases[] = {{"English", nullptr, true},
+                          {"German", nullptr, true},
+                          {nullptr, "Terminer le tour maintenant, s'il vous plait", false}};
+    for (const Case& c : cases)
+        for (const int pressed : {0, 1}) {
+            RenderFixture f;
+            if (c.language)
+                f.game.texts.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", c.language);
+            else
+                f.game.texts.LoadFromBytes(std::string("1004:") + c.caption + "\n");
+            f.game.rec.iKind[0] = KIND_PERSON;
+            f.game.iEndTurnPressed = pressed;
+            f.Draw();
+            const QImage& button = f.renderer->Images().endTurnButton;
+            const int stateY = pressed ? BUTTON_PRESSED_Y : BUTTON_NORMAL_Y;
+            const QRect at = EndTurnButtonRect(800, 580);
+            const QRect span = EndTurnCaptionSpan(800, 580).translated(-at.x(), 0);
+            const int free = c.fits ? span.left() : 3;
+            int outside = 0, inside = 0;
+            for (int y = 0; y < BUTTON_HEIGHT; ++y)
+                for (int x = 0; x < BUTTON_WIDTH; ++x) {
+                    const bool text =
+                        f.Screen(at.x() + x, at.y() + y) != button.pixel(x, stateY + y);
+                    if (x < free || x >= BUTTON_WIDTH - free)
+                        outside += text;
+                    else
+                        inside += text;
+                }
+            const std::string what = std::string(c.language ? c.language : c.caption) +
+                                     (pressed ? ", pressed" : ", released");
+            EXPECT_EQ(outside, 0) << what;
+            EXPECT_GT(inside, 0) << what; // the caption is drawn at all
+        }
 }
 
 TEST(MiniMap, BlockGeometryInSinglePrecisionConstants) {

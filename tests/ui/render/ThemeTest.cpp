@@ -285,6 +285,44 @@ TEST_F(ThemeFolder, MissingColoursKeepThoseOfThePreviousTheme) {
     EXPECT_EQ(game.schemeTable[0][1], (SideColour{40, 50, 60}));
 }
 
+TEST_F(ThemeFolder, ManyWarningsAreCappedWithOneLineForTheRest) {
+    // Thousands of unknown tags and failing pictures must not open thousands
+    // of modal boxes: the first few show, then one says how many more.
+    WriteSheet("Red.png", 140, 280, qRgb(255, 0, 0));
+    struct Case {
+        int unknown, missingPictures;
+        size_t shown; // warnings with the count line
+        const char* more;
+    };
+    const Case cases[] = {
+        {0, 0, 0, nullptr},
+        {THEME_WARNINGS_SHOWN, 0, THEME_WARNINGS_SHOWN, nullptr},
+        {THEME_WARNINGS_SHOWN + 1, 0, THEME_WARNINGS_SHOWN + 1, "1"},
+        {4000, 0, THEME_WARNINGS_SHOWN + 1, "3995"},
+        {2, 2000, THEME_WARNINGS_SHOWN + 1, "1997"},
+    };
+    for (const Case& c : cases) {
+        std::string text = "graphics=Red.png\n";
+        for (int k = 0; k < c.unknown; ++k)
+            text += "tag" + std::to_string(k) + "=x\n";
+        for (int k = 0; k < c.missingPictures; ++k)
+            text += "graphics=Missing.bmp\n";
+        WriteFile(Themes() + "Noisy.skn", text);
+        warnings.clear();
+        ASSERT_EQ(Load({"Noisy.skn"}, "Noisy"), 1) << c.unknown;
+        ASSERT_EQ(warnings.size(), c.shown) << c.unknown;
+        if (c.shown) {
+            EXPECT_EQ(warnings[0].text, "The tag tag0= isn't a recognized tag");
+        }
+        if (c.more) {
+            std::string line = THEME_MORE_WARNINGS_TEXT;
+            line.replace(line.find("%d"), 2, c.more);
+            EXPECT_EQ(warnings.back().text, line) << c.unknown;
+            EXPECT_EQ(warnings.back().caption, THEME_WARNING_CAPTION);
+        }
+    }
+}
+
 TEST_F(ThemeFolder, TwoGraphicsLinesUseTheSecond) {
     WriteSheet("Red.png", 140, 280, qRgb(255, 0, 0));
     WriteSheet("Blue.bmp", 150, 290, qRgb(0, 0, 255));

@@ -49,16 +49,19 @@ TEST(LanguageMenu, MissingLanguagesPageFollowsTheSiteSetting) {
         const char* setting; // nullptr: no setting file
         std::string expected;
     };
+    // Without a site the address is the English help page on language
+    // files (where the help pages belong, in a folder that has none).
     const Case cases[] = {
-        {nullptr, std::string(WEBSITE_ADDRESS) + LANGUAGES_PAGE},
+        {nullptr, "file://%1Help/English/files.html#languages"},
         {"https://games.example.net/vell\n",
          std::string("https://games.example.net/vell/") + LANGUAGES_PAGE},
-        {"not an address\n", std::string(WEBSITE_ADDRESS) + LANGUAGES_PAGE},
+        {"not an address\n", "file://%1Help/English/files.html#languages"},
     };
-    for (const Case& c : cases) {
+    for (Case c : cases) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString folder = dir.path() + "/";
+        c.expected = QString::fromStdString(c.expected).arg(folder).toStdString();
         if (c.setting) {
             QFile f(folder + "WebSite.txt");
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));

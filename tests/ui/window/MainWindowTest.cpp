@@ -22,7 +22,9 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -451,6 +453,166 @@ TEST(MainWindowClose, EveryFileThatCannotBeWrittenIsReportedWithItsReason) {
     EXPECT_EQ(shown[0], QString::fromUtf8(f.game.TextOf(TEXT_SCORES_WRITE_FAILED)) + reason);
     EXPECT_EQ(shown[1], QString::fromUtf8(f.game.TextOf(TEXT_GAME_WRITE_FAILED)) + reason);
     EXPECT_EQ(shown[2], QString::fromUtf8(f.game.TextOf(TEXT_OPTIONS_WRITE_FAILED)) + reason);
+}
+
+} // namespace
+} // namespace vell
+
+namespace vell {
+namespace {
+
+// The window at a zoom: every board pixel shows as zoom x zoom pixels and
+// the mouse is mapped back, so the game sees picture pixels as at 1x.
+struct ZoomFixture : WindowFixture {
+    explicit ZoomFixture(int zoom) {
+        window->Board()->SetZoom(zoom);
+        window->BoardResized(800, 580);
+        game.board = test::MakeBoard({});
+        test::FillRect(game.board, 1, 25, 1, 20, LAND, 0);
+        test::FillRect(game.board, 26, 28, 1, 20, LAND, 1);
+        GameRecord& r = game.rec;
+        r.iColours = 2;
+        r.iKind[0] = KIND_PERSON;
+        r.iKind[1] = KIND_COMPUTER;
+        r.iPlaying = 1;
+        r.iGameOver = 0;
+        r.iCurrentColour = 0;
+        r.iDay = 1;
+        r.iTimeLimit = 0;
+        FindProvinces(game, 0);
+        TakeTurnStartSnapshot(game);
+        window->RenderView(RENDER_ALL);
+    }
+    int z() const { return window->Board()->Zoom(); }
+    Qt::CursorShape CursorAt(QPoint logical) {
+        Move(logical);
+        return window->Board()->cursor().shape();
+    }
+};
+
+TEST(MainWindowZoom, HitTestingAt2xMatches1xForEveryPointOfAPixel) {
+    // The cases of the hit test at 1x (grid points of even and odd columns,
+    // the column edges), tried at every logical point of the enlarged pixel:
+    // the pointing hand shows over the one man on the expected hex only.
+    struct Case {
+        int x, y;     // picture point
+        int col, row; // the hex it hits
+    };
+    const Case cases[] = {
+        {21 * 2, 24 * 3 - 4, 2, 3},
+        {21 * 3, 24 * 3 + 8, 3, 3},
+        {21 * 10, 24 * 7 - 4, 10, 7},
+        {21 * 11, 24 * 7 + 8, 11, 7},
+        {21 * 20, 24 * 12 - 4, 20, 12},
+        {74, 92, 4, 4},
+        {73, 92, 3, 4},
+        {94, 92, 4, 4},
+        {95, 92, 5, 4},
+    };
+    for (const int zoom : {1, 2}) {
+        ZoomFixture f(zoom);
+        for (const Case& c : cases) {
+            const int hex = HexIndex(c.col, c.row);
+            f.game.board[hex].content = MAN1;
+            f.game.board[hex].moved = 0;
+            for (int dy = 0; dy < zoom; ++dy)
+                for (int dx = 0; dx < zoom; ++dx) {
+                    const QPoint at(c.x * zoom + dx, c.y * zoom + dy);
+                    EXPECT_EQ(f.CursorAt(at), Qt::PointingHandCursor)
+                        << zoom << "x at " << c.x << "," << c.y << " +" << dx << "," << dy;
+                }
+            // Half a column further on is another hex (for the centres): no man there.
+            if (HitTestHex(c.x + 11, c.y, 0, 0, 800, 580) != hex) {
+                EXPECT_EQ(f.CursorAt(QPoint((c.x + 11) * zoom, c.y * zoom)), Qt::ArrowCursor)
+                    << zoom << "x beside " << c.x << "," << c.y;
+            }
+            f.game.board[hex].content = LAND;
+        }
+    }
+}
+
+TEST(MainWindowZoom, DraggingKeepsTheTwoPixelThresholdInPicturePixels) {
+    for (const int zoom : {1, 2}) {
+        ZoomFixture f(zoom);
+        const int man = HexIndex(10, 7);
+        f.game.board[man].content = MAN2;
+        f.game.board[man].moved = 0;
+        const QPoint centre(HexPixelX(man) * zoom, HexPixelY(man) * zoom);
+        f.Press(centre);
+        ASSERT_EQ(f.game.rec.iInHand, MAN2) << zoom;
+        // Two picture pixels (and anything short of the third) are no drag.
+        f.Move(centre + QPoint(2 * zoom + zoom - 1, 0));
+        EXPECT_EQ(f.game.iDragMoved, 0) << zoom;
+        f.Move(centre + QPoint(3 * zoom, 0));
+        EXPECT_EQ(f.game.iDragMoved, 1) << zoom;
+        // Dropped back on his own hex: he stands there again.
+        f.Release(centre);
+        EXPECT_EQ(f.game.rec.iInHand, 0) << zoom;
+        EXPECT_EQ(f.game.board[man].content, MAN2) << zoom;
+    }
+}
+
+TEST(MainWindowZoom, The2xPictureIsEveryPixelDoubledWithoutSmoothing) {
+    ZoomFixture f(2);
+    BoardWidget* board = f.window->Board();
+    f.window->setMinimumSize(1, 1);
+    f.window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    f.window->resize(1600, 1160 + f.window->menuBar()->sizeHint().height());
+    f.window->layout()->activate();
+    ASSERT_EQ(board->size(), QSize(1600, 1160));
+    f.window->BoardResized(800, 580);
+    f.window->RenderView(RENDER_ALL);
+    QImage shown(1600, 1160, QImage::Format_RGB32);
+    shown.fill(Qt::magenta);
+    board->render(&shown);
+    const QImage& picture = f.window->Renderer().Screen();
+    int differing = 0;
+    // Probes over the board, the side panel and the End-turn button.
+    for (const QPoint p : {QPoint(0, 0), QPoint(210, 165), QPoint(211, 166), QPoint(400, 290),
+                           QPoint(700, 60), QPoint(720, 300), QPoint(760, 565), QPoint(799, 579)})
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx)
+                differing += shown.pixel(2 * p.x() + dx, 2 * p.y() + dy) != picture.pixel(p);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(f.window->Board()->maximumSize(), QSize(1600, 1160));
+}
+
+TEST(MainWindowZoom, TheOptionsMenuChoosesAndTicksTheZoom) {
+    WindowFixture f;
+    for (const int command : {CMD_ZOOM_2X, CMD_ZOOM_1X, CMD_ZOOM_3X, CMD_ZOOM_2X}) {
+        f.window->RunCommand(command);
+        const int zoom = 1 + (command - CMD_ZOOM_1X);
+        EXPECT_EQ(f.window->Zoom(), zoom);
+        EXPECT_EQ(f.game.options.zoom, zoom); // remembered in Options.dat
+        f.window->UpdateMenu(MENU_OPTIONS);
+        for (const int other : {CMD_ZOOM_1X, CMD_ZOOM_2X, CMD_ZOOM_3X})
+            EXPECT_EQ(f.window->Action(other)->isChecked(), other == command) << other;
+    }
+}
+
+TEST(MainWindowPlace, AStoredRectangleFarOffTheScreenIsBroughtBack) {
+    struct Case {
+        int left, top, right, bottom;
+    };
+    const Case cases[] = {{100000, 50, 100816, 688},
+                          {-90000, -70000, -89184, -69362},
+                          {5, 100000, 821, 100638},
+                          {INT32_MIN + 1, INT32_MIN + 1, INT32_MAX, INT32_MAX}};
+    for (const Case& c : cases) {
+        WindowFixture f;
+        Options& o = f.game.options;
+        o.windowLeft = c.left;
+        o.windowTop = c.top;
+        o.windowRight = c.right;
+        o.windowBottom = c.bottom;
+        o.hasWindowRect = true;
+        f.window->PlaceWindow();
+        const QRect work = f.window->screen()->availableGeometry();
+        const QRect placed = f.window->frameGeometry();
+        EXPECT_TRUE(work.contains(placed.topLeft())) << c.left << "," << c.top;
+        EXPECT_LE(placed.right(), work.right()) << c.left << "," << c.top;
+        EXPECT_LE(placed.bottom(), work.bottom()) << c.left << "," << c.top;
+    }
 }
 
 } // namespace

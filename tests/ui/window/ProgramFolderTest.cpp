@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 namespace vell {
 namespace {
 
@@ -49,6 +53,45 @@ TEST(ProgramFolder, InstalledCopyFillsTheUserFolderWithoutReplacingFiles) {
     EXPECT_EQ(Read(user + "/Options.dat"), "options");
     // A second start copies nothing more.
     EXPECT_EQ(FillMissingFiles(share, user), 0);
+}
+
+// Paths are bytes on Linux: a folder named with byte 0xff (not UTF-8) is
+// found, filled and named exactly, although Qt cannot carry its name.
+TEST(ProgramFolder, FolderNamesThatAreNotUtf8StayAsTheyAre) {
+    namespace fs = std::filesystem;
+    QTemporaryDir dir;
+    const std::string base = QFile::encodeName(dir.path()).toStdString();
+    const std::string odd = base + "/vell-\xff-folder";
+    // Qt cannot remove what it cannot name: the odd folder goes first.
+    struct RemoveAll {
+        std::string path;
+        ~RemoveAll() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } cleanup{odd};
+    struct Case {
+        std::string executable, user, expected;
+    };
+    fs::create_directories(odd + "/bin/Languages");
+    fs::create_directories(odd + "/share/vell/Themes");
+    std::ofstream(odd + "/share/vell/Themes/Medieval.skn") << "installed theme";
+    fs::create_directories(odd + "/installed/bin");
+    fs::rename(odd + "/share", odd + "/installed/share");
+    const Case cases[] = {
+        {odd + "/bin", odd + "/user", odd + "/bin/"},                      // build tree
+        {odd + "/installed/bin", odd + "/home/\xfe", odd + "/home/\xfe/"}, // installed copy
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseProgramFolderAt(c.executable, c.user), c.expected);
+        EXPECT_FALSE(PathPassesThroughQt(c.expected));
+    }
+    std::ifstream copied(odd + "/home/\xfe/Themes/Medieval.skn");
+    std::string text;
+    std::getline(copied, text);
+    EXPECT_EQ(text, "installed theme");
+    EXPECT_EQ(FillMissingFilesAt(odd + "/installed/share/vell", odd + "/home/\xfe"), 0);
+    EXPECT_TRUE(PathPassesThroughQt(base + "/plain/Vell \xc3\xa4/")); // UTF-8 passes
 }
 
 } // namespace
