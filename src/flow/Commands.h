@@ -50,8 +50,6 @@ enum Command : int {
     CMD_MORE_ISLANDS = 40048,
     CMD_MORE_GAMES = 40029,
     CMD_ABOUT = 40042,
-    // The player's own colour for network games (the colour chooser).
-    CMD_CHOOSE_COLOUR = 40064,
     // The zoom of the main window (1x, 2x, 3x), the window's own business.
     CMD_ZOOM_1X = 40070,
     CMD_ZOOM_2X = 40071,

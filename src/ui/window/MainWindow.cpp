@@ -355,9 +355,6 @@ void MainWindow::RunCommand(int command) {
                      renderer_.Images().spriteSheet);
         break;
     }
-    case CMD_CHOOSE_COLOUR:
-        ChooseOwnColour(this, game_);
-        break;
     case CMD_ZOOM_1X:
     case CMD_ZOOM_2X:
     case CMD_ZOOM_3X:
