@@ -99,13 +99,14 @@ void LoggingLobby::Remove() {
 
 void LoggingLobby::Players(const std::string& names, int players, int day) {
     log_("lobby " + Url() + ": players '" + Plain(names) + "' count " + std::to_string(players) +
-         " day " + std::to_string(day) + (client_.InFlight() ? " (dropped: one in flight)" : ""));
+         " day " + std::to_string(day) +
+         (client_.InFlight() ? " (waits for the report in flight)" : ""));
     link_.Players(names, players, day);
 }
 
 void LoggingLobby::Day(int day) {
     log_("lobby " + Url() + ": day " + std::to_string(day) +
-         (client_.InFlight() ? " (dropped: one in flight)" : ""));
+         (client_.InFlight() ? " (waits for the report in flight)" : ""));
     link_.Day(day);
 }
 
