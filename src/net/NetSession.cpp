@@ -1272,7 +1272,11 @@ void NetSession::SendVictory(int colour) {
     if (game_.Hosting()) {
         Emit({EventKind::Victory, NO_CONNECTION, colour, 0, Printable(NameOfColour(colour)),
               BoardDigestText(game_.board)});
-        if (isPublic_) lobby_->Day(0); // back to the waiting room
+        // Back in the waiting room: a program joining now waits for the next
+        // game instead of being sent the finished one, and the lobby hears
+        // day 0 until the next game begins.
+        netGameStarted_ = 0;
+        if (isPublic_) lobby_->Day(0);
     }
 }
 

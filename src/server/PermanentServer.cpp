@@ -99,13 +99,14 @@ void LoggingLobby::Remove() {
 
 void LoggingLobby::Players(const std::string& names, int players, int day) {
     log_("lobby " + Url() + ": players '" + Plain(names) + "' count " + std::to_string(players) +
-         " day " + std::to_string(day) + (client_.InFlight() ? " (dropped: one in flight)" : ""));
+         " day " + std::to_string(day) +
+         (client_.InFlight() ? " (waits for the report in flight)" : ""));
     link_.Players(names, players, day);
 }
 
 void LoggingLobby::Day(int day) {
     log_("lobby " + Url() + ": day " + std::to_string(day) +
-         (client_.InFlight() ? " (dropped: one in flight)" : ""));
+         (client_.InFlight() ? " (waits for the report in flight)" : ""));
     link_.Day(day);
 }
 
@@ -134,10 +135,12 @@ PermanentServer::PermanentServer(const ServerSettings& settings, const std::stri
     clockTimer_.setInterval(CLOCK_TICK_MS);
     policyTimer_.setSingleShot(true);
     drainTimer_.setSingleShot(true);
+    lobbyTimer_.setInterval(static_cast<int>(settings_.lobbyRefreshS * MS_PER_S));
     connect(&stepTimer_, &QTimer::timeout, this, &PermanentServer::OnStepTick);
     connect(&clockTimer_, &QTimer::timeout, this, &PermanentServer::OnClockTick);
     connect(&policyTimer_, &QTimer::timeout, this, &PermanentServer::OnPolicyWake);
     connect(&drainTimer_, &QTimer::timeout, this, &PermanentServer::Finish);
+    connect(&lobbyTimer_, &QTimer::timeout, this, &PermanentServer::OnLobbyRefresh);
     connect(&transport_, &TcpTransport::drained, this, &PermanentServer::Finish);
     connect(&transport_, &TcpTransport::refused, this,
             [this](const QString& address, const QString& reason) {
@@ -233,9 +236,10 @@ bool PermanentServer::Start(std::string* error) {
         lobby_ =
             std::make_unique<LoggingLobby>(url, Port(), [this](const std::string& l) { Log(l); });
         session_->SetLobby(lobby_.get());
-        if (session_->Announce(LOBBY_GAME_NAME))
+        if (session_->Announce(LOBBY_GAME_NAME)) {
             Log("announced on the lobby");
-        else
+            lobbyTimer_.start();
+        } else
             Log("the lobby could not be reached: the server runs unlisted");
     }
     UpdateTimers();
@@ -394,10 +398,20 @@ void PermanentServer::OnPolicyWake() {
     UpdateTimers();
 }
 
+void PermanentServer::OnLobbyRefresh() {
+    if (stopping_ || !session_ || !session_->IsPublic()) {
+        lobbyTimer_.stop();
+        return;
+    }
+    const bool playing = inGame_ && game_.Phase() == SessionPhase::Playing;
+    session_->ReportLobbyDay(playing ? game_.rec.iDay + 1 : 0);
+}
+
 void PermanentServer::Stop(const std::string& why) {
     if (stopping_) return;
     stopping_ = true;
     Log("stopping: " + why);
+    lobbyTimer_.stop();
     UpdateTimers();
     admin_.reset();
     if (session_) session_->StopNetworking();

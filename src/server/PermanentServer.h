@@ -12,7 +12,10 @@
 // - The lobby: with --public the game is announced on the lobby (--lobby
 //   URL, else the program folder's lobby setting) through the lobby client;
 //   every request is logged, and so is a lobby that cannot be reached (the
-//   server then runs unlisted rather than not at all).
+//   server then runs unlisted rather than not at all). While listed, the
+//   day report is repeated every --lobby-refresh seconds so that the lobby
+//   does not drop a server nobody joins as silent (ServerOptions.h); a stop
+//   withdraws the game (the session's StopNetworking).
 #pragma once
 
 #include "model/FrontEnd.h"
@@ -125,6 +128,7 @@ class PermanentServer : public QObject, public net::SessionObserver {
     void OnStepTick();
     void OnClockTick();
     void OnPolicyWake();
+    void OnLobbyRefresh();
     void Finish();
     std::vector<net::ConnectionInfo> Named(const std::string& name) const;
 
@@ -145,7 +149,7 @@ class PermanentServer : public QObject, public net::SessionObserver {
     StartPolicy policy_;
     std::unique_ptr<AdminServer> admin_;
     std::string adminPath_;
-    QTimer stepTimer_, clockTimer_, policyTimer_, drainTimer_;
+    QTimer stepTimer_, clockTimer_, policyTimer_, drainTimer_, lobbyTimer_;
     QElapsedTimer clock_;
     int gamesPlayed_ = 0;
     int accepted_ = 0;

@@ -74,6 +74,8 @@ std::string ParseServerArgs(const std::vector<std::string>& args, ServerSettings
             err = number(0, ISLAND_COUNT - 1, out.island);
         else if (a == "--step-ms")
             err = number(0, SERVER_MAX_STEP_MS, out.stepMs);
+        else if (a == "--lobby-refresh")
+            err = number(1, SERVER_MAX_LOBBY_REFRESH_S, out.lobbyRefreshS);
         else if (a == "--lobby") {
             if (v.empty()) return "--lobby needs an address";
             out.lobbyUrl = v;
@@ -96,8 +98,8 @@ std::string ParseServerArgs(const std::vector<std::string>& args, ServerSettings
 std::string ServerUsage() {
     return "usage: vell-server [--port P] [--colours C] [--level L] [--difficulty D]\n"
            "                   [--time-limit M] [--start-after S] [--min-players N] [--games K]\n"
-           "                   [--public] [--lobby URL] [--admin SOCKET] [--bans FILE]\n"
-           "                   [--island N] [--step-ms MS]\n"
+           "                   [--public] [--lobby URL] [--lobby-refresh S] [--admin SOCKET]\n"
+           "                   [--bans FILE] [--island N] [--step-ms MS]\n"
            "  Hosts network games of Vell as a permanent server, without a window.\n"
            "  --port P         TCP port (default 4873; 0 picks a free port and logs it)\n"
            "  --colours C      colours in play, 2..6 (default 6)\n"
@@ -108,7 +110,10 @@ std::string ServerUsage() {
            "  --min-players N  joined programs needed to start (default 2)\n"
            "  --games K        stop after K games (default: never)\n"
            "  --public         announce the server on the lobby\n"
-           "  --lobby URL      the lobby to announce on\n"
+           "  --lobby URL      the lobby to announce on (default: the Lobby.txt setting of\n"
+           "                   the program folder, else a lobby on this computer)\n"
+           "  --lobby-refresh S  seconds between the reports that keep the listing alive\n"
+           "                   (default 300; the lobby drops a game silent for 30 minutes)\n"
            "  --admin SOCKET   the admin socket (default vell-server-PORT.admin in the\n"
            "                   program folder); see vell-tool admin\n"
            "  --bans FILE      the ban list (default ServerBans.txt in the program folder)\n"

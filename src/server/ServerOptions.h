@@ -27,6 +27,16 @@ constexpr int SERVER_DEFAULT_STEP_MS = 100;
 constexpr int SERVER_MAX_STEP_MS = 10000;
 // Largest --games (far above any sensible run, so a typing slip is caught).
 constexpr int SERVER_MAX_GAMES = 1000000;
+// Seconds between the repeated day reports of a public server. vell-lobby
+// drops a game that has been silent for its stale time (30 minutes unless
+// its operator set another), and a server nobody joins would otherwise send
+// nothing after its announcement. Every 5 minutes gives six reports within
+// that time, so a few lost ones (a report is dropped while another is in
+// flight, and its answer is not read) do not unlist the server.
+constexpr int SERVER_DEFAULT_LOBBY_REFRESH_S = 300;
+// Slowest refresh that may be asked for (--lobby-refresh): a day, longer
+// than any lobby would sensibly keep a silent game.
+constexpr int SERVER_MAX_LOBBY_REFRESH_S = 86400;
 
 struct ServerSettings {
     int port = -1; // -1: the protocol's port; 0: any free port (tests)
@@ -43,6 +53,7 @@ struct ServerSettings {
     std::string adminPath; // empty: beside the program folder's files
     std::string banPath;   // empty: ServerBans.txt in the program folder
     int stepMs = SERVER_DEFAULT_STEP_MS;
+    int lobbyRefreshS = SERVER_DEFAULT_LOBBY_REFRESH_S;
     bool help = false;
 };
 

@@ -2,7 +2,7 @@
 // requests, other methods, slow and idle connections, a flood from one
 // address, pipelined requests; and the program itself: one log line per
 // request, a clean stop on SIGTERM and SIGINT, its defaults and its errors.
-#include "LobbyTestSupport.h"
+#include "support/LobbyTestSupport.h"
 
 #include "lobby/LobbyLimits.h"
 
@@ -236,7 +236,7 @@ TEST_F(LobbyHttpTest, RunsWithoutOptionsAndNamesWhatIsWrong) {
     ASSERT_TRUE(plain.Start({})) << plain.Log();
     EXPECT_EQ(Lobby(plain.Port(), "action=add&name=Home&version=105&permanent=no").status, 200);
     EXPECT_EQ(plain.Stop(), 0);
-    EXPECT_TRUE(std::filesystem::exists(home.Path() + "/.local/share/vell-lobby/lobby.sqlite"))
+    EXPECT_TRUE(std::filesystem::exists(home.File(".local/share/vell-lobby/lobby.sqlite")))
         << plain.Log();
 
     const struct {

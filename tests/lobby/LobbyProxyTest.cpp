@@ -3,7 +3,7 @@
 // host's port is checked at that address, a forged X-Forwarded-For counts
 // neither through the proxy nor from a peer that is not a trusted proxy,
 // and the rate limit holds per forwarded address.
-#include "LobbyTestSupport.h"
+#include "support/LobbyTestSupport.h"
 
 namespace vell::lobby::test {
 namespace {

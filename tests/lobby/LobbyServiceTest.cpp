@@ -3,7 +3,7 @@
 // shape (newest first, at most 64, eight lines a game whatever the names),
 // bad input, silent games dropping out, the check of the host's port,
 // restarts, and two nodes sharing one PostgreSQL database.
-#include "LobbyTestSupport.h"
+#include "support/LobbyTestSupport.h"
 
 #include "lobby/LobbyLimits.h"
 

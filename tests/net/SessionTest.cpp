@@ -313,6 +313,33 @@ TEST_F(NetTest, TheLobbyHearsWhoPlaysAndWhichDay) {
     EXPECT_EQ(got, expected);
 }
 
+TEST_F(NetTest, AfterAVictoryAJoinerWaitsForTheNextGame) {
+    RecordingLobby lobby;
+    MakeHost(NET_PERMANENT);
+    host->session->SetLobby(&lobby);
+    ASSERT_TRUE(host->session->Announce("Permanent server"));
+    Join("Ann", 1);
+    Join("Bob", 2);
+    Start(2, 9);
+    PlayToEnd(MAX_TICKS);
+    ASSERT_EQ(host->game.rec.iGameOver, 1);
+    ASSERT_TRUE(host->game.InWaitingRoom());
+
+    // Between games a program that joins is not sent the finished game: it
+    // waits as before the first one, and the lobby hears day 0.
+    lobby.calls.clear();
+    Program& late = Join("Cid", 3);
+    EXPECT_TRUE(late.session->HostAccepted());
+    EXPECT_EQ(late.session->OwnColour(), -1);
+    EXPECT_TRUE(late.game.InWaitingRoom());
+    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"players Ann, Bob, Cid 4 0"}));
+    // The next game gives it a colour like the others.
+    Start(3, 9);
+    EXPECT_GE(late.session->OwnColour(), 0);
+    EXPECT_FALSE(late.game.InWaitingRoom());
+    host->session->StopNetworking();
+}
+
 TEST_F(NetTest, EverySendAndReceivePassesItsTraceLine) {
     std::vector<std::string> lines;
     protocol::SetNetTraceHook(

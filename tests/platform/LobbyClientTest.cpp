@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 using namespace vell;
 using namespace vell::test;
@@ -336,6 +337,75 @@ TEST_F(LobbyClientTest, SessionLobbyLink) {
         EXPECT_EQ(Fields(lobby.Requests()[i].Query()), Fields(expected[i]));
     ASSERT_EQ(reporter.failures.size(), 1u);
     EXPECT_EQ(reporter.failures[0].text, "Open or forward port 4900.");
+}
+
+TEST_F(LobbyClientTest, SessionLobbyLinkSendsWhatWaitedForTheReportInFlight) {
+    // The client drops a report made while another is in flight; the
+    // session's link keeps the newest players and the newest day report
+    // and sends them (players first) once the one in flight is answered.
+    // A players report carries the day, so it replaces a waiting day; a
+    // remove forgets what waits.
+    LobbyLinkQt link(client);
+    const struct {
+        const char* what;
+        std::function<void()> whileInFlight;
+        std::vector<std::string> after; // the queries after the day=1 in flight
+    } cases[] = {
+        {"players",
+         [&] { link.Players("Anna", 2, 1); },
+         {"action=players&name=Anna&players=2&day=1"}},
+        {"the newest players",
+         [&] {
+             link.Players("Anna", 2, 1);
+             link.Players("Anna, Bo", 3, 1);
+         },
+         {"action=players&name=Anna%2c%20Bo&players=3&day=1"}},
+        {"the newest day",
+         [&] {
+             link.Day(2);
+             link.Day(3);
+         },
+         {"action=day&day=3"}},
+        {"players, then a later day",
+         [&] {
+             link.Players("Anna", 2, 1);
+             link.Day(2);
+         },
+         {"action=players&name=Anna&players=2&day=1", "action=day&day=2"}},
+        {"a day replaced by players",
+         [&] {
+             link.Day(2);
+             link.Players("Anna", 2, 3);
+         },
+         {"action=players&name=Anna&players=2&day=3"}},
+        {"a remove",
+         [&] {
+             link.Players("Anna", 2, 1);
+             link.Remove();
+         },
+         {"action=remove"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = lobby.Requests().size();
+        lobby.Then(CannedAnswer{"", 200, 0, true});
+        link.Day(1);
+        ASSERT_TRUE(lobby.WaitForRequests(before + 1));
+        ASSERT_TRUE(client.InFlight());
+        c.whileInFlight();
+        lobby.Release();
+        QElapsedTimer t;
+        t.start();
+        while ((client.InFlight() || link.Waiting()) && t.elapsed() < FAKE_LOBBY_WAIT_MS)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Every request made has been answered, so the lobby has seen them all.
+        ASSERT_FALSE(client.InFlight() || link.Waiting());
+        EXPECT_EQ(lobby.Requests()[before].Query(), "action=day&day=1");
+        ASSERT_EQ(lobby.Requests().size(), before + 1 + c.after.size());
+        for (size_t i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(Fields(lobby.Requests()[before + 1 + i].Query()), Fields(c.after[i]));
+    }
+    EXPECT_TRUE(reporter.failures.empty());
 }
 
 TEST_F(LobbyClientTest, LocalLobbyBypassesTheSystemProxy) {

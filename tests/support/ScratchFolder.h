@@ -31,6 +31,7 @@ class ScratchFolder {
 
     const std::string& Path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + name; }
+    std::string File(const std::string& name) const { return path_ + name; }
     // Names of the entries of the folder, for spotting stray temporary files.
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;

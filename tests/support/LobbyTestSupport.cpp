@@ -1,5 +1,5 @@
 // Shared parts of the lobby tests: see LobbyTestSupport.h.
-#include "LobbyTestSupport.h"
+#include "support/LobbyTestSupport.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -87,22 +87,6 @@ std::string ReadFile(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-ScratchFolder::ScratchFolder() {
-    std::string pattern = testing::TempDir() + "vell-lobby-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const char* made = mkdtemp(buffer.data());
-    EXPECT_NE(made, nullptr);
-    path_ = buffer.data();
-    // Others (the user a throwaway server runs as) may pass through it.
-    chmod(path_.c_str(), 0755);
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 std::string HttpResult::Header(const std::string& lowerName) const {
@@ -345,6 +329,8 @@ bool ThrowawayPostgres::Start(std::string* why, bool* missing) {
 
     const std::string data = scratch_.File("data");
     const std::string socket = scratch_.File("socket");
+    // The user the server runs as (below) must pass through the scratch folder.
+    chmod(scratch_.Path().c_str(), 0755);
     mkdir(data.c_str(), 0700);
     mkdir(socket.c_str(), 0700);
     std::vector<std::string> prefix;
@@ -410,7 +396,8 @@ bool ThrowawayNginx::Start(int upstreamPort, std::string* why, bool* missing) {
         *why = "nginx is not installed (Debian package nginx-light)";
         return false;
     }
-    const std::string dir = scratch_.Path();
+    // The folder without its closing '/': the paths below add their own.
+    const std::string dir = scratch_.Path().substr(0, scratch_.Path().size() - 1);
     port_ = FreePort();
     std::ofstream conf(scratch_.File("nginx.conf"));
     conf << "daemon off;\nmaster_process off;\nworker_processes 1;\n"

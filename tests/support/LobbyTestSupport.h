@@ -1,10 +1,15 @@
-// Shared parts of the lobby tests: a scratch folder, a plain HTTP client on
-// POSIX sockets that can send from any loopback address (127.0.0.N stands
-// for a different host each), the vell-lobby program started as a child
-// process with its log in the scratch folder, a listening "host" port, a
-// throwaway PostgreSQL server on a Unix socket and a throwaway nginx.
-// Everything talks to loopback only and waits with a deadline.
+// Shared parts of the tests that run the lobby service (tests/lobby and
+// the permanent server's lobby test of tests/server): a plain HTTP client
+// on POSIX sockets that can send from any loopback address (127.0.0.N
+// stands for a different host each), the vell-lobby program started as a
+// child process with its log in a scratch folder, a listening "host" port,
+// a throwaway PostgreSQL server on a Unix socket and a throwaway nginx.
+// Everything talks to loopback only and waits with a deadline. The test
+// executable defines VELL_LOBBY_PROGRAM (the vell-lobby of the build) and
+// VELL_SOURCE_DIR.
 #pragma once
+
+#include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +25,7 @@ constexpr int HTTP_TEST_TIMEOUT_MS = 5000;
 // How long the program may take to start listening or to stop.
 constexpr int PROGRAM_TIMEOUT_MS = 15000;
 
-// A fresh folder, removed with everything in it at the end.
-class ScratchFolder {
-  public:
-    ScratchFolder();
-    ~ScratchFolder();
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
+using vell::test::ScratchFolder;
 
 struct HttpResult {
     bool answered = false; // a whole reply came back
