@@ -749,13 +749,13 @@ std::vector<ConnectionInfo> NetSession::Connections() const {
 
 // ---- Starting a game ----
 
-bool NetSession::StartNetworkGame(bool chooseIsland) {
+bool NetSession::StartNetworkGame(bool chooseIsland, std::optional<uint32_t> tickCount) {
     Busy busy(*this);
     if (!game_.Hosting()) return false;
     const bool permanent = game_.iNetworkStatus == NET_PERMANENT;
     GameRecord rec = game_.rec;
     SharedRandom& random = game_.random;
-    random.Seed(static_cast<uint32_t>(nowMs_));
+    random.Seed(tickCount ? *tickCount : static_cast<uint32_t>(nowMs_));
     if (permanent && chooseIsland) rec.iIsland = random.Next() % (ISLAND_COUNT - 1);
     rec.iColours = std::clamp(rec.iColours, MIN_COLOURS, MAX_COLOURS);
     const int n = rec.iColours;

@@ -92,6 +92,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,8 +176,11 @@ class NetSession : public NetworkLink, public TransportEvents {
     // The host's start of a game from the settings in game.rec; false (and
     // nothing changed) when not hosting or when the island cannot be made.
     // A permanent server draws the island at random unless chooseIsland
-    // is false (then game.rec.iIsland or szMapName is used as set).
-    bool StartNetworkGame(bool chooseIsland = true);
+    // is false (then game.rec.iIsland or szMapName is used as set). The
+    // shared generator is seeded from `tickCount` (the program's millisecond
+    // clock, which differs from run to run); without one, from the time the
+    // session last ticked (deterministic, for tests).
+    bool StartNetworkGame(bool chooseIsland = true, std::optional<uint32_t> tickCount = {});
     void UpdateLobbyPlayers();
 
     // Time limits of connections; nowMs from any steady clock.

@@ -11,6 +11,7 @@
 #include "protocol/Protocol.h"
 #include "server/AdminProtocol.h"
 
+#include <QDateTime>
 #include <QHostAddress>
 #include <QNetworkInterface>
 
@@ -337,7 +338,8 @@ void PermanentServer::StartGame(const std::string& why) {
     if (settings_.island >= 0) rec.iIsland = settings_.island;
     Log("starting a game (" + why + ") with " + std::to_string(AcceptedCount()) +
         " joined programs");
-    if (!session_->StartNetworkGame(settings_.island < 0)) {
+    if (!session_->StartNetworkGame(settings_.island < 0,
+                                    static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch()))) {
         Log("the game could not be started; trying again after the quiet period");
         policy_.GameEnded(AcceptedCount(), Now());
         UpdateTimers();

@@ -339,7 +339,7 @@ void NetworkPlay::Begin() {
         // The settings it produced go into the record; the session gives
         // out the colours and makes the island.
         ApplySetup(chosen, game_.rec);
-        if (session_->StartNetworkGame()) {
+        if (session_->StartNetworkGame(true, TickCount())) {
             CloseWaitingDialog();
             return;
         }
