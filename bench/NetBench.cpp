@@ -20,6 +20,7 @@
 #include "net/NetSession.h"
 #include "protocol/Messages.h"
 
+#include "BenchBoards.h"
 #include "BenchReference.h"
 
 #include <benchmark/benchmark.h>
@@ -34,11 +35,6 @@ using namespace vell;
 using namespace vell::bench;
 using namespace vell::protocol;
 
-// The island with the most land the generator makes.
-constexpr int FULL_ISLAND = ISLAND_COUNT - 1;
-// Every MAN_EVERY-th plain land hex gets a man, every CASTLE_EVERY-th a castle.
-constexpr int MAN_EVERY = 5;
-constexpr int CASTLE_EVERY = 17;
 // Goals, in picture copies.
 constexpr double WORLD_GOAL = 0.2;
 constexpr double CHANGE_HEX_GOAL = 0.02;
@@ -47,24 +43,13 @@ constexpr int OTHER_PROGRAMS = 5;
 // Messages sent between two windows of the host's flood limit.
 constexpr size_t BUDGET_SLICE = net::MESSAGE_BUDGET / 2;
 
+// The shared board after its province pass, with a treasury in every
+// capital: what a whole-world message of a game in progress carries.
 const Board& FullBoard() {
     static const Board board = [] {
-        Board b{};
-        GenerateIsland(b, FULL_ISLAND);
+        Board b = SharedOutBoard();
         for (Hex& h : b)
             if (h.content == SEA) h.colour = NO_COLOUR;
-        const int32_t kinds[MAX_COLOURS] = {KIND_COMPUTER, KIND_COMPUTER, KIND_COMPUTER,
-                                            KIND_COMPUTER, KIND_COMPUTER, KIND_COMPUTER};
-        ShareOutIsland(0, b, kinds);
-        int placed = 0;
-        for (int i = 0; i < BOARD_SIZE; ++i) {
-            Hex& h = b[i];
-            if (h.content != LAND) continue;
-            if (i % CASTLE_EVERY == 0)
-                h.content = CASTLE;
-            else if (i % MAN_EVERY == 0)
-                h.content = static_cast<int16_t>(MAN1 + placed++ % MAX_STRENGTH);
-        }
         ProvinceTable provinces{};
         FindProvinces(b, provinces, nullptr, 0);
         for (Hex& h : b)
