@@ -353,16 +353,11 @@ void NetworkPlay::CancelHosting() {
         const Answer a = AskQuestion(game_, game_.TextOf(TEXT_ASK_STOP_HOSTING), Buttons::YesNo);
         if (a == Answer::No) return;
     }
-    const bool won = game_.rec.iGameOver == 1;
-    Stop();
-    if (won) {
-        game_.rec.iPlaying = 0;
-        game_.front->DrawStartScreen(game_.iChallengeIsland);
-        UpdateTitle(game_);
-    }
+    CancelJoined();
 }
 
 void NetworkPlay::CancelJoined() {
+    // Leaving a waiting room after a finished game goes back to the start screen.
     const bool won = game_.rec.iGameOver == 1;
     Stop();
     if (won) {
