@@ -8,12 +8,11 @@
 #include "model/Board.h"
 #include "model/Constants.h"
 #include "net/NetId.h"
+#include "platform/LocalAddress.h"
 #include "protocol/Protocol.h"
 #include "server/AdminProtocol.h"
 
 #include <QDateTime>
-#include <QHostAddress>
-#include <QNetworkInterface>
 
 #include <algorithm>
 #include <cstring>
@@ -35,13 +34,6 @@ std::string Plain(const std::string& text) {
 }
 
 // This computer's first IPv4 address that is not the loopback, or empty.
-std::string FirstLocalAddress() {
-    for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            return a.toString().toStdString();
-    return {};
-}
-
 bool AllDigits(const std::string& s) {
     return !s.empty() &&
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -178,7 +170,6 @@ bool PermanentServer::Start(std::string* error) {
 
     session_ = std::make_unique<net::NetSession>(game_, transport_);
     session_->SetObserver(this);
-    session_->SetLocalAddress(FirstLocalAddress());
     if (!settings_.lobbyUrl.empty() && !IsLobbyAddress(settings_.lobbyUrl)) {
         if (error) *error = "--lobby " + settings_.lobbyUrl + ": not an http or https address";
         return false;
@@ -197,6 +188,7 @@ bool PermanentServer::Start(std::string* error) {
 
     const int port = settings_.port < 0 ? protocol::NET_PORT : settings_.port;
     if (!transport_.Listen(static_cast<uint16_t>(port), error)) return false;
+    session_->SetLocalAddress(LocalAddressText(Port(), protocol::NET_PORT));
 
     adminPath_ = settings_.adminPath.empty() ? programFolder_ + SERVER_ADMIN_PREFIX +
                                                    std::to_string(Port()) + SERVER_ADMIN_SUFFIX
