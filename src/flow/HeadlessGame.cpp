@@ -76,8 +76,6 @@ int SetUpHeadlessGameFromFile(Game& game, const std::string& path, uint32_t seed
     }
     GameRecord& rec = game.rec;
     game.iNetworkStatus = NET_NONE;
-    game.iComputerMoving = 0;
-    game.iComputerSteps = 0;
     const int c = rec.iCurrentColour;
     const bool personToMove = c >= 0 && c < MAX_COLOURS && game.IsPersonHere(c);
     for (int k = 0; k < MAX_COLOURS; ++k)
@@ -89,7 +87,7 @@ int SetUpHeadlessGameFromFile(Game& game, const std::string& path, uint32_t seed
     // What the Open command does with a game it takes over.
     FindProvinces(game, 0);
     rec.iSelected = 0;
-    game.undoDepth = 0;
+    ResetRunTimeValues(game);
     TakeTurnStartSnapshot(game);
     if (CheckVictory(game)) return 1;
     if (GameRunning(game) && personToMove) {
