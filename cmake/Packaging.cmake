@@ -59,6 +59,22 @@ if(TARGET vell)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 endif()
 
+# The desktop entry and the metainfo are checked by the test suite when the
+# checkers are installed (desktop-file-utils, appstream): quick, no network.
+if(VELL_TESTS AND TARGET vell)
+  find_program(VELL_DESKTOP_FILE_VALIDATE desktop-file-validate)
+  find_program(VELL_APPSTREAMCLI appstreamcli)
+  if(VELL_DESKTOP_FILE_VALIDATE)
+    add_test(NAME Packaging.DesktopEntryIsValid
+             COMMAND ${VELL_DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/resources/vell.desktop)
+  endif()
+  if(VELL_APPSTREAMCLI)
+    add_test(NAME Packaging.MetainfoIsValid
+             COMMAND ${VELL_APPSTREAMCLI} validate --no-net
+                     ${CMAKE_BINARY_DIR}/${VELL_APPSTREAM_ID}.metainfo.xml)
+  endif()
+endif()
+
 # ---- services --------------------------------------------------------------
 # systemd's folders of a Debian system (the prefix /usr, as `./setup.sh
 # package` configures it); elsewhere under the install prefix.
