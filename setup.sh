@@ -127,7 +127,7 @@ case "$mode" in
       appstreamcli validate --no-net "$m" || status=1
     done
     # Errors fail; warnings are printed (README.md, "Packages", explains those left).
-    lintian --fail-on error --no-tag-display-limit "$build_dir"/*.deb || status=1
+    lintian --fail-on error --tag-display-limit 0 "$build_dir"/*.deb || status=1
     echo
     ls -l "$build_dir"/*.deb
     exit $status

@@ -106,7 +106,7 @@ if(TARGET vell-lobby)
           RENAME vell-lobby COMPONENT lobby)
   install(FILES ${CMAKE_SOURCE_DIR}/deploy/nginx/vell-lobby.conf
                 ${CMAKE_SOURCE_DIR}/deploy/nginx/vell-lobby-locations.conf
-          DESTINATION ${CMAKE_INSTALL_DOCDIR}/../vell-lobby/examples/nginx COMPONENT lobby)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vell-lobby/examples/nginx COMPONENT lobby)
 endif()
 
 # ---- Debian packages -------------------------------------------------------
