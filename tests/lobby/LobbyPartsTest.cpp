@@ -29,6 +29,35 @@ TEST(HttpParser, ReadsAHeadPieceByPieceAndLeavesWhatFollows) {
     EXPECT_TRUE(r.request.keepAlive);
 }
 
+// A head whose every part is at its own limit: empty lines before it, the
+// longest request line and the most header bytes (the empty line that ends
+// them included). It is a request, and the read buffer holds it whole.
+QByteArray HeadAtEveryLimit() {
+    QByteArray head(HTTP_MAX_LEADING_EMPTY_BYTES, '\r');
+    for (int i = 1; i < head.size(); i += 2)
+        head[i] = '\n';
+    const QByteArray start = "GET /cgi-bin/VellLobby.cgi?action=list&pad=";
+    const QByteArray end = " HTTP/1.1";
+    head += start + QByteArray(HTTP_MAX_REQUEST_LINE - start.size() - end.size(), 'a') + end;
+    head += "\r\n";
+    const QByteArray name = "X-Pad: ";
+    head += name + QByteArray(HTTP_MAX_HEADER_BYTES - name.size() - 4, 'b') + "\r\n\r\n";
+    return head;
+}
+
+TEST(HttpParser, TakesAHeadAtEveryLimitAtOnce) {
+    const QByteArray head = HeadAtEveryLimit();
+    ASSERT_EQ(head.size(), HTTP_MAX_HEAD_BYTES);
+    EXPECT_LE(head.size(), HTTP_READ_BUFFER);
+    const HttpParseResult r = ParseHttpRequest(head);
+    ASSERT_EQ(r.status, HttpParseStatus::Complete) << r.errorStatus << " " << r.errorText.data();
+    EXPECT_EQ(r.consumed, head.size());
+    EXPECT_EQ(r.request.query.left(11), "action=list");
+    // One byte more in any part is refused, never left waiting.
+    QByteArray emptyLines(HTTP_MAX_LEADING_EMPTY_BYTES + 1, '\n');
+    EXPECT_EQ(ParseHttpRequest(emptyLines + "GET / HTTP/1.1\r\n\r\n").errorStatus, 400);
+}
+
 TEST(HttpParser, AnswersBadHeadsWithTheRightStatus) {
     const QByteArray longLine(HTTP_MAX_REQUEST_LINE + 1, 'a');
     QByteArray manyHeaders = "GET / HTTP/1.1\r\n";
@@ -122,6 +151,10 @@ TEST(GameName, StaysOneLineOfAtMost255Bytes) {
     const QByteArray cut = CleanGameName(utf8);
     EXPECT_EQ(cut.size(), NAME_MAX_BYTES);
     EXPECT_EQ(QString::fromUtf8(cut).toUtf8(), cut);
+    // Not UTF-8 only past the cut: UTF-8 once cut, so its C1 control goes too.
+    const QByteArray late = CleanGameName("##\xc2\x85#" + QByteArray(300, 'a') + "\xff");
+    EXPECT_EQ(late, "##" + QByteArray(NAME_MAX_BYTES - 5, 'a'));
+    EXPECT_EQ(CleanGameName(late), late);
     EXPECT_EQ(HtmlEscape("<b>&\"'"), "&lt;b&gt;&amp;&quot;&#39;");
     EXPECT_EQ(DisplayName("caf\xe9"), QString::fromUtf8("caf\xc3\xa9"));
     EXPECT_EQ(LogSafe("a\nb\\", 80), "a\\x0ab\\x5c");
