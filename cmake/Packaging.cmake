@@ -24,8 +24,11 @@ set(VELL_PACKAGE_MAINTAINER "Vell maintainers <maintainers@vell.invalid>" CACHE 
 set(VELL_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 add_custom_target(vell_man ALL)
 # vell_man_page(<target> <section> <component> <summary>)
+# The pages run the programs at build time: not in a sanitizer build (which
+# is never packaged, and whose leak report at exit would fail the build) nor
+# when cross-compiling.
 function(vell_man_page target section component summary)
-  if(NOT TARGET ${target})
+  if(NOT TARGET ${target} OR VELL_SANITIZE OR CMAKE_CROSSCOMPILING)
     return()
   endif()
   set(source ${CMAKE_SOURCE_DIR}/docs/man/${target}.${section}.in)
