@@ -189,11 +189,13 @@ language files, themes with their pictures and sounds, the sound files,
 maps and help pages.")
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME vell)
-# The platform plugin of X11 (Wayland's is recommended), the media backend's
-# elements, and the font the board's text is drawn in.
+# The platform plugin of X11 (Wayland's is recommended) is a plugin, which
+# the shared-library scan cannot see; the media backends ship inside
+# libqt6multimedia6, which it does see. The board's text is drawn in
+# Liberation Sans where it is installed.
 set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS
     "vell-data ${vell_version_dep}, vell-tool ${vell_version_dep}, qt6-qpa-plugins")
-set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation, gstreamer1.0-plugins-base")
+set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation")
 set(CPACK_COMPONENT_GAME_DESCRIPTION "turn-based hex strategy game
 Vell is a turn-based strategy game for two to six sides on an island of
 hexagons. Provinces earn coins and pay their men; buy men and castles,
