@@ -70,7 +70,8 @@ HttpParseResult ParseHttpRequest(const QByteArray& buffer) {
     int pos = 0;
     while (pos < buffer.size() && (buffer[pos] == '\r' || buffer[pos] == '\n')) {
         ++pos;
-        if (pos > HTTP_MAX_LEADING_EMPTY_BYTES) return Fail(400, "Empty lines instead of a request");
+        if (pos > HTTP_MAX_LEADING_EMPTY_BYTES)
+            return Fail(400, "Empty lines instead of a request");
     }
 
     const int lineEnd = buffer.indexOf('\n', pos);
