@@ -10,6 +10,7 @@
 #include "formats/OptionsFile.h"
 #include "model/Game.h"
 #include "support/FileFixtures.h"
+#include "support/RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 

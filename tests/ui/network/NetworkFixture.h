@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/Game.h"
+#include "support/RecordingFrontEnd.h"
 #include "ui/network/NetworkPlay.h"
 
 #include <gtest/gtest.h>
