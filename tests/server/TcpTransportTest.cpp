@@ -5,6 +5,7 @@
 
 #include "net/NetSession.h"
 #include "platform/TcpTransport.h"
+#include "support/RefusingPort.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -260,13 +261,10 @@ TEST(TcpTransport, AcceptCheckAndConnectionLimitCloseAtAccept) {
 }
 
 TEST(TcpTransport, FailedConnectNamesTheAddressAndChangesNothing) {
-    // A port that nothing listens on: take a free one and let it go.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
+    // A port that refuses every connection.
+    const test::RefusingPort refusing;
+    const int port = refusing.Port();
+    ASSERT_NE(port, 0);
     TcpTransport t;
     RecordingEvents events;
     t.SetEvents(&events);

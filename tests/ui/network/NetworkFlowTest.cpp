@@ -14,6 +14,7 @@
 #include "ui/network/WaitingDialogs.h"
 
 #include "NetworkFixture.h"
+#include "support/RefusingPort.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -261,13 +262,10 @@ TEST_F(NetworkFlow, AHostOfAnotherVersionIsRefusedAndNothingStaysRunning) {
 }
 
 TEST_F(NetworkFlow, NetworkGameDialogKeepsWhatWasTypedWhenJoiningOrHostingFails) {
-    // A port nobody listens on: take one, then free it.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    // A port that refuses every connection.
+    const test::RefusingPort refusing;
+    const int closedPort = refusing.Port();
+    ASSERT_NE(closedPort, 0);
     NetworkGameDialog dialog(hostSide.game, *hostSide.play);
     dialog.show();
     EXPECT_EQ(hostSide.game.iQuestionOpen, 1);
