@@ -6,6 +6,7 @@
 #include "flow/Moves.h"
 #include "flow/Timers.h"
 #include "formats/GameFile.h"
+#include "formats/LanguageFile.h"
 #include "formats/MapFile.h"
 #include "formats/OptionsFile.h"
 #include "formats/WaveFile.h"
@@ -487,7 +488,7 @@ std::string CheckLanguageFileAsRead(const uint8_t* data, size_t size) {
 
     TextTable table;
     LanguageFileReport report;
-    const int loaded = table.LoadLanguageFile(folder, "Fuzz", &report);
+    const int loaded = LoadLanguageFile(table, folder, "Fuzz", &report);
     if (loaded != (usable ? 1 : 0))
         return usable ? "a language file with texts was not loaded"
                       : "a language file without a text was loaded";

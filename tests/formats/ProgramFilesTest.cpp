@@ -6,6 +6,7 @@
 #include "formats/ProgramFiles.h"
 
 #include "formats/GameFile.h"
+#include "formats/LanguageFile.h"
 #include "formats/MapFile.h"
 #include "formats/OptionsFile.h"
 #include "model/Game.h"
@@ -41,7 +42,7 @@ struct ProgramFolderFixture : testing::Test {
         MakePlayedGame(*game);
         game->programFolder = folder.Path();
         game->front = &front;
-        EXPECT_EQ(game->texts.LoadLanguageFile(PROGRAM_DATA, "English"), 1);
+        EXPECT_EQ(LoadLanguageFile(game->texts, PROGRAM_DATA, "English"), 1);
     }
     std::string Text(int n) const { return game->TextOf(n); }
     std::string Message(int n, const std::string& reason) const {

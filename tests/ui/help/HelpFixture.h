@@ -2,6 +2,7 @@
 // shipped language file, and a scripted stand-in for message boxes.
 #pragma once
 
+#include "formats/LanguageFile.h"
 #include "model/FrontEnd.h"
 #include "model/Game.h"
 
@@ -23,7 +24,7 @@ inline std::string SourceData() {
 struct TextGame {
     Game game;
     explicit TextGame(const char* language = "English") {
-        game.texts.LoadLanguageFile(SourceData(), language);
+        LoadLanguageFile(game.texts, SourceData(), language);
         std::snprintf(game.options.languageName, sizeof game.options.languageName, "%s", language);
     }
 };

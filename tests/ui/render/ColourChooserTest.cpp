@@ -2,6 +2,7 @@
 // swatches of both rings, the sliders and the brightness drag that stops
 // once a component would pass 255, and the dialog's texts.
 #include "ui/dialogs/ColourChooser.h"
+#include "formats/LanguageFile.h"
 #include "model/Game.h"
 #include "ui/dialogs/MessageBoxes.h"
 
@@ -22,7 +23,7 @@ std::string SourceData() {
 
 struct ChooserFixture : ::testing::Test {
     Game game;
-    void SetUp() override { game.texts.LoadLanguageFile(SourceData(), "English"); }
+    void SetUp() override { LoadLanguageFile(game.texts, SourceData(), "English"); }
     QString Field(ColourChooserDialog& d, int k) { return d.NumberField(k)->text(); }
 };
 
@@ -185,7 +186,7 @@ TEST_F(ChooserFixture, DraggingAColourPointerSetsItsComponent) {
 TEST(ColourChooserTexts, LabelsAndButtonsComeFromTheLanguageFile) {
     for (const char* language : {"English", "German"}) {
         Game game;
-        game.texts.LoadLanguageFile(SourceData(), language);
+        LoadLanguageFile(game.texts, SourceData(), language);
         ColourChooserDialog dialog(game, {0, 0, 0});
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(game.TextOf(TEXT_CHOOSER_CAPTION)));
         EXPECT_EQ(dialog.OkButton()->text(), QString::fromUtf8(game.TextOf(TEXT_BUTTON_OK)));

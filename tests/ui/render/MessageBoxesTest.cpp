@@ -2,6 +2,7 @@
 // every standard button of each kind of question, Qt's own caption where the
 // file has no text, and the answers the buttons stand for.
 #include "ui/dialogs/MessageBoxes.h"
+#include "formats/LanguageFile.h"
 #include "model/TextTable.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST(MessageBoxes, ButtonsSpeakTheLoadedLanguage) {
     };
     for (const Case& c : cases) {
         TextTable texts;
-        ASSERT_EQ(texts.LoadLanguageFile(SourceData(), c.language), 1) << c.language;
+        ASSERT_EQ(LoadLanguageFile(texts, SourceData(), c.language), 1) << c.language;
         QMessageBox box(QMessageBox::Question, "Vell", "?", StandardButtonsOf(c.buttons));
         LabelMessageBoxButtons(box, texts);
         EXPECT_EQ(box.buttons().size(), static_cast<qsizetype>(c.expected.size()));
