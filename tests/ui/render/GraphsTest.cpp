@@ -4,6 +4,7 @@
 // the first day, and the tabs.
 #include "formats/LanguageFile.h"
 #include "model/Game.h"
+#include "support/TextGame.h"
 #include "ui/dialogs/GraphsWindow.h"
 #include "ui/render/BuiltinPictures.h"
 
@@ -15,10 +16,6 @@
 namespace vell {
 namespace {
 
-std::string SourceData() {
-    return std::string(VELL_SOURCE_DIR) + "/data/";
-}
-
 struct GraphFixture : ::testing::Test {
     Game game;
     FontSet fonts = CreateFonts();
@@ -26,7 +23,7 @@ struct GraphFixture : ::testing::Test {
     QImage image{GRAPHS_WIDTH, GRAPHS_HEIGHT, QImage::Format_RGB32};
 
     void SetUp() override {
-        LoadLanguageFile(game.texts, SourceData(), "English");
+        LoadLanguageFile(game.texts, test::SourceData(), "English");
         game.rec.iPlaying = 1;
         game.rec.iColours = 2;
         const uint8_t colours[2][3] = {{200, 40, 40}, {40, 40, 200}};
@@ -108,7 +105,7 @@ TEST_F(GraphFixture, TabLabelsKeepAMarginInsideTheirTabs) {
     // Every label of the shipped languages, on a raised and on a lowered
     // tab, stays clear of its tab's edges.
     for (const char* language : {"English", "German"}) {
-        LoadLanguageFile(game.texts, SourceData(), language);
+        LoadLanguageFile(game.texts, test::SourceData(), language);
         game.rec.iDay = 3;
         for (int raised = 0; raised < GRAPH_MEASURES; ++raised) {
             game.rec.iGraph = raised;

@@ -1,5 +1,5 @@
-// Shared by the tests of the other windows: a Game with the texts of a
-// shipped language file, and a scripted stand-in for message boxes.
+// Shared by the tests of the windows: a Game with the texts of a shipped
+// language file, and a scripted stand-in for message boxes.
 #pragma once
 
 #include "formats/LanguageFile.h"

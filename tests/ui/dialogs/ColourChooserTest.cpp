@@ -4,6 +4,7 @@
 #include "ui/dialogs/ColourChooser.h"
 #include "formats/LanguageFile.h"
 #include "model/Game.h"
+#include "support/TextGame.h"
 #include "ui/dialogs/MessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,9 @@
 namespace vell {
 namespace {
 
-std::string SourceData() {
-    return std::string(VELL_SOURCE_DIR) + "/data/";
-}
-
 struct ChooserFixture : ::testing::Test {
     Game game;
-    void SetUp() override { LoadLanguageFile(game.texts, SourceData(), "English"); }
+    void SetUp() override { LoadLanguageFile(game.texts, test::SourceData(), "English"); }
     QString Field(ColourChooserDialog& d, int k) { return d.NumberField(k)->text(); }
 };
 
@@ -186,7 +183,7 @@ TEST_F(ChooserFixture, DraggingAColourPointerSetsItsComponent) {
 TEST(ColourChooserTexts, LabelsAndButtonsComeFromTheLanguageFile) {
     for (const char* language : {"English", "German"}) {
         Game game;
-        LoadLanguageFile(game.texts, SourceData(), language);
+        LoadLanguageFile(game.texts, test::SourceData(), language);
         ColourChooserDialog dialog(game, {0, 0, 0});
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(game.TextOf(TEXT_CHOOSER_CAPTION)));
         EXPECT_EQ(dialog.OkButton()->text(), QString::fromUtf8(game.TextOf(TEXT_BUTTON_OK)));

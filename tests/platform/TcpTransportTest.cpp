@@ -1,7 +1,7 @@
 // The TCP transport over loopback: addresses, streams that stay whole and
 // in order per connection (also while the peer does not read), closing,
 // refusals at accept, the connection limit, failed connects and stopping.
-#include "EventLoop.h"
+#include "support/EventLoop.h"
 
 #include "net/NetSession.h"
 #include "platform/TcpTransport.h"
