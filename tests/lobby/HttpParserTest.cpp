@@ -24,6 +24,35 @@ TEST(HttpParser, ReadsAHeadPieceByPieceAndLeavesWhatFollows) {
     EXPECT_TRUE(r.request.keepAlive);
 }
 
+// A head whose every part is at its own limit: empty lines before it, the
+// longest request line and the most header bytes (the empty line that ends
+// them included). It is a request, and the read buffer holds it whole.
+QByteArray HeadAtEveryLimit() {
+    QByteArray head(HTTP_MAX_LEADING_EMPTY_BYTES, '\r');
+    for (int i = 1; i < head.size(); i += 2)
+        head[i] = '\n';
+    const QByteArray start = "GET /cgi-bin/VellLobby.cgi?action=list&pad=";
+    const QByteArray end = " HTTP/1.1";
+    head += start + QByteArray(HTTP_MAX_REQUEST_LINE - start.size() - end.size(), 'a') + end;
+    head += "\r\n";
+    const QByteArray name = "X-Pad: ";
+    head += name + QByteArray(HTTP_MAX_HEADER_BYTES - name.size() - 4, 'b') + "\r\n\r\n";
+    return head;
+}
+
+TEST(HttpParser, TakesAHeadAtEveryLimitAtOnce) {
+    const QByteArray head = HeadAtEveryLimit();
+    ASSERT_EQ(head.size(), HTTP_MAX_HEAD_BYTES);
+    EXPECT_LE(head.size(), HTTP_READ_BUFFER);
+    const HttpParseResult r = ParseHttpRequest(head);
+    ASSERT_EQ(r.status, HttpParseStatus::Complete) << r.errorStatus << " " << r.errorText.data();
+    EXPECT_EQ(r.consumed, head.size());
+    EXPECT_EQ(r.request.query.left(11), "action=list");
+    // One byte more in any part is refused, never left waiting.
+    QByteArray emptyLines(HTTP_MAX_LEADING_EMPTY_BYTES + 1, '\n');
+    EXPECT_EQ(ParseHttpRequest(emptyLines + "GET / HTTP/1.1\r\n\r\n").errorStatus, 400);
+}
+
 TEST(HttpParser, AnswersBadHeadsWithTheRightStatus) {
     const QByteArray longLine(HTTP_MAX_REQUEST_LINE + 1, 'a');
     QByteArray manyHeaders = "GET / HTTP/1.1\r\n";

@@ -57,6 +57,10 @@ TEST(GameName, StaysOneLineOfAtMost255Bytes) {
     const QByteArray cut = CleanGameName(utf8);
     EXPECT_EQ(cut.size(), NAME_MAX_BYTES);
     EXPECT_EQ(QString::fromUtf8(cut).toUtf8(), cut);
+    // Not UTF-8 only past the cut: UTF-8 once cut, so its C1 control goes too.
+    const QByteArray late = CleanGameName("##\xc2\x85#" + QByteArray(300, 'a') + "\xff");
+    EXPECT_EQ(late, "##" + QByteArray(NAME_MAX_BYTES - 5, 'a'));
+    EXPECT_EQ(CleanGameName(late), late);
     EXPECT_EQ(HtmlEscape("<b>&\"'"), "&lt;b&gt;&amp;&quot;&#39;");
     EXPECT_EQ(DisplayName("caf\xe9"), QString::fromUtf8("caf\xc3\xa9"));
     EXPECT_EQ(LogSafe("a\nb\\", 80), "a\\x0ab\\x5c");
