@@ -63,6 +63,8 @@ case "$mode" in
     failed=()
     passed_total=0 failed_total=0
     test_start=$SECONDS
+    # Every folder with C++ sources of the project.
+    source_folders=(src tests tools bench fuzz)
     stage() { echo; echo "== $1 ($(date +%T))"; }
     # Runs ctest in a build folder and adds its counts to the totals.
     run_ctest() {
@@ -82,10 +84,21 @@ case "$mode" in
       return "$rc"
     }
 
+    # The sources are listed from the folders that hold them, without git
+    # (a source tarball has no .git); a stage that cannot run says why.
     stage "formatting (clang-format --dry-run --Werror)"
-    if git ls-files -z '*.cpp' '*.h' 2>/dev/null | xargs -0 -r clang-format --dry-run --Werror; then
-      echo "formatting: every source file is formatted"
+    mapfile -d '' sources < <(find "${source_folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) \
+                                -print0 2>/dev/null | sort -z)
+    if ! command -v clang-format >/dev/null; then
+      echo "formatting: cannot run: clang-format is not installed (Debian package clang-format)" >&2
+      failed+=("formatting")
+    elif [ ${#sources[@]} -eq 0 ]; then
+      echo "formatting: cannot run: no .cpp or .h file in ${source_folders[*]}" >&2
+      failed+=("formatting")
+    elif printf '%s\0' "${sources[@]}" | xargs -0 clang-format --dry-run --Werror; then
+      echo "formatting: all ${#sources[@]} source files are formatted"
     else
+      echo "formatting: the files named above differ from .clang-format (clang-format -i fixes them)" >&2
       failed+=("formatting")
     fi
 

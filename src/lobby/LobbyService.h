@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace vell::lobby {
 
@@ -50,6 +51,9 @@ class LobbyService : public QObject {
 
     // Writes one line to standard error.
     void Log(const QByteArray& line) const;
+    // Replaces the clock of the games' times and the rate limit
+    // (milliseconds since the epoch; the system's by default), before Start.
+    void SetClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
 
   private:
     struct Request;

@@ -3,6 +3,7 @@
 
 #include "flow/GameFlow.h"
 #include "flow/Timers.h"
+#include "formats/LanguageFile.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
@@ -155,7 +156,7 @@ void PermanentServer::Log(const std::string& line) {
 }
 
 bool PermanentServer::Start(std::string* error) {
-    if (!game_.texts.LoadLanguageFile(programFolder_, SERVER_LANGUAGE))
+    if (!LoadLanguageFile(game_.texts, programFolder_, SERVER_LANGUAGE))
         Log("warning: no language file " + std::string(SERVER_LANGUAGE) + ".txt in " +
             programFolder_ + "Languages: notices will show " + std::string(TEXT_MISSING));
 

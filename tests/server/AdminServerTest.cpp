@@ -2,8 +2,8 @@
 // end of its input instead of a line feed, and the words an operator's
 // request reaches the server with (invalid UTF-8 and C1 controls removed).
 #include "server/AdminServer.h"
-#include "EventLoop.h"
 #include "server/AdminProtocol.h"
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 

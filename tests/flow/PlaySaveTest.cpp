@@ -8,6 +8,7 @@
 #include "flow/NewGame.h"
 #include "flow/Timers.h"
 #include "support/FileFixtures.h"
+#include "support/RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 

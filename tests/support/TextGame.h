@@ -1,7 +1,8 @@
-// Shared by the tests of the other windows: a Game with the texts of a
-// shipped language file, and a scripted stand-in for message boxes.
+// Shared by the tests of the windows: a Game with the texts of a shipped
+// language file, and a scripted stand-in for message boxes.
 #pragma once
 
+#include "formats/LanguageFile.h"
 #include "model/FrontEnd.h"
 #include "model/Game.h"
 
@@ -23,7 +24,7 @@ inline std::string SourceData() {
 struct TextGame {
     Game game;
     explicit TextGame(const char* language = "English") {
-        game.texts.LoadLanguageFile(SourceData(), language);
+        LoadLanguageFile(game.texts, SourceData(), language);
         std::snprintf(game.options.languageName, sizeof game.options.languageName, "%s", language);
     }
 };

@@ -2,7 +2,9 @@
 // swatches of both rings, the sliders and the brightness drag that stops
 // once a component would pass 255, and the dialog's texts.
 #include "ui/dialogs/ColourChooser.h"
+#include "formats/LanguageFile.h"
 #include "model/Game.h"
+#include "support/TextGame.h"
 #include "ui/dialogs/MessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +18,9 @@
 namespace vell {
 namespace {
 
-std::string SourceData() {
-    return std::string(VELL_SOURCE_DIR) + "/data/";
-}
-
 struct ChooserFixture : ::testing::Test {
     Game game;
-    void SetUp() override { game.texts.LoadLanguageFile(SourceData(), "English"); }
+    void SetUp() override { LoadLanguageFile(game.texts, test::SourceData(), "English"); }
     QString Field(ColourChooserDialog& d, int k) { return d.NumberField(k)->text(); }
 };
 
@@ -185,7 +183,7 @@ TEST_F(ChooserFixture, DraggingAColourPointerSetsItsComponent) {
 TEST(ColourChooserTexts, LabelsAndButtonsComeFromTheLanguageFile) {
     for (const char* language : {"English", "German"}) {
         Game game;
-        game.texts.LoadLanguageFile(SourceData(), language);
+        LoadLanguageFile(game.texts, test::SourceData(), language);
         ColourChooserDialog dialog(game, {0, 0, 0});
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(game.TextOf(TEXT_CHOOSER_CAPTION)));
         EXPECT_EQ(dialog.OkButton()->text(), QString::fromUtf8(game.TextOf(TEXT_BUTTON_OK)));

@@ -1,10 +1,11 @@
 // The TCP transport over loopback: addresses, streams that stay whole and
 // in order per connection (also while the peer does not read), closing,
 // refusals at accept, the connection limit, failed connects and stopping.
-#include "EventLoop.h"
+#include "support/EventLoop.h"
 
 #include "net/NetSession.h"
 #include "platform/TcpTransport.h"
+#include "support/RefusingPort.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -260,13 +261,10 @@ TEST(TcpTransport, AcceptCheckAndConnectionLimitCloseAtAccept) {
 }
 
 TEST(TcpTransport, FailedConnectNamesTheAddressAndChangesNothing) {
-    // A port that nothing listens on: take a free one and let it go.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        port = probe.serverPort();
-    }
+    // A port that refuses every connection.
+    const test::RefusingPort refusing;
+    const int port = refusing.Port();
+    ASSERT_NE(port, 0);
     TcpTransport t;
     RecordingEvents events;
     t.SetEvents(&events);

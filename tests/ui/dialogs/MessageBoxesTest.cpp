@@ -2,7 +2,9 @@
 // every standard button of each kind of question, Qt's own caption where the
 // file has no text, and the answers the buttons stand for.
 #include "ui/dialogs/MessageBoxes.h"
+#include "formats/LanguageFile.h"
 #include "model/TextTable.h"
+#include "support/TextGame.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +13,6 @@
 
 namespace vell {
 namespace {
-
-std::string SourceData() {
-    return std::string(VELL_SOURCE_DIR) + "/data/";
-}
 
 QString ButtonText(QMessageBox& box, QMessageBox::StandardButton b) {
     QAbstractButton* button = box.button(b);
@@ -39,7 +37,7 @@ TEST(MessageBoxes, ButtonsSpeakTheLoadedLanguage) {
     };
     for (const Case& c : cases) {
         TextTable texts;
-        ASSERT_EQ(texts.LoadLanguageFile(SourceData(), c.language), 1) << c.language;
+        ASSERT_EQ(LoadLanguageFile(texts, test::SourceData(), c.language), 1) << c.language;
         QMessageBox box(QMessageBox::Question, "Vell", "?", StandardButtonsOf(c.buttons));
         LabelMessageBoxButtons(box, texts);
         EXPECT_EQ(box.buttons().size(), static_cast<qsizetype>(c.expected.size()));

@@ -3,7 +3,7 @@
 // (a new map saved as the 3372-byte file, a failed write or read that
 // keeps the map and its name), closing with Cancel, No and Yes, and the
 // canvas with its instruction texts.
-#include "HelpFixture.h"
+#include "support/TextGame.h"
 
 #include "formats/MapFile.h"
 #include "model/Board.h"
