@@ -135,10 +135,6 @@ QRgb SideRgb(const GameRecord& rec, int colour) {
     return c < 0 ? 0xff808080 : qRgb(rec.bRed[c], rec.bGreen[c], rec.bBlue[c]);
 }
 
-QString Text(const Game& game, int n) {
-    return TextString(game.TextOf(n));
-}
-
 // A name of the record, which holds at most 63 characters and a zero.
 QString NameOf(const GameRecord& rec, int colour) {
     const char* name = rec.szName[colour];
@@ -325,7 +321,7 @@ void SidePanel::DrawProvinceBox(QImage& target, int W) {
             p.setFont(fonts_.fontDefault);
             p.setPen(QColor::fromRgb(BLACK_RGB));
             for (int k = 0; k < 5; ++k)
-                DrawTextTop(p, ACCOUNT_LEFT, ACCOUNT_ROWS[k], Text(game_, ACCOUNT_FIRST_TEXT + k),
+                DrawTextTop(p, ACCOUNT_LEFT, ACCOUNT_ROWS[k], UiText(game_, ACCOUNT_FIRST_TEXT + k),
                             TextAlign::Left);
             const QString values[5] = {
                 QString::number(h.startTreasury),
@@ -472,7 +468,7 @@ void SidePanel::DrawEndTurnAndTimer(QImage& target, int W, int H) {
              QRect(0, stateY, BUTTON_WIDTH, BUTTON_HEIGHT));
     {
         QPainter p(&target);
-        const QString caption = Text(game_, END_TURN_TEXT);
+        const QString caption = UiText(game_, END_TURN_TEXT);
         // A caption too wide for the button (a long translation) is fitted
         // to the room left and right of its centre, the same in every state
         // (the pressed caption sits one pixel to the right).
@@ -507,7 +503,7 @@ void SidePanel::DrawEndTurnAndTimer(QImage& target, int W, int H) {
 void SidePanel::DrawGameOverBanner(QImage& target, int W, int H) {
     QPainter p(&target);
     p.setFont(fonts_.fontBanner);
-    const QString text = Text(game_, BANNER_TEXT);
+    const QString text = UiText(game_, BANNER_TEXT);
     const int x = (W - PANEL_WIDTH) / 2;
     p.setPen(QColor::fromRgb(BLACK_RGB));
     DrawTextTop(p, x + BANNER_SHADOW_X, H / 2 - BANNER_SHADOW_Y, text, TextAlign::Centre);
@@ -521,7 +517,7 @@ void SidePanel::DrawStartScreen(QImage& screen, int W, int H, int markIsland) {
     {
         QPainter p(&screen);
         p.setFont(fonts_.fontTitle);
-        const QString title = Text(game_, TITLE_TEXT);
+        const QString title = UiText(game_, TITLE_TEXT);
         p.setPen(QColor::fromRgb(BLACK_RGB));
         DrawTextTop(p, W / 2 + TITLE_SHADOW, TITLE_Y + TITLE_SHADOW, title, TextAlign::Centre);
         p.setPen(QColor::fromRgb(WHITE_RGB));
@@ -536,11 +532,11 @@ void SidePanel::DrawStartScreen(QImage& screen, int W, int H, int markIsland) {
         QPainter p(&screen);
         p.setFont(fonts_.fontButton);
         p.setPen(QColor::fromRgb(BLACK_RGB));
-        DrawTextTop(p, W - TUTORIAL_TEXT_RIGHT, TUTORIAL_TEXT_Y, Text(game_, TUTORIAL_TEXT),
+        DrawTextTop(p, W - TUTORIAL_TEXT_RIGHT, TUTORIAL_TEXT_Y, UiText(game_, TUTORIAL_TEXT),
                     TextAlign::Centre);
         for (int d = 0; d < START_SCREEN_BANDS; ++d) {
             const int top = StartBandTop(d, H);
-            const QString label = QStringLiteral(" %1 ").arg(Text(game_, BAND_FIRST_TEXT + d));
+            const QString label = QStringLiteral(" %1 ").arg(UiText(game_, BAND_FIRST_TEXT + d));
             const QFontMetrics fm(p.font());
             p.fillRect(BAND_MARGIN, top - BAND_LABEL_ABOVE, fm.horizontalAdvance(label),
                        fm.height(), QColor::fromRgb(BAND_LABEL_RGB));

@@ -89,13 +89,6 @@ class MainWindow : public QMainWindow, public BoardSurface {
     QAction* Action(int command) const;
     QMenu* LanguageMenu() const { return languageMenu_; }
     QMenu* ThemesMenu() const { return themesMenu_; }
-    const LanguageTable& Languages() const { return session_.Languages(); }
-    const ThemeList& Themes() const { return session_.Themes(); }
-    Session& GameSession() { return session_; }
-    const Theme& ThemeInUse() const { return theme_; }
-    // The player the sounds go to (the machine's audio, or silence); tests
-    // put a recording one in.
-    void SetSoundPlayer(std::unique_ptr<SoundPlayer> player) { sounds_ = std::move(player); }
 
     // The zoom in use (Options::zoom, else what the screen suggests), and
     // a new choice: the window keeps showing the same part of the picture.
