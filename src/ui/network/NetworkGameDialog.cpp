@@ -4,6 +4,7 @@
 #include "formats/OptionsFile.h"
 #include "model/Game.h"
 #include "model/Limits.h"
+#include "protocol/Protocol.h"
 #include "ui/dialogs/ColourChooser.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/network/NetworkPlay.h"
@@ -49,10 +50,6 @@ constexpr int HALF_BUTTON_WIDTH = 150;
 constexpr int CANCEL_WIDTH = 100;
 // The icons of the list: computer and person at y 1 of the picture.
 constexpr int NETWORK_ICON_Y = 1;
-
-QString Text(const Game& game, int number) {
-    return QString::fromUtf8(game.TextOf(number));
-}
 
 } // namespace
 
@@ -156,7 +153,7 @@ NetworkGameDialog::~NetworkGameDialog() {
 }
 
 QString NetworkGameDialog::Text(int number) const {
-    return vell::Text(game_, number);
+    return UiText(game_, number);
 }
 
 void NetworkGameDialog::BuildControls() {
@@ -266,8 +263,12 @@ void NetworkGameDialog::Tell(const QString& text) {
     play_.Tell(text, QString::fromUtf8(PROGRAM_CAPTION));
 }
 
+std::string NetworkGameDialog::TypedName() const {
+    return protocol::PlayerName(name_->text().toStdString());
+}
+
 bool NetworkGameDialog::CheckName() {
-    if (!name_->text().trimmed().isEmpty()) return true;
+    if (!TypedName().empty()) return true;
     Tell(Text(TEXT_NAME_NEEDED));
     name_->setFocus();
     return false;
@@ -275,8 +276,9 @@ bool NetworkGameDialog::CheckName() {
 
 void NetworkGameDialog::RememberTyped() {
     Options& o = game_.options;
-    const std::string name = name_->text().trimmed().toStdString();
-    const std::string address = address_->text().trimmed().toStdString();
+    const std::string name = TypedName();
+    const std::string address =
+        protocol::CutUtf8(address_->text().trimmed().toStdString(), sizeof o.hostAddress - 1);
     std::memset(o.playerName, 0, sizeof o.playerName);
     std::strncpy(o.playerName, name.c_str(), sizeof o.playerName - 1);
     std::memset(o.hostAddress, 0, sizeof o.hostAddress);
@@ -294,7 +296,7 @@ void NetworkGameDialog::SetBusy(bool busy) {
 
 void NetworkGameDialog::StartGame() {
     if (connecting_ || !CheckName()) return;
-    if (!play_.Host(name_->text().trimmed().toStdString(), public_->isChecked())) return;
+    if (!play_.Host(TypedName(), public_->isChecked())) return;
     RememberTyped();
     accept();
 }
@@ -310,7 +312,7 @@ void NetworkGameDialog::JoinGame() {
         return;
     }
     SetBusy(true);
-    if (!play_.Join(address, name_->text().trimmed().toStdString())) SetBusy(false);
+    if (!play_.Join(address, TypedName())) SetBusy(false);
 }
 
 void NetworkGameDialog::JoinFinished(bool ok) {

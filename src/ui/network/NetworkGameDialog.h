@@ -117,9 +117,6 @@ class NetworkGameDialog : public QDialog {
     QListWidget* PublicList() const { return list_; }
     QPushButton* StartButton() const { return start_; }
     QPushButton* JoinButton() const { return join_; }
-    QPushButton* ColourButton() const { return colour_; }
-    QLabel* AddressLabel() const { return localAddress_; }
-    QLabel* StatusLabel() const { return status_; }
 
     void reject() override;
 
@@ -130,6 +127,9 @@ class NetworkGameDialog : public QDialog {
     void BuildControls();
     void SetBusy(bool busy);
     void JoinFinished(bool ok);
+    // The name as typed, cut once here (protocol::PlayerName): the same name
+    // goes into the options, the connect attempt and the chat.
+    std::string TypedName() const;
     bool CheckName();
     void RememberTyped();
     void Tell(const QString& text);
