@@ -15,15 +15,16 @@
 namespace vell {
 
 QString CleanChatLine(const QString& text) {
-    QString line = text.left(CHAT_FIELD_MAX_CHARS);
+    QString line = text;
     line.replace(QLatin1Char('\t'), QLatin1Char(' '));
     line.remove(QLatin1Char('\r'));
     line.remove(QLatin1Char('\n'));
-    return line;
+    return QString::fromStdString(
+        protocol::CutUtf8(line.toStdString(), static_cast<size_t>(CHAT_FIELD_MAX_BYTES)));
 }
 
 ChatWindow::ChatWindow(Game& game, QWidget* parent) : QDialog(parent), game_(game) {
-    setWindowTitle(QString::fromUtf8(game_.TextOf(TEXT_CHAT_CAPTION)));
+    setWindowTitle(UiText(game_, TEXT_CHAT_CAPTION));
     setModal(false);
     setMouseTracking(true);
     setMinimumSize(CHAT_MIN_WIDTH, CHAT_MIN_HEIGHT);
@@ -87,8 +88,7 @@ void ChatWindow::AddEntry(const ChatEntry& entry, bool clearTyping) {
 }
 
 void ChatWindow::ShowTyping(const std::string& name) {
-    typingNote_ = QString::fromUtf8(name) + QLatin1Char(' ') +
-                  QString::fromUtf8(game_.TextOf(TEXT_CHAT_TYPING));
+    typingNote_ = QString::fromUtf8(name) + QLatin1Char(' ') + UiText(game_, TEXT_CHAT_TYPING);
     typingSeconds_ = 0;
     Redraw();
 }
@@ -104,27 +104,31 @@ void ChatWindow::Tick() {
 
 void ChatWindow::FieldChanged() {
     if (inFieldChange_) return;
-    inFieldChange_ = true;
-    QString text = field_->toPlainText();
-    if (text.size() > CHAT_FIELD_MAX_CHARS) {
-        // Typing past the limit changes nothing.
-        text = text.left(CHAT_FIELD_MAX_CHARS);
-        field_->setPlainText(text);
-        field_->moveCursor(QTextCursor::End);
-    }
-    inFieldChange_ = false;
+    const QString text = field_->toPlainText();
     if (text.contains(QLatin1Char('\n'))) {
-        if (text.size() < CHAT_SHORTEST_SEND)
-            field_->clear(); // a change of its own, with its own typing notice
+        // Return sends what the field holds, however full it is; the Return
+        // alone (or blanks and it) only empties the field, a change of its
+        // own with its own typing notice.
+        if (CleanChatLine(text).trimmed().isEmpty())
+            field_->clear();
         else
             QTimer::singleShot(0, this, &ChatWindow::SendField);
+    } else if (text.toUtf8().size() > CHAT_FIELD_MAX_BYTES) {
+        // Typing past the limit changes nothing, and the note says why.
+        inFieldChange_ = true;
+        field_->setPlainText(CleanChatLine(text));
+        field_->moveCursor(QTextCursor::End);
+        inFieldChange_ = false;
+        typingNote_ = UiText(game_, TEXT_CHAT_LINE_FULL);
+        typingSeconds_ = 0;
+        Redraw();
     }
     if (sendTyping) sendTyping();
 }
 
 void ChatWindow::SendField() {
     const QString line = CleanChatLine(field_->toPlainText());
-    if (line.isEmpty()) return;
+    if (line.trimmed().isEmpty()) return;
     if (sendLine) sendLine(line.toStdString());
     field_->clear();
 }

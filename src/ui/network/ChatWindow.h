@@ -6,6 +6,7 @@
 // the lines and notices that arrive.
 #pragma once
 
+#include "protocol/Protocol.h"
 #include "ui/render/DialogPictures.h"
 #include "ui/render/ImageSet.h"
 
@@ -37,11 +38,9 @@ constexpr int CHAT_START_WIDTH = CHAT_MIN_WIDTH;
 constexpr int CHAT_FIELD_INSET = 6;
 constexpr int CHAT_FIELD_FROM_BOTTOM = 60;
 constexpr int CHAT_FIELD_HEIGHT = 50;
-// The field holds this many characters at most (the protocol's chat line).
-constexpr int CHAT_FIELD_MAX_CHARS = 511;
-// A Return typed into a field holding fewer characters than this (the
-// Return alone, or one character and it) sends nothing.
-constexpr int CHAT_SHORTEST_SEND = 3;
+// The field holds at most this many bytes of UTF-8 text besides the Return
+// that sends it: the protocol's chat line.
+constexpr int CHAT_FIELD_MAX_BYTES = static_cast<int>(protocol::MAX_CHAT_CHARS);
 // The typing note goes after this many seconds without a typing notice.
 constexpr int TYPING_NOTE_SECONDS = 10;
 constexpr int CHAT_TICK_MS = 1000;
@@ -55,10 +54,12 @@ constexpr size_t CHAT_LOG_LIMIT_BYTES = 64 * 1024;
 constexpr int TEXT_CHAT_CAPTION = 4500;
 constexpr int TEXT_CHAT_SAYS = 4600;
 constexpr int TEXT_CHAT_TYPING = 4610;
+// Shown in the typing note's place when the field refuses more text.
+constexpr int TEXT_CHAT_LINE_FULL = 4611;
 
-// The field's text made ready to send: at most CHAT_FIELD_MAX_CHARS
-// characters, tabs turned into spaces, carriage returns and line feeds
-// dropped.
+// The field's text made ready to send: tabs turned into spaces, carriage
+// returns and line feeds dropped, then cut to CHAT_FIELD_MAX_BYTES bytes of
+// UTF-8 on a character boundary.
 QString CleanChatLine(const QString& text);
 
 class ChatWindow : public QDialog {
@@ -92,7 +93,6 @@ class ChatWindow : public QDialog {
 
     const std::string& Log() const { return log_; }
     const QString& TypingNote() const { return typingNote_; }
-    int TypingSeconds() const { return typingSeconds_; }
     int ScrollOffset() const { return scrollOffset_; }
     int ScrollLimit() const { return scrollLimit_; }
     bool Dragging() const { return dragging_; }

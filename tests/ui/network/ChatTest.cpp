@@ -188,10 +188,9 @@ TEST(ChatWindowTest, FieldSendsCleanedLinesOnReturn) {
         std::vector<std::string> sent;
     };
     const Case cases[] = {
-        {QStringLiteral("\n"), {}},
-        {QStringLiteral("a\n"), {}},
-        {QStringLiteral("hello\tworld\n"), {"hello world"}},
-        {QStringLiteral("\t\n"), {}},
+        {QStringLiteral("\n"), {}},       {QStringLiteral("y\n"), {"y"}},
+        {QStringLiteral("ok\n"), {"ok"}}, {QStringLiteral("hello\tworld\n"), {"hello world"}},
+        {QStringLiteral("\t\n"), {}},     {QStringLiteral("  \n"), {}},
     };
     for (const Case& c : cases) {
         ChatFixture f;
@@ -210,13 +209,27 @@ TEST(ChatWindowTest, FieldSendsCleanedLinesOnReturn) {
     EXPECT_TRUE(f.sent.empty());
     EXPECT_TRUE(f.window->Field()->toPlainText().isEmpty());
     EXPECT_EQ(f.typingNotices, 2);
-    // The field holds 511 characters at most.
+    // The field holds 511 bytes at most; the note says why it takes no more,
+    // and Return still sends the full line.
     f.Type(QString(600, QLatin1Char('z')));
-    EXPECT_EQ(f.window->Field()->toPlainText().size(), CHAT_FIELD_MAX_CHARS);
+    EXPECT_EQ(f.window->Field()->toPlainText().size(), CHAT_FIELD_MAX_BYTES);
+    EXPECT_EQ(f.window->TypingNote(), QString::fromUtf8(f.game.TextOf(TEXT_CHAT_LINE_FULL)));
+    f.Type(QStringLiteral("\n"));
+    QApplication::processEvents();
+    ASSERT_EQ(f.sent.size(), 1u);
+    EXPECT_EQ(f.sent[0], std::string(CHAT_FIELD_MAX_BYTES, 'z'));
+    EXPECT_TRUE(f.window->Field()->toPlainText().isEmpty());
+    EXPECT_EQ(ChatLogEntries(f.window->Log()).size(), 1u);
+}
+
+TEST(ChatWindowTest, AFullFieldOfWideCharactersIsCutOnACharacterBoundary) {
+    ChatFixture f;
+    // Two bytes each: 255 of them fit in 511 bytes, the 256th does not.
+    f.Type(QString(300, QChar(0xE4)));
+    EXPECT_EQ(f.window->Field()->toPlainText(), QString(255, QChar(0xE4)));
     f.window->SendField();
     ASSERT_EQ(f.sent.size(), 1u);
-    EXPECT_EQ(f.sent[0].size(), static_cast<size_t>(CHAT_FIELD_MAX_CHARS));
-    EXPECT_EQ(ChatLogEntries(f.window->Log()).size(), 1u);
+    EXPECT_EQ(QString::fromStdString(f.sent[0]), QString(255, QChar(0xE4)));
 }
 
 TEST(ChatWindowTest, AFloodOfLinesKeepsTheNewestWholeEntriesWithinTheLimit) {
