@@ -466,12 +466,14 @@ void ShowVictory(Game& game, int w) {
 void EnterWaitingRoom(Game& game) {
     if (game.iWaitingRoom) return;
     game.iWaitingRoom = 1;
+    UpdateTitle(game);
     game.front->WaitingRoomChanged();
 }
 
 void LeaveWaitingRoom(Game& game) {
     if (!game.iWaitingRoom) return;
     game.iWaitingRoom = 0;
+    UpdateTitle(game);
     game.front->WaitingRoomChanged();
 }
 
@@ -624,12 +626,28 @@ std::string BuildTitle(const Game& game) {
     std::string difficulty = rec.iDifficulty >= DIFFICULTY_MIN && rec.iDifficulty <= DIFFICULTY_MAX
                                  ? game.TextOf(TEXT_DIFFICULTY_FIRST + rec.iDifficulty - 1)
                                  : "unknown";
-    if (!difficulty.empty() && difficulty[0] >= 'A' && difficulty[0] <= 'Z')
-        difficulty[0] = static_cast<char>(difficulty[0] - 'A' + 'a');
+    // Inside the sentence the name is in lower case: the first letter of
+    // each word, when the letters after it are small ("Very Stupid" reads
+    // "very stupid"; a word in capitals such as "LCD" stays).
+    for (size_t k = 0; k < difficulty.size(); ++k) {
+        const bool wordStart = k == 0 || difficulty[k - 1] == ' ';
+        const bool smallNext =
+            k + 1 >= difficulty.size() || !(difficulty[k + 1] >= 'A' && difficulty[k + 1] <= 'Z');
+        if (wordStart && smallNext && difficulty[k] >= 'A' && difficulty[k] <= 'Z')
+            difficulty[k] = static_cast<char>(difficulty[k] - 'A' + 'a');
+    }
     const std::string day =
         std::string(game.TextOf(TEXT_WORD_DAY)) + " " + std::to_string(rec.iDay + 1);
 
     std::string title = PROGRAM_CAPTION;
+    // In a waiting room no game is being played: the board behind it may
+    // still show the game before, but the title names none.
+    if (game.InWaitingRoom()) {
+        if (game.Hosting())
+            title += std::string(" - ") + game.TextOf(TEXT_WORD_NETWORK_GAME) + " " +
+                     game.net->LocalAddress();
+        return title;
+    }
     if (rec.iIsland >= 0)
         title += std::string(" - ") + game.TextOf(TEXT_WORD_ISLAND) + " #" +
                  std::to_string(rec.iIsland + 1) + " (" + difficulty + ") " + day;
