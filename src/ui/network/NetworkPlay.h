@@ -71,9 +71,6 @@ constexpr int TEXT_LOBBY_UNREACHABLE = LOBBY_UNREACHABLE_TEXT;
 // The caption of the socket messages (their fixed English texts come
 // from the transport).
 inline constexpr const char* SOCKET_ERROR_CAPTION = "Windows Sockets Error";
-// What a permanent server's waiting dialog says instead of text 5500.
-inline constexpr const char* PERMANENT_WAITING_TEXT =
-    "Waiting for players to connect to this server...";
 
 // The lobby as the desktop program uses it: the host's four requests of
 // the session and the public games list of the Network Game dialog.

@@ -48,9 +48,8 @@ HostWaitingDialog::HostWaitingDialog(Game& game, NetworkPlay& play, QWidget* par
     setWindowTitle(UiText(game_, TEXT_NETWORK_WORD) + QLatin1Char(' ') + address);
     const int W = HOST_WAITING_WIDTH, H = HOST_WAITING_HEIGHT;
 
-    text_ = new QLabel(permanent_ ? QString::fromUtf8(PERMANENT_WAITING_TEXT)
-                                  : UiText(game_, TEXT_HOST_WAITING),
-                       this);
+    text_ =
+        new QLabel(UiText(game_, permanent_ ? TEXT_PERMANENT_WAITING : TEXT_HOST_WAITING), this);
     text_->setWordWrap(true);
     text_->setGeometry(MARGIN, MARGIN, W - 2 * MARGIN, TEXT_HEIGHT);
 

@@ -7,6 +7,7 @@
 // typed when joining or hosting fails.
 #include "flow/GameFlow.h"
 #include "net/NetSession.h"
+#include "platform/LocalAddress.h"
 #include "protocol/Messages.h"
 #include "ui/dialogs/NewGameDialog.h"
 #include "ui/network/ChatWindow.h"
@@ -340,12 +341,32 @@ TEST_F(NetworkFlow, PermanentServerHasNoBeginAndItsCancelCentredAtTheBottom) {
     EXPECT_EQ(cancel.size(), QSize(PERMANENT_CANCEL_WIDTH, PERMANENT_CANCEL_HEIGHT));
     EXPECT_EQ(cancel.left() + cancel.width() / 2, d->width() / 2);
     EXPECT_EQ(cancel.top(), d->height() - PERMANENT_CANCEL_FROM_BOTTOM);
-    EXPECT_EQ(d->TextLabel()->text().toStdString(), PERMANENT_WAITING_TEXT);
+    EXPECT_EQ(d->TextLabel()->text().toStdString(), hostSide.game.TextOf(TEXT_PERMANENT_WAITING));
     EXPECT_TRUE(Names(d).empty()); // nobody plays here
     ASSERT_NE(hostSide.play->Chat(), nullptr);
     hostSide.play->Stop();
     EXPECT_EQ(lobby.calls.back(), "remove");
     EXPECT_EQ(hostSide.play->Chat(), nullptr);
+}
+
+TEST_F(NetworkFlow, TheHostsTitlesNameItsPortAndNoGameWhileWaiting) {
+    // A local game in progress before hosting.
+    hostSide.game.rec.iPlaying = 1;
+    hostSide.game.rec.iIsland = 4;
+    hostSide.game.rec.iDay = 6;
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    ASSERT_TRUE(WaitFor([&] { return HostDialog() != nullptr; }));
+    const uint16_t port = hostSide.play->ListeningPort();
+    ASSERT_NE(port, protocol::NET_PORT);
+    const std::string address = LocalAddressText(port, protocol::NET_PORT);
+    if (!address.empty()) {
+        EXPECT_NE(address.find(":" + std::to_string(port)), std::string::npos);
+    }
+    const std::string server = std::string(hostSide.game.TextOf(TEXT_NETWORK_WORD)) + " " + address;
+    EXPECT_EQ(HostDialog()->windowTitle().toStdString(), server);
+    // The main window's title names the address, not the game played before.
+    ASSERT_FALSE(hostSide.front.titles.empty());
+    EXPECT_EQ(hostSide.front.titles.back(), std::string(PROGRAM_CAPTION) + " - " + server);
 }
 
 } // namespace
