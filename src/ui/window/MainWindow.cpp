@@ -145,6 +145,7 @@ MainWindow::MainWindow(Game& game) : game_(game), session_(game), renderer_(game
     };
     network_ = std::make_unique<NetworkPlay>(game_, this);
     front_->waitingRoomChanged = [this] { network_->WaitingRoomChanged(); };
+    front_->peopleInRoom = [this] { return static_cast<int>(network_->WaitingNames().size()); };
     connect(network_.get(), &NetworkPlay::stopped, this, [this] {
         if (InProgress(game_)) front_->Redraw(RENDER_ALL);
     });

@@ -107,6 +107,7 @@ void QtFrontEnd::FlashIfInactive() {
 bool QtFrontEnd::RunNewGameDialog(int mode, int proposedIsland, GameSetup& setup) {
     // The flow proposes the island 1-based; the dialog takes it 0-based.
     NewGameDialog dialog(game_, mode, proposedIsland - 1, window_);
+    if (peopleInRoom) dialog.ShowPeopleInRoom(peopleInRoom());
     if (dialog.exec() != QDialog::Accepted) return false;
     setup = dialog.Setup();
     return true;
