@@ -1,6 +1,8 @@
 // The Network Game dialog; see NetworkGameDialog.h.
 #include "ui/network/NetworkGameDialog.h"
 
+#include "flow/GameFlow.h"
+#include "flow/SaveAndOpen.h"
 #include "formats/OptionsFile.h"
 #include "model/Game.h"
 #include "model/Limits.h"
@@ -294,8 +296,17 @@ void NetworkGameDialog::SetBusy(bool busy) {
     status_->setText(busy ? Text(TEXT_CONNECTING) : QString());
 }
 
+bool NetworkGameDialog::MayReplaceLocalGame() {
+    // The network game takes the place of a local game in progress: the
+    // question of File, New first.
+    if (game_.Networked() || game_.rec.iPlaying != 1) return true;
+    const Answer a = AskQuestion(game_, game_.TextOf(TEXT_SAVE_FIRST), Buttons::YesNoCancel);
+    if (a == Answer::Cancel) return false;
+    return a != Answer::Yes || SaveGame(game_) == 1;
+}
+
 void NetworkGameDialog::StartGame() {
-    if (connecting_ || !CheckName()) return;
+    if (connecting_ || !CheckName() || !MayReplaceLocalGame()) return;
     if (!play_.Host(TypedName(), public_->isChecked())) return;
     RememberTyped();
     accept();
@@ -311,6 +322,7 @@ void NetworkGameDialog::JoinGame() {
         address_->setFocus();
         return;
     }
+    if (!MayReplaceLocalGame()) return;
     SetBusy(true);
     if (!play_.Join(address, TypedName())) SetBusy(false);
 }

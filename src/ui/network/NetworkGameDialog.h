@@ -131,6 +131,9 @@ class NetworkGameDialog : public QDialog {
     // goes into the options, the connect attempt and the chat.
     std::string TypedName() const;
     bool CheckName();
+    // Asks text 6000 (save first?) when a local game is in progress; false
+    // on Cancel or when the save fails.
+    bool MayReplaceLocalGame();
     void RememberTyped();
     void Tell(const QString& text);
     QString Text(int number) const;

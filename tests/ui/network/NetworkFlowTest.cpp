@@ -6,6 +6,7 @@
 // permanent server's dialog, and the Network Game dialog keeping what was
 // typed when joining or hosting fails.
 #include "flow/GameFlow.h"
+#include "flow/SaveAndOpen.h"
 #include "net/NetSession.h"
 #include "platform/LocalAddress.h"
 #include "protocol/Messages.h"
@@ -367,6 +368,43 @@ TEST_F(NetworkFlow, TheHostsTitlesNameItsPortAndNoGameWhileWaiting) {
     // The main window's title names the address, not the game played before.
     ASSERT_FALSE(hostSide.front.titles.empty());
     EXPECT_EQ(hostSide.front.titles.back(), std::string(PROGRAM_CAPTION) + " - " + server);
+}
+
+TEST_F(NetworkFlow, JoiningAPublicGameAsksBeforeALocalGameGoes) {
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    joinDirs.emplace_back();
+    NetProgram bob(joinDirs.back().path().toStdString() + "/");
+    test::ListedLobby lobby;
+    LobbyGame listed;
+    listed.name = "Ann";
+    listed.address = "127.0.0.1";
+    listed.port = hostSide.play->ListeningPort();
+    lobby.games.push_back(listed);
+    bob.play->SetLobby(&lobby);
+    bob.game.rec.iPlaying = 1; // a local game in progress
+    NetworkGameDialog dialog(bob.game, *bob.play);
+    dialog.show();
+    dialog.RefreshPublicList(false);
+    dialog.NameEdit()->setText("Bob");
+    ASSERT_EQ(dialog.PublicList()->count(), 1);
+    QListWidgetItem* item = dialog.PublicList()->item(0);
+    dialog.PublicList()->setCurrentItem(item);
+
+    // Cancel: the local game stays and nothing joins.
+    bob.front.answers = {Answer::Cancel};
+    emit dialog.PublicList()->itemDoubleClicked(item);
+    EXPECT_TRUE(bob.Asked(TEXT_SAVE_FIRST));
+    EXPECT_FALSE(dialog.Connecting());
+    EXPECT_FALSE(bob.play->Running());
+    EXPECT_TRUE(dialog.isVisible());
+    // No (do not save): the double click joins.
+    bob.front.questions.clear();
+    bob.front.answers = {Answer::No};
+    emit dialog.PublicList()->itemDoubleClicked(item);
+    EXPECT_TRUE(bob.Asked(TEXT_SAVE_FIRST));
+    ASSERT_TRUE(WaitFor([&] { return dialog.result() == QDialog::Accepted; }));
+    EXPECT_EQ(bob.game.iNetworkStatus, NET_JOINED);
+    bob.play->Stop();
 }
 
 } // namespace
