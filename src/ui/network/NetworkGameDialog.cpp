@@ -67,8 +67,47 @@ QString PublicGameName(const std::string& name) {
     return text;
 }
 
-QString PublicGameDay(int day) {
-    return day > 0 ? QStringLiteral("  day %1 ").arg(day) : QString();
+QString PublicGameDay(const Game& game, int day) {
+    if (day <= 0) return QString();
+    return QStringLiteral("  ") + UiText(game, TEXT_PUBLIC_DAY) + QLatin1Char(' ') +
+           QString::number(day) + QLatin1Char(' ');
+}
+
+QString ConnectFailureText(const Game& game, ConnectFailure reason, const QString& address,
+                           int waitedMs) {
+    constexpr int MS_PER_SECOND = 1000;
+    const QString lead = UiText(game, TEXT_CONNECT_FAILED) + QLatin1Char(' ') + address;
+    const QString space = QStringLiteral(" ");
+    switch (reason) {
+    case ConnectFailure::Refused:
+        return lead + QStringLiteral(": ") + UiText(game, TEXT_CONNECT_REFUSED);
+    case ConnectFailure::HostNotFound:
+        return lead + QStringLiteral(": ") + UiText(game, TEXT_CONNECT_HOST_NOT_FOUND);
+    case ConnectFailure::Unreachable:
+        return lead + QStringLiteral(": ") + UiText(game, TEXT_CONNECT_UNREACHABLE);
+    case ConnectFailure::NoAnswer:
+        // Whole seconds, rounded up: a wait of a fraction says 1.
+        return lead + QStringLiteral(": ") + UiText(game, TEXT_CONNECT_NO_ANSWER) + space +
+               QString::number((std::max(waitedMs, 1) + MS_PER_SECOND - 1) / MS_PER_SECOND) +
+               space + UiText(game, TEXT_SECONDS);
+    case ConnectFailure::ClosedByHost:
+        return lead + QStringLiteral(": ") + UiText(game, TEXT_CONNECT_CLOSED);
+    case ConnectFailure::Other:
+        break;
+    }
+    return lead + QLatin1Char('.');
+}
+
+QString BadAddressText(const Game& game, const std::string& address) {
+    return UiText(game, TEXT_BAD_ADDRESS) + QStringLiteral(" ") + QString::fromStdString(address) +
+           QStringLiteral("\n\n") + UiText(game, TEXT_ADDRESS_FORM);
+}
+
+QString ListenFailureText(const Game& game, ListenFailure reason, int port) {
+    if (reason == ListenFailure::PortTaken)
+        return UiText(game, TEXT_PORT_TAKEN) + QStringLiteral(" ") + QString::number(port) +
+               QStringLiteral("\n\n") + UiText(game, TEXT_PORT_TAKEN_HINT);
+    return UiText(game, TEXT_NO_SOCKET) + QStringLiteral(" ") + QString::number(port);
 }
 
 std::string PublicGameAddress(const LobbyGame& game) {
@@ -80,8 +119,10 @@ std::string PublicGameAddress(const LobbyGame& game) {
 
 // ---- The public list's items ----
 
-PublicGameDelegate::PublicGameDelegate(const std::vector<LobbyGame>& games, QObject* parent)
-    : QStyledItemDelegate(parent), games_(games), icons_(BuiltinPicture(BuiltinId::NetworkIcons)) {}
+PublicGameDelegate::PublicGameDelegate(const Game& game, const std::vector<LobbyGame>& games,
+                                       QObject* parent)
+    : QStyledItemDelegate(parent), game_(game), games_(games),
+      icons_(BuiltinPicture(BuiltinId::NetworkIcons)) {}
 
 QSize PublicGameDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return QSize(option.rect.width(), PUBLIC_ITEM_HEIGHT);
@@ -118,7 +159,7 @@ void PublicGameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     DrawTextTop(*painter, left + PUBLIC_NAME_LEFT, r.top() + PUBLIC_NAME_TOP,
                 PublicGameName(g.name), TextAlign::Left);
     if (begun)
-        DrawTextTop(*painter, r.right() + 1, r.top() + PUBLIC_NAME_TOP, PublicGameDay(g.day),
+        DrawTextTop(*painter, r.right() + 1, r.top() + PUBLIC_NAME_TOP, PublicGameDay(game_, g.day),
                     TextAlign::Right);
     painter->restore();
 }
@@ -218,7 +259,7 @@ void NetworkGameDialog::BuildControls() {
                              ROW_HEIGHT);
     list_ = new QListWidget(join);
     list_->setGeometry(GROUP_INSET, GROUP_TITLE_ROOM + 3 * ROW_HEIGHT + MARGIN, inner, LIST_HEIGHT);
-    list_->setItemDelegate(new PublicGameDelegate(games_, list_));
+    list_->setItemDelegate(new PublicGameDelegate(game_, games_, list_));
     list_->setUniformItemSizes(true);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { JoinGame(); });
     // Typing an address leaves the public game chosen before.

@@ -68,10 +68,6 @@ constexpr int TEXT_CANNOT_JOIN = 5324;
 constexpr int TEXT_NAME_NEEDED = 5325;
 constexpr int TEXT_LOBBY_UNREACHABLE = LOBBY_UNREACHABLE_TEXT;
 
-// The caption of the socket messages (their fixed English texts come
-// from the transport).
-inline constexpr const char* SOCKET_ERROR_CAPTION = "Windows Sockets Error";
-
 // The lobby as the desktop program uses it: the host's four requests of
 // the session and the public games list of the Network Game dialog.
 class DesktopLobby : public net::LobbyLink {

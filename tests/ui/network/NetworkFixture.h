@@ -65,16 +65,17 @@ class ListedLobby : public DesktopLobby {
 };
 
 struct NetProgram {
-    explicit NetProgram(const std::string& folder) {
+    explicit NetProgram(const std::string& folder, const char* language = "English") {
         game.programFolder = folder;
-        game.texts.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", "English");
+        game.texts.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", language);
         game.front = &front;
         window.resize(800, 600);
         window.show();
         play = std::make_unique<NetworkPlay>(game, &window);
         front.play = play.get();
-        play->tell = [this](const QString& text, const QString&, bool) {
+        play->tell = [this](const QString& text, const QString& caption, bool) {
             told.push_back(text.toStdString());
+            captions.push_back(caption.toStdString());
         };
         unreachable = std::make_unique<UnreachableLobby>(
             [this](int number) { told.push_back(game.TextOf(number)); });
@@ -103,6 +104,7 @@ struct NetProgram {
     std::unique_ptr<UnreachableLobby> unreachable;
     std::unique_ptr<NetworkPlay> play;
     std::vector<std::string> told;
+    std::vector<std::string> captions;
 };
 
 } // namespace vell::test

@@ -407,5 +407,46 @@ TEST_F(NetworkFlow, JoiningAPublicGameAsksBeforeALocalGameGoes) {
     bob.play->Stop();
 }
 
+TEST_F(NetworkFlow, SocketMessagesAndTheirReasonsAreInTheLanguageOfTheRest) {
+    joinDirs.emplace_back();
+    NetProgram german(joinDirs.back().path().toStdString() + "/", "German");
+    // A port nobody listens on: take one, then free it.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    const std::string closed = "127.0.0.1:" + std::to_string(closedPort);
+    ASSERT_TRUE(german.play->Join(closed, "Bea"));
+    ASSERT_TRUE(WaitFor([&] { return !german.told.empty(); }));
+    const std::string refused = german.told.back();
+    EXPECT_NE(refused.find(german.game.TextOf(TEXT_CANNOT_JOIN)), std::string::npos) << refused;
+    EXPECT_NE(refused.find(std::string(german.game.TextOf(TEXT_CONNECT_FAILED)) + " " + closed +
+                           ": " + german.game.TextOf(TEXT_CONNECT_REFUSED)),
+              std::string::npos)
+        << refused;
+    // An address that cannot be used.
+    german.told.clear();
+    EXPECT_FALSE(german.play->Join("no such host!", "Bea"));
+    ASSERT_EQ(german.told.size(), 1u);
+    EXPECT_NE(german.told[0].find("Das ist keine Adresse: no such host!"), std::string::npos)
+        << german.told[0];
+    // A port that is taken: the caption says "Netzwerkfehler", the text
+    // names the port.
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    german.play->SetPort(taken.serverPort());
+    german.told.clear();
+    german.captions.clear();
+    EXPECT_FALSE(german.play->Host("Bea", false));
+    ASSERT_EQ(german.told.size(), 1u);
+    EXPECT_EQ(german.captions[0], german.game.TextOf(TEXT_NETWORK_ERROR));
+    EXPECT_EQ(german.captions[0], "Netzwerkfehler");
+    EXPECT_NE(german.told[0].find(std::to_string(taken.serverPort())), std::string::npos);
+    for (const std::string& t : german.told)
+        EXPECT_EQ(t.find("Failed"), std::string::npos) << t;
+}
+
 } // namespace
 } // namespace vell
