@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -59,13 +60,31 @@ void ChatWindow::resizeEvent(QResizeEvent* event) {
     LayOut();
 }
 
+QPoint ChatWindowPlace(const QRect& mainOuter, QSize chatOuter, const QRect& area) {
+    int left = mainOuter.right() + 1;
+    if (left + chatOuter.width() > area.right() + 1) {
+        if (mainOuter.left() - chatOuter.width() >= area.left())
+            left = mainOuter.left() - chatOuter.width();
+        else
+            left = area.right() + 1 - chatOuter.width();
+    }
+    left = std::max(left, area.left());
+    const int top =
+        std::max(area.top(), std::min(mainOuter.top(), area.bottom() + 1 - chatOuter.height()));
+    return {left, top};
+}
+
 void ChatWindow::PlaceBeside(const QWidget& mainWindow) {
     const QRect outer = mainWindow.frameGeometry();
-    const int frameH = frameGeometry().height() - geometry().height();
-    const int height =
-        std::clamp(outer.height() - std::max(0, frameH), CHAT_MIN_HEIGHT, CHAT_MAX_HEIGHT);
+    const int frameW = std::max(0, frameGeometry().width() - geometry().width());
+    const int frameH = std::max(0, frameGeometry().height() - geometry().height());
+    const QScreen* screen = mainWindow.screen();
+    const QRect area = screen ? screen->availableGeometry() : outer;
+    const int height = std::clamp(std::min(outer.height(), area.height()) - frameH, CHAT_MIN_HEIGHT,
+                                  CHAT_MAX_HEIGHT);
     resize(width(), height);
-    move(outer.right() + 1, outer.top());
+    // move() places the outer frame.
+    move(ChatWindowPlace(outer, QSize(width() + frameW, height + frameH), area));
 }
 
 void ChatWindow::AddEntry(const ChatEntry& entry, bool clearTyping) {

@@ -62,6 +62,13 @@ constexpr int TEXT_CHAT_LINE_FULL = 4611;
 // UTF-8 on a character boundary.
 QString CleanChatLine(const QString& text);
 
+// Where the chat window's outer frame goes beside the main window's outer
+// frame, on the screen's available area: at its right edge when it fits
+// there, else at its left edge, else at the right edge of the area over the
+// main window; its top at the main window's top, moved up as far as the
+// area needs.
+QPoint ChatWindowPlace(const QRect& mainOuter, QSize chatOuter, const QRect& area);
+
 class ChatWindow : public QDialog {
     Q_OBJECT
   public:
@@ -82,7 +89,8 @@ class ChatWindow : public QDialog {
     // A key pressed in another window of the program: this window comes to
     // the front and the key goes into the field as if typed there.
     void PassKey(const QKeyEvent& event);
-    // Left edge at the main window's right edge, same top, same height.
+    // Beside the main window (ChatWindowPlace on its screen), the same
+    // height as far as the screen and the window's limits allow.
     void PlaceBeside(const QWidget& mainWindow);
 
     // The one-second tick of the typing note.

@@ -114,6 +114,31 @@ TEST(ChatLog, EntriesWithoutAColourShowNoHex) {
     EXPECT_EQ(image.size(), QSize(W, H - CHAT_FIELD_AREA));
 }
 
+TEST(ChatWindowPlace, StaysOnTheScreen) {
+    const QRect area(0, 0, 1280, 1024);
+    const QSize chat(220, 600);
+    struct Case {
+        QRect main;
+        QPoint at;
+    };
+    const Case cases[] = {
+        // Room at the right: beside it, same top.
+        {QRect(100, 50, 800, 600), QPoint(900, 50)},
+        // No room at the right, room at the left.
+        {QRect(400, 50, 880, 600), QPoint(180, 50)},
+        // No room either side (a main window as wide as the screen): at the
+        // screen's right edge, over the main window, never beyond x = 1280.
+        {QRect(0, 0, 1280, 1024), QPoint(1060, 0)},
+        // A main window low on the screen: the chat window moves up.
+        {QRect(100, 700, 800, 300), QPoint(900, 424)},
+    };
+    for (const Case& c : cases) {
+        const QPoint at = ChatWindowPlace(c.main, chat, area);
+        EXPECT_EQ(at, c.at) << c.main.x() << "," << c.main.width();
+        EXPECT_TRUE(area.contains(QRect(at, chat))) << c.main.x();
+    }
+}
+
 struct ChatFixture {
     Game game;
     std::unique_ptr<ChatWindow> window;
