@@ -438,6 +438,12 @@ void NetworkPlay::SyncWaitingDialog() {
         return;
     }
     if (setupDialogOpen_ || beginOpen_) return;
+    // A question is open (leave the game?): the waiting dialog waits until
+    // it is answered rather than standing over or under it.
+    if (game_.iQuestionOpen) {
+        QTimer::singleShot(QUESTION_RECHECK_MS, this, &NetworkPlay::SyncWaitingDialog);
+        return;
+    }
     const bool host = game_.Hosting();
     if (waiting_) {
         const bool isHost = qobject_cast<HostWaitingDialog*>(waiting_.data()) != nullptr;

@@ -49,6 +49,10 @@ constexpr int NETWORK_TICK_MS = 333;
 // covers the link itself).
 constexpr int JOIN_ANSWER_TIMEOUT_MS = 10000;
 
+// While a question is open the waiting dialog looks again this often
+// whether it may show.
+constexpr int QUESTION_RECHECK_MS = 100;
+
 // The chat window is placed again this long after it opened, once the
 // window manager has put its frame round it.
 constexpr int CHAT_FRAME_SETTLE_MS = 300;

@@ -79,6 +79,10 @@ constexpr int TIMER_NUMBER_RIGHT = 111, TIMER_NUMBER_BOTTOM = 31;
 // The game-over banner.
 constexpr int BANNER_TEXT = 3110;
 constexpr int BANNER_SHADOW_X = 4, BANNER_SHADOW_Y = 18, BANNER_Y = 22;
+// The banner's middle line while a waiting dialog is open: the 44-pixel
+// text then ends about 70 pixels down, above the top of the tallest waiting
+// dialog (250 pixels) centred on the smallest window (456 pixels outside).
+constexpr int BANNER_WAITING_MIDDLE = 40;
 
 // The start screen.
 constexpr int TITLE_TEXT = 2001;
@@ -486,8 +490,10 @@ void SidePanel::DrawEndTurnAndTimer(QImage& target, int W, int H) {
                         TextAlign::Centre);
         }
     }
+    // The turn timer runs only while the game is played: a finished game,
+    // or one behind a waiting room, shows none rather than a frozen one.
     const int limit = game_.rec.iTimeLimit;
-    if (limit <= 0) return;
+    if (limit <= 0 || game_.rec.iGameOver != 0 || game_.InWaitingRoom()) return;
     const int f = TimerPhase(game_.iTurnClock, limit);
     const QRect cell(TIMER_CELL_STEP_X * (f / TIMER_ROWS) + 1,
                      TIMER_CELL_STEP_Y * (f % TIMER_ROWS) + 1, TIMER_CELL_WIDTH, TIMER_CELL_HEIGHT);
@@ -505,10 +511,13 @@ void SidePanel::DrawGameOverBanner(QImage& target, int W, int H) {
     p.setFont(fonts_.fontBanner);
     const QString text = UiText(game_, BANNER_TEXT);
     const int x = (W - PANEL_WIDTH) / 2;
+    // A waiting dialog stands in the middle of the window: the banner goes
+    // to the top of the board then, clear of it.
+    const int middle = game_.InWaitingRoom() ? BANNER_WAITING_MIDDLE : H / 2;
     p.setPen(QColor::fromRgb(BLACK_RGB));
-    DrawTextTop(p, x + BANNER_SHADOW_X, H / 2 - BANNER_SHADOW_Y, text, TextAlign::Centre);
+    DrawTextTop(p, x + BANNER_SHADOW_X, middle - BANNER_SHADOW_Y, text, TextAlign::Centre);
     p.setPen(QColor::fromRgb(WHITE_RGB));
-    DrawTextTop(p, x, H / 2 - BANNER_Y, text, TextAlign::Centre);
+    DrawTextTop(p, x, middle - BANNER_Y, text, TextAlign::Centre);
 }
 
 void SidePanel::DrawStartScreen(QImage& screen, int W, int H, int markIsland) {

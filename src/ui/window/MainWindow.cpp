@@ -144,7 +144,17 @@ MainWindow::MainWindow(Game& game) : game_(game), session_(game), renderer_(game
         if (sounds_) PlayGameSound(game_, theme_, *sounds_, sound);
     };
     network_ = std::make_unique<NetworkPlay>(game_, this);
-    front_->waitingRoomChanged = [this] { network_->WaitingRoomChanged(); };
+    front_->waitingRoomChanged = [this] {
+        network_->WaitingRoomChanged();
+        // The board behind a waiting room is not played: its frame loses
+        // the hands, the timer and the banner's middle place (and gets them
+        // back when the room closes).
+        if (InProgress(game_)) front_->Redraw(RENDER_ALL);
+    };
+    front_->questionOwner = [this]() -> QWidget* {
+        QDialog* waiting = network_->WaitingDialog();
+        return waiting && waiting->isVisible() ? waiting : nullptr;
+    };
     front_->peopleInRoom = [this] { return static_cast<int>(network_->WaitingNames().size()); };
     connect(network_.get(), &NetworkPlay::stopped, this, [this] {
         if (InProgress(game_)) front_->Redraw(RENDER_ALL);

@@ -87,7 +87,9 @@ Answer QtFrontEnd::Ask(const std::string& text, const std::string& caption, Butt
                                            : Answer::Cancel;
     }
     const QString title = QString::fromUtf8(caption.empty() ? PROGRAM_CAPTION : caption.c_str());
-    return AskWithTexts(window_, game_.texts, QString::fromUtf8(text.c_str()), title, buttons);
+    QWidget* owner = questionOwner ? questionOwner() : nullptr;
+    return AskWithTexts(owner ? owner : window_, game_.texts, QString::fromUtf8(text.c_str()),
+                        title, buttons);
 }
 
 void QtFrontEnd::ShowVictoryDialog(int colour) {

@@ -448,5 +448,29 @@ TEST_F(NetworkFlow, SocketMessagesAndTheirReasonsAreInTheLanguageOfTheRest) {
         EXPECT_EQ(t.find("Failed"), std::string::npos) << t;
 }
 
+TEST_F(NetworkFlow, TheWaitingDialogWaitsForAnOpenQuestion) {
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    NetProgram& bob = JoinHost();
+    ASSERT_TRUE(WaitFor([&] { return hostSide.play->ConnectionCount() == 1 && HostDialog(); }));
+    const GameSetup chosen = TwoColours();
+    hostSide.front.newGameSetup = &chosen;
+    HostDialog()->BeginButton()->click();
+    ASSERT_TRUE(WaitFor([&] {
+        return bob.play->WaitingDialog() == nullptr && bob.game.rec.iPlaying == 1 &&
+               bob.game.rec.iCurrentColour >= 0;
+    }));
+    // Bob is asked something (whether to leave, say) when the game ends:
+    // "Waiting for Server" does not open over or under the question.
+    bob.game.iQuestionOpen = 1;
+    DeclareWinner(hostSide.game, 0);
+    ASSERT_TRUE(WaitFor([&] { return bob.game.InWaitingRoom(); }));
+    WaitFor([] { return false; }, 3 * QUESTION_RECHECK_MS);
+    EXPECT_EQ(bob.play->WaitingDialog(), nullptr);
+    // Answered: the dialog follows.
+    bob.game.iQuestionOpen = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] { return qobject_cast<JoinWaitingDialog*>(bob.play->WaitingDialog()) != nullptr; }));
+}
+
 } // namespace
 } // namespace vell

@@ -68,6 +68,24 @@ TEST(TurnTimer, PieCellOfThePhaseAtTheBottomRightOnlyWithALimit) {
         }
 }
 
+TEST(TurnTimer, NoneOnceTheGameIsOverOrBehindAWaitingRoom) {
+    for (int variant = 0; variant < 2; ++variant) {
+        RenderFixture f;
+        f.game.iTurnClock = 190000;
+        f.Draw();
+        const QImage without = f.renderer->Images().composite.copy();
+        f.game.rec.iTimeLimit = 4;
+        if (variant == 0) f.game.rec.iGameOver = 1;
+        if (variant == 1) f.game.iWaitingRoom = 1;
+        f.renderer->RenderView(RENDER_ALL);
+        const QRect at = TimerRect(800, 580);
+        const QImage& with = f.renderer->Images().composite;
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x)
+                ASSERT_EQ(with.pixel(x, y), without.pixel(x, y)) << variant << " " << x << "," << y;
+    }
+}
+
 TEST(EndTurnButton, StateFollowsWhoIsToMoveAndThePress) {
     struct Case {
         const char* what;
