@@ -622,6 +622,16 @@ void TimeLimitTick(Game& game) {
 
 std::string BuildTitle(const Game& game) {
     const GameRecord& rec = game.rec;
+    // In a waiting room no game is being played: the board behind it may
+    // still show the game before, but the title names none; a host's names
+    // the address to join it at.
+    if (game.InWaitingRoom()) {
+        std::string title = PROGRAM_CAPTION;
+        if (game.Hosting())
+            title += std::string(" - ") + game.TextOf(TEXT_WORD_NETWORK_GAME) + " " +
+                     game.net->LocalAddress();
+        return title;
+    }
     if (rec.iPlaying != 1) return PROGRAM_CAPTION;
     std::string difficulty = rec.iDifficulty >= DIFFICULTY_MIN && rec.iDifficulty <= DIFFICULTY_MAX
                                  ? game.TextOf(TEXT_DIFFICULTY_FIRST + rec.iDifficulty - 1)
@@ -640,14 +650,6 @@ std::string BuildTitle(const Game& game) {
         std::string(game.TextOf(TEXT_WORD_DAY)) + " " + std::to_string(rec.iDay + 1);
 
     std::string title = PROGRAM_CAPTION;
-    // In a waiting room no game is being played: the board behind it may
-    // still show the game before, but the title names none.
-    if (game.InWaitingRoom()) {
-        if (game.Hosting())
-            title += std::string(" - ") + game.TextOf(TEXT_WORD_NETWORK_GAME) + " " +
-                     game.net->LocalAddress();
-        return title;
-    }
     if (rec.iIsland >= 0)
         title += std::string(" - ") + game.TextOf(TEXT_WORD_ISLAND) + " #" +
                  std::to_string(rec.iIsland + 1) + " (" + difficulty + ") " + day;

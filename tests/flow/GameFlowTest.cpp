@@ -598,9 +598,12 @@ TEST_F(FlowTest, TitleStrings) {
     game.iWaitingRoom = 1;
     game.iNetworkStatus = NET_HOST;
     EXPECT_EQ(BuildTitle(game), "Vell - Network game 10.0.0.5");
+    game.rec.iPlaying = 0; // hosting from the start screen
+    EXPECT_EQ(BuildTitle(game), "Vell - Network game 10.0.0.5");
     game.iNetworkStatus = NET_JOINED;
     EXPECT_EQ(BuildTitle(game), "Vell");
     game.iWaitingRoom = 0;
+    game.rec.iPlaying = 1;
     game.iNetworkStatus = NET_NONE;
     // A map name that fills its field without an ending zero stays inside it.
     game.rec.iIsland = -1;

@@ -368,6 +368,13 @@ TEST_F(NetworkFlow, TheHostsTitlesNameItsPortAndNoGameWhileWaiting) {
     // The main window's title names the address, not the game played before.
     ASSERT_FALSE(hostSide.front.titles.empty());
     EXPECT_EQ(hostSide.front.titles.back(), std::string(PROGRAM_CAPTION) + " - " + server);
+    // Hosting from the start screen names the address too.
+    hostSide.play->Stop();
+    hostSide.game.rec.iPlaying = 0;
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    const std::string again = std::string(hostSide.game.TextOf(TEXT_NETWORK_WORD)) + " " +
+                              LocalAddressText(hostSide.play->ListeningPort(), protocol::NET_PORT);
+    EXPECT_EQ(hostSide.front.titles.back(), std::string(PROGRAM_CAPTION) + " - " + again);
 }
 
 TEST_F(NetworkFlow, JoiningAPublicGameAsksBeforeALocalGameGoes) {
