@@ -133,15 +133,23 @@ void ChatWindow::FieldChanged() {
         else
             QTimer::singleShot(0, this, &ChatWindow::SendField);
     } else if (text.toUtf8().size() > CHAT_FIELD_MAX_BYTES) {
-        // Typing past the limit changes nothing, and the note says why.
+        // Typing past the limit changes nothing (the field gets back what it
+        // held, the cursor where it was), and the note says why. A paste
+        // into an empty field keeps what fits.
+        const int cursor = field_->textCursor().position();
+        const QString kept = accepted_.isEmpty() ? CleanChatLine(text) : accepted_;
         inFieldChange_ = true;
-        field_->setPlainText(CleanChatLine(text));
-        field_->moveCursor(QTextCursor::End);
+        field_->setPlainText(kept);
+        QTextCursor c = field_->textCursor();
+        c.setPosition(std::min(static_cast<int>(kept.size()),
+                               std::max(0, cursor - static_cast<int>(text.size() - kept.size()))));
+        field_->setTextCursor(c);
         inFieldChange_ = false;
         typingNote_ = UiText(game_, TEXT_CHAT_LINE_FULL);
         typingSeconds_ = 0;
         Redraw();
     }
+    accepted_ = field_->toPlainText();
     if (sendTyping) sendTyping();
 }
 

@@ -139,6 +139,9 @@ class ChatWindow : public QDialog {
     bool dragging_ = false;
     int dragY_ = 0;
     bool inFieldChange_ = false;
+    // The field's text after its last change (what an over-long change
+    // falls back to).
+    QString accepted_;
     QImage picture_;
 };
 

@@ -239,6 +239,16 @@ TEST(ChatWindowTest, FieldSendsCleanedLinesOnReturn) {
     f.Type(QString(600, QLatin1Char('z')));
     EXPECT_EQ(f.window->Field()->toPlainText().size(), CHAT_FIELD_MAX_BYTES);
     EXPECT_EQ(f.window->TypingNote(), QString::fromUtf8(f.game.TextOf(TEXT_CHAT_LINE_FULL)));
+    // A character typed into the middle of the full line changes nothing.
+    QTextCursor middle = f.window->Field()->textCursor();
+    middle.setPosition(100);
+    f.window->Field()->setTextCursor(middle);
+    f.Type(QStringLiteral("a"));
+    EXPECT_EQ(f.window->Field()->toPlainText(), QString(CHAT_FIELD_MAX_BYTES, QLatin1Char('z')));
+    EXPECT_EQ(f.window->Field()->textCursor().position(), 100);
+    QTextCursor end = f.window->Field()->textCursor();
+    end.movePosition(QTextCursor::End);
+    f.window->Field()->setTextCursor(end);
     f.Type(QStringLiteral("\n"));
     QApplication::processEvents();
     ASSERT_EQ(f.sent.size(), 1u);
