@@ -5,6 +5,10 @@
 #                     core tests again built with AddressSanitizer and
 #                     UndefinedBehaviorSanitizer (build-asan/), and each fuzz
 #                     target for VELL_FUZZ_SECONDS seconds (default 20)
+#   ./setup.sh package  install what is missing, build, make the Debian
+#                     packages with CPack into build/ (build/*.deb), and
+#                     check them with lintian, the desktop entry with
+#                     desktop-file-validate and the metainfo with appstreamcli
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,6 +20,10 @@ packages+=(libqt6sql6-sqlite libqt6sql6-psql postgresql nginx-light)  # the lobb
 # The test mode also builds the fuzz targets with clang and libFuzzer.
 if [ "$mode" = test ]; then
   packages+=(clang libclang-rt-dev)
+fi
+# The package mode: dpkg-shlibdeps for the dependencies, and the checkers.
+if [ "$mode" = package ]; then
+  packages+=(dpkg-dev file lintian appstream desktop-file-utils)
 fi
 
 missing=()
@@ -35,7 +43,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # The test mode treats every warning as an error, the desktop code's included.
 werror=OFF
 [ "$mode" = test ] && werror=ON
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_WERROR=$werror ${VELL_CMAKE_ARGS:-}
+# The packages install under /usr, and their units name the programs there.
+prefix=()
+[ "$mode" = package ] && prefix=(-DCMAKE_INSTALL_PREFIX=/usr)
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_WERROR=$werror "${prefix[@]}" ${VELL_CMAKE_ARGS:-}
 cmake --build "$build_dir" -j "$jobs"
 
 case "$mode" in
@@ -104,8 +115,25 @@ case "$mode" in
     echo "./setup.sh test: every stage passed in $((SECONDS - test_start)) s"
     echo "$passed_total passed, $failed_total failed"
     ;;
+  package)
+    rm -f "$build_dir"/*.deb
+    (cd "$build_dir" && cpack -G DEB)
+    echo
+    echo "== checks"
+    status=0
+    desktop-file-validate resources/vell.desktop || status=1
+    for m in "$build_dir"/*.metainfo.xml; do
+      # The screenshots' web address is not fetched here (--no-net).
+      appstreamcli validate --no-net "$m" || status=1
+    done
+    # Errors fail; warnings are printed (README.md, "Packages", explains those left).
+    lintian --fail-on error --tag-display-limit 0 "$build_dir"/*.deb || status=1
+    echo
+    ls -l "$build_dir"/*.deb
+    exit $status
+    ;;
   *)
-    echo "usage: ./setup.sh play|test" >&2
+    echo "usage: ./setup.sh play|test|package" >&2
     exit 2
     ;;
 esac

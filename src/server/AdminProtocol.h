@@ -9,8 +9,8 @@
 //
 // A request longer than ADMIN_LINE_LIMIT bytes, or holding a control
 // character, gets an error and the connection is closed. Commands: status,
-// say TEXT..., kick NAME [REASON...], ban ADDRESS|NAME, unban ADDRESS,
-// start, stop, help.
+// metrics (the Prometheus text format, one line each), say TEXT..., kick
+// NAME [REASON...], ban ADDRESS|NAME, unban ADDRESS, start, stop, help.
 #pragma once
 
 #include <string>

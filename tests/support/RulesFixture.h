@@ -44,8 +44,6 @@ class RecordingLink : public NullLink {
     }
     void CloseConnectionsOfColour(int c) override { Add("Close " + std::to_string(c)); }
     void StopNetworking() override { Add("Stop"); }
-    void ReportLobbyDay(int day) override { Add("LobbyDay " + std::to_string(day)); }
-    std::string LocalAddress() const override { return "10.0.0.5"; }
 
     bool Has(const std::string& call) const {
         return std::find(calls.begin(), calls.end(), call) != calls.end();
