@@ -42,7 +42,13 @@ class NetworkFront : public RecordingFrontEnd {
         RecordingFrontEnd::WaitingRoomChanged();
         if (play) play->WaitingRoomChanged();
     }
+    Answer Ask(const std::string& text, const std::string& caption, Buttons b) override {
+        if (onAsk) onAsk();
+        return RecordingFrontEnd::Ask(text, caption, b);
+    }
     NetworkPlay* play = nullptr;
+    // Called as a question is asked (to see what the program shows behind it).
+    std::function<void()> onAsk;
 };
 
 // A lobby that takes every announcement and lists what the test says.

@@ -479,5 +479,27 @@ TEST_F(NetworkFlow, TheWaitingDialogWaitsForAnOpenQuestion) {
         [&] { return qobject_cast<JoinWaitingDialog*>(bob.play->WaitingDialog()) != nullptr; }));
 }
 
+TEST_F(NetworkFlow, AHostThatQuitsAfterAGameLeavesTheStartScreenBehindItsMessage) {
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    NetProgram& bob = JoinHost();
+    ASSERT_TRUE(WaitFor([&] { return hostSide.play->ConnectionCount() == 1 && HostDialog(); }));
+    const GameSetup chosen = TwoColours();
+    hostSide.front.newGameSetup = &chosen;
+    HostDialog()->BeginButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return bob.game.rec.iPlaying == 1 && !bob.game.InWaitingRoom(); }));
+    DeclareWinner(hostSide.game, 0);
+    ASSERT_TRUE(WaitFor([&] { return bob.game.InWaitingRoom(); }));
+    // The host quits: Bob's message stands over the start screen, not over
+    // the finished board whose names are gone.
+    bool startScreenFirst = false;
+    bob.front.onAsk = [&] {
+        startScreenFirst = bob.game.rec.iPlaying == 0 && !bob.front.startScreens.empty();
+    };
+    hostSide.play->Stop();
+    ASSERT_TRUE(WaitFor([&] { return bob.Asked(TEXT_HOST_GONE_TEXT); }));
+    EXPECT_TRUE(startScreenFirst);
+    EXPECT_EQ(bob.front.questions.back().caption, bob.game.TextOf(net::TEXT_HOST_GONE_CAPTION));
+}
+
 } // namespace
 } // namespace vell
