@@ -638,7 +638,11 @@ TEST_F(FlowTest, NewGameOnANumberedIsland) {
         chosen.kinds[c] = c < 3 ? KIND_PERSON : KIND_NONE;
     chosen.difficulty = 2;
     front.newGameSetup = &chosen;
+    // Names left by a network game before go with it.
+    std::strcpy(game.rec.szName[1], "Ann");
     ASSERT_EQ(NewGame(game, 0, 42), 1);
+    for (int c = 0; c < MAX_COLOURS; ++c)
+        EXPECT_EQ(game.rec.szName[c][0], '\0') << c;
     EXPECT_EQ(game.rec.iPlaying, 1);
     EXPECT_EQ(game.rec.iChallenge, 1);
     EXPECT_EQ(game.rec.iDay, 0);

@@ -412,13 +412,17 @@ void SidePanel::DrawPlayersBox(QImage& target, int W) {
                 FrameRect(box, CURRENT_FRAME_LEFT, mid - CURRENT_FRAME_HALF,
                           CURRENT_FRAME_RIGHT + 1, mid + CURRENT_FRAME_HALF + 1, WHITE_RGB);
         }
-        // Names, in a network game only, right of the icons and over the bars.
-        if (game_.Networked()) {
+        // Names, right of the icons and over the bars: in a network game,
+        // and in a game that goes on here after its network game stopped
+        // (its players' names stay in the record; a game of this computer
+        // has none).
+        {
             QPainter p(&box);
             p.setFont(fonts_.fontSmall);
             for (int i = 0; i < MAX_COLOURS; ++i) {
                 if (rec.iKind[i] == KIND_NONE) continue;
                 const QString name = NameOf(rec, i);
+                if (!game_.Networked() && name.isEmpty()) continue;
                 const int r = rec.bRed[i], g = rec.bGreen[i], b = rec.bBlue[i];
                 if (3 * r * r + 6 * g * g + b * b > LIGHT_COLOUR_LIMIT) {
                     p.setPen(QColor::fromRgb(BLACK_RGB));

@@ -501,5 +501,25 @@ TEST_F(NetworkFlow, AHostThatQuitsAfterAGameLeavesTheStartScreenBehindItsMessage
     EXPECT_EQ(bob.front.questions.back().caption, bob.game.TextOf(net::TEXT_HOST_GONE_CAPTION));
 }
 
+TEST_F(NetworkFlow, AGameThatGoesOnAfterTheHostQuitKeepsItsPlayersNames) {
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    NetProgram& bob = JoinHost();
+    ASSERT_TRUE(WaitFor([&] { return hostSide.play->ConnectionCount() == 1 && HostDialog(); }));
+    const GameSetup chosen = TwoColours();
+    hostSide.front.newGameSetup = &chosen;
+    HostDialog()->BeginButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return bob.game.rec.iPlaying == 1 && !bob.game.InWaitingRoom(); }));
+    int annsColour = -1;
+    for (int c = 0; c < 2; ++c)
+        if (bob.game.rec.iKind[c] == KIND_NETWORK) annsColour = c;
+    ASSERT_GE(annsColour, 0);
+    hostSide.play->Stop();
+    ASSERT_TRUE(WaitFor([&] { return !bob.play->Running(); }));
+    // The computer plays Ann's colour now, under her name.
+    EXPECT_EQ(bob.game.rec.iKind[annsColour], KIND_COMPUTER);
+    EXPECT_STREQ(bob.game.rec.szName[annsColour], "Ann");
+    EXPECT_EQ(bob.game.rec.iPlaying, 1);
+}
+
 } // namespace
 } // namespace vell
