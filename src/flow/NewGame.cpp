@@ -94,6 +94,11 @@ int Start(Game& game, const GameSetup& s, std::string* why, NetworkOnStart netwo
             SetSideColour(chosen, c, hosted->colours[static_cast<size_t>(c)]);
             chosen.iNetId[c] = hosted->netIds[static_cast<size_t>(c)];
         }
+    } else {
+        // A game of this computer names nobody (names left by a network
+        // game before would show in the side panel).
+        for (auto& name : chosen.szName)
+            std::fill(std::begin(name), std::end(name), '\0');
     }
     Board land{};
     if (!LandOfSetup(game, s, land)) {

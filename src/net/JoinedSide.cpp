@@ -21,13 +21,6 @@ namespace vell::net {
 using namespace protocol;
 using namespace detail;
 
-namespace {
-
-// The caption of the message shown when the host has gone.
-constexpr const char* HOST_GONE_CAPTION = "Network Message";
-
-} // namespace
-
 const NetSession::JoinedRule* NetSession::FindJoinedRule(int32_t type) {
     using N = NetSession;
     static const JoinedRule rules[] = {
@@ -274,11 +267,14 @@ void NetSession::HostGone() {
     LeaveWaitingRoom(game_);
     StopNetworking();
     Emit({EventKind::HostClosed, NO_CONNECTION, -1, 0, "", ""});
-    AskQuestion(game_, game_.TextOf(TEXT_HOST_GONE), Buttons::Ok, HOST_GONE_CAPTION);
+    // A finished game goes before the message, so that the board does not
+    // stand behind it with its players' names already gone.
     if (over) {
         game_.rec.iPlaying = 0;
         game_.front->DrawStartScreen(game_.iChallengeIsland);
     }
+    AskQuestion(game_, game_.TextOf(TEXT_HOST_GONE), Buttons::Ok,
+                game_.TextOf(TEXT_HOST_GONE_CAPTION));
 }
 
 void NetSession::ShowNotice(const std::string& text) {

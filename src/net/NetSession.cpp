@@ -168,10 +168,11 @@ void NetSession::StopNetworking() {
     GameRecord& rec = game_.rec;
     for (int c = 0; c < MAX_COLOURS; ++c) {
         rec.iTakenOver[c] = 0;
+        // The computer plays on for a player at another computer; the name
+        // stays, so that the game going on here still shows who is who.
         if (rec.iKind[c] == KIND_NETWORK) {
             rec.iKind[c] = KIND_COMPUTER;
             rec.iLevel[c] = TAKEOVER_LEVEL;
-            std::memset(rec.szName[c], 0, sizeof rec.szName[c]);
         }
     }
     hostAccepted_ = false;

@@ -127,6 +127,8 @@ constexpr const char* PERMANENT_SERVER_NAME = "The Server";
 
 // Texts of network play (language file numbers).
 constexpr int TEXT_HOST_GONE = 4002;
+// The caption of that message.
+constexpr int TEXT_HOST_GONE_CAPTION = 4064;
 constexpr int TEXT_WRONG_VERSION = 4007;
 constexpr int TEXT_NOTICE_CAPTION = 4030;
 constexpr int TEXT_JOINED_HEADING = 4510;

@@ -275,7 +275,10 @@ void BoardRenderer::RenderView(int flags) {
     else
         BlitCopy(images_.screen, 0, 0, composite, QRect(0, 0, W, H));
 
-    const int inHand = rec.iInHand;
+    // Once the game is over, or while a waiting room is open, nobody plays
+    // the board: no piece in hand, no remote hand.
+    const bool played = rec.iGameOver == 0 && !game_.InWaitingRoom();
+    const int inHand = played ? rec.iInHand : 0;
     const QPoint piece(pointerPos_.x() - HAND_PIECE_OFFSET_X,
                        pointerPos_.y() - HAND_PIECE_OFFSET_Y);
     if (inHand == CASTLE)
@@ -285,8 +288,8 @@ void BoardRenderer::RenderView(int flags) {
         DrawSprite(images_.screen, piece.x(), piece.y(), images_.spriteSheet, inHand - MAN1, 0);
 
     const int current = rec.iCurrentColour;
-    if (game_.Networked() && current >= 0 && current < MAX_COLOURS &&
-        rec.iKind[current] == KIND_NETWORK && !game_.InWaitingRoom())
+    if (played && game_.Networked() && current >= 0 && current < MAX_COLOURS &&
+        rec.iKind[current] == KIND_NETWORK)
         BlitMasked(images_.screen, pointerPos_.x() - REMOTE_HAND_OFFSET,
                    pointerPos_.y() - REMOTE_HAND_OFFSET, images_.handImage,
                    QRect(0, 0, HAND_SIZE, HAND_SIZE), images_.handImage,

@@ -111,7 +111,6 @@ class BoardRenderer {
     const QImage& Screen() const { return images_.screen; }
     ImageSet& Images() { return images_; }
     const ImageSet& Images() const { return images_; }
-    const DrawingTools& Tools() const { return tools_; }
     const FontSet& Fonts() const { return fonts_; }
 
     // Called at the end of RenderView and DrawStartScreen with the client
