@@ -66,10 +66,25 @@ rig_init() {
   RIG_HUB="${RIG_PREFIX}hub"
   trap rig_cleanup EXIT
   trap 'exit 1' INT TERM
+  rig_remove_stale
   rig_netns "$RIG_HUB"
   rig_ip -n "$RIG_HUB" link add br0 type bridge
   rig_ip -n "$RIG_HUB" link set br0 up
   rig_ip -n "$RIG_HUB" link set lo up
+}
+
+# Namespaces of an earlier run of this scenario that was killed before it
+# could clean up (its shell is gone): their processes, then themselves.
+rig_remove_stale() {
+  local ns pid owner
+  for ns in $(ip netns list 2>/dev/null | cut -d' ' -f1 | grep -E "^bl$RIG_NAME[0-9]+(hub|h[0-9])\$"); do
+    owner=${ns#"bl$RIG_NAME"}
+    owner=${owner%%[hu]*}
+    [ "$owner" = "$$" ] && continue
+    kill -0 "$owner" 2>/dev/null && continue
+    for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -KILL "$pid" 2>/dev/null; done
+    ip netns del "$ns" 2>/dev/null
+  done
 }
 
 # A namespace that the cleanup removes.

@@ -38,8 +38,12 @@ BAD_LOSS_PERCENT=2
 # minute; the bound leaves room for a busy 2-core machine).
 LOSSY_GAME_LIMIT_S=240
 # The round trip of a bad link may not exceed this: 2 x (150 + 30) ms and
-# what a busy machine adds.
-BAD_RTT_LIMIT_MS=700
+# what a busy machine adds (wirefilter's timing grows with the load).
+BAD_RTT_LIMIT_MS=1500
+# What one link may carry for a day of three colours: three whole worlds
+# (at most 7561 bytes each) and the moves and pointers of the turns come to
+# a few thousand bytes; pointer updates that do not fit show here.
+DAY_BYTE_BUDGET=30000
 
 check() {
   if eval "$1"; then
@@ -99,16 +103,24 @@ scenario_lossy() {
     check "[ \"\$(digests $RIG_DIR/join$n.log)\" = '$want' ]" "program $n has the board digest $want"
   done
   check "! grep -Eq 'closed|taken over|left' '$RIG_DIR/server.log'" "nobody was dropped"
-  # What each link carried, per turn.
-  local turns line counter
+  # What each link carried, per day of the game (one turn of each colour).
+  local days line counter msgs bytes holdings sent=0 got=0
+  days=$(grep -o 'game over on day [0-9]*' "$RIG_DIR/server.log" | grep -o '[0-9]*$')
+  check "[ -n '$days' ] && [ $days -gt 0 ]" "the game lasted $days days"
   for n in 2 3 4; do
-    turns=$(grep -c '^turn colour' "$RIG_DIR/join$n.log")
     line=$(grep '^traffic' "$RIG_DIR/join$n.log")
     counter="in $(rig_counter "$n" rx), out $(rig_counter "$n" tx)"
-    rig_log "program $n: $turns turns; $line; on the wire $counter"
-    read -r msgs bytes < <(awk '{print $3, $5}' <<<"$line")
-    rig_log "program $n: per turn $((msgs / turns)) messages and $((bytes / turns)) bytes from the host"
+    rig_log "program $n: $line; on the wire $counter"
+    read -r msgs bytes holdings < <(awk '{print $3, $5, $7}' <<<"$line")
+    got=$((got + holdings))
+    sent=$((sent + $(awk '{print $16}' <<<"$line")))
+    rig_log "program $n: a day brought $((msgs / days)) messages and $((bytes / days)) bytes from the host"
+    check "[ $((bytes / days)) -le $DAY_BYTE_BUDGET ]" "program $n's link carried at most $DAY_BYTE_BUDGET bytes a day"
   done
+  # Each holding a mover sent reaches the two others, or is replaced there
+  # by a newer one when their link backs up.
+  rig_log "holding messages: $sent sent, $got received, $((2 * sent - got)) coalesced on the way"
+  check "[ $got -le $((2 * sent)) ] && [ $got -gt 0 ]" "no holding message was made up or all lost"
 }
 
 # The host's limits for a silent link (src/platform/TcpTransport.h): keepalive
@@ -285,10 +297,13 @@ scenario_host_cut() {
 # ---- 5: silent ports against the lobby's and its clients' limits ----
 # The lobby's check of a new game's port gives up after 3 s
 # (REACHABILITY_TIMEOUT_MS); a lobby request of the game after 10 s
-# (LOBBY_TIMEOUT_MS). Each may take a little longer on a busy machine.
+# (LOBBY_TIMEOUT_MS). Each may take a little longer on a busy machine, and
+# Qt's coarse timers may end up to 5 % early.
 REACH_LIMIT_MS=3000
 LOBBY_CLIENT_LIMIT_MS=10000
-LIMIT_SLACK_MS=1500
+LIMIT_SLACK_MS=2000
+# The earliest a limit of ms milliseconds may end: 5 % and a poll early.
+earliest() { echo $(($1 * 95 / 100 - 200)); }
 scenario_lobby() {
   rig_init lobby 5
   local lobby="$build/vell-lobby" desktop="$build/badlinks_desktop" n
@@ -320,7 +335,7 @@ scenario_lobby() {
   ms=$(ms_between "$t1" "$t0")
   rig_log "add from a host whose port drops silently: '$answer' after $ms ms"
   check "[ '${answer:0:3}' = '###' ]" "the add gets the ### answer"
-  check "[ $ms -ge $((REACH_LIMIT_MS - 200)) ] && [ $ms -le $((REACH_LIMIT_MS + LIMIT_SLACK_MS)) ]" \
+  check "[ $ms -ge $(earliest $REACH_LIMIT_MS) ] && [ $ms -le $((REACH_LIMIT_MS + LIMIT_SLACK_MS)) ]" \
     "the lobby's 3 s limit holds"
   # The real server there: the lobby refuses it and it runs unlisted.
   start_server 2 "$RIG_DIR/server.log" --public --lobby "$url"
@@ -335,7 +350,7 @@ scenario_lobby() {
   gave=$(grep ' list gave up' "$RIG_DIR/desktop.log" | cut -d' ' -f1)
   check "[ -n '$gave' ]" "the Network Game dialog's list gave up"
   ms=$((gave - opened))
-  check "[ $ms -ge $((LOBBY_CLIENT_LIMIT_MS - 200)) ] && [ $ms -le $((LOBBY_CLIENT_LIMIT_MS + LIMIT_SLACK_MS)) ]" \
+  check "[ $ms -ge $(earliest $LOBBY_CLIENT_LIMIT_MS) ] && [ $ms -le $((LOBBY_CLIENT_LIMIT_MS + LIMIT_SLACK_MS)) ]" \
     "the lobby client gave up after its 10 s ($ms ms)"
   check "[ $status -eq 0 ]" "the Network Game dialog stays usable"
 }
