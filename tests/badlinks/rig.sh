@@ -10,7 +10,9 @@
 #   rig_loss N PERCENT        drops PERCENT % of host N's packets each way
 #   rig_cut N / rig_heal N    drops every packet of host N (no reset) / stops
 #   rig_drop_port N PORT      drops what comes in for one TCP port of host N
-#   rig_run N LOG CMD...      runs CMD in host N's namespace, output to LOG; sets RIG_PID
+#   rig_run N LOG CMD...      runs CMD in host N's namespace, output to LOG (and
+#                             with each line's time to LOG.t); sets RIG_PID
+#   line_time LOG REGEX       the time the first line matching REGEX came
 #   wait_line FILE REGEX S    waits at most S seconds for a line; prints its time
 # shellcheck shell=bash
 
@@ -216,12 +218,29 @@ rig_rtt_ms() {
   echo $(((${t1/./} - ${t0/./}) / 1000))
 }
 
+# Copies lines to FILE as they come and, each with the time it came
+# (seconds since the epoch), to FILE.t.
+rig_stamp() {
+  local line
+  while IFS= read -r line; do
+    printf '%s %s\n' "$EPOCHREALTIME" "$line" >>"$1.t"
+    printf '%s\n' "$line" >>"$1"
+  done
+}
+
 rig_run() {
   local n=$1 log=$2
   shift 2
-  ip netns exec "$(rig_ns "$n")" "$@" </dev/null >"$log" 2>&1 &
+  : >"$log"
+  ip netns exec "$(rig_ns "$n")" "$@" </dev/null > >(rig_stamp "$log") 2>&1 &
   RIG_PID=$!
   RIG_PIDS+=("$RIG_PID")
+}
+
+# The time the first line of a rig_run log matching REGEX came, or nothing.
+line_time() {
+  [ -f "$1.t" ] || return 0
+  awk -v re="$2" '{ t = $1; sub(/^[^ ]* /, ""); if ($0 ~ re) { print t; exit } }' "$1.t"
 }
 
 # Waits until FILE has a line matching REGEX, at most S seconds; prints the

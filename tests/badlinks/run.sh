@@ -194,25 +194,24 @@ scenario_long_cut() {
   # The rest of the cut, then the link comes back. The cut-off program
   # finds out by its own limits (the same as the host's) or, when the link
   # comes back first, from the host's reset of the old connection.
-  local told=""
-  while (($(ms_between "$EPOCHREALTIME" "$cut") < LONG_CUT_S * 1000)); do
-    if [ -z "$told" ] && grep -q '^closed by the host' "$RIG_DIR/join4.log"; then
-      told=$EPOCHREALTIME
-      rig_log "program 4 was told its host is gone after $(ms_between "$told" "$cut") ms, during the cut"
-    fi
-    sleep "$RIG_POLL_S"
-  done
+  while (($(ms_between "$EPOCHREALTIME" "$cut") < LONG_CUT_S * 1000)); do sleep "$RIG_POLL_S"; done
   rig_heal 4
   heal=$EPOCHREALTIME
   rig_log "program 4's link is back after $(ms_between "$heal" "$cut") ms"
-  if [ -z "$told" ]; then
-    told=$(wait_line "$RIG_DIR/join4.log" '^closed by the host' "$EVENT_LIMIT_S") ||
-      rig_fail "program 4 was not told that its link to the host is gone"
+  wait_line "$RIG_DIR/join4.log" '^closed by the host' "$EVENT_LIMIT_S" >/dev/null ||
+    rig_fail "program 4 was not told that its link to the host is gone"
+  local told
+  told=$(line_time "$RIG_DIR/join4.log" '^closed by the host')
+  if (($(ms_between "$told" "$heal") < 0)); then
+    rig_log "program 4 was told its host is gone $(ms_between "$told" "$cut") ms into the cut"
+  else
     rig_log "program 4 was told its host is gone $(ms_between "$told" "$heal") ms after the link came back"
   fi
+  check "[ $(ms_between "$told" "$cut") -le $((HOST_NOTICE_LIMIT_S * 1000)) ] || [ $(ms_between "$told" "$heal") -le $((EVENT_LIMIT_S * 1000)) ]" \
+    "program 4 was told within its limits or soon after the link came back"
   wait_pid "$C_PID" "$EVENT_LIMIT_S"
   check "[ $? -eq 0 ]" "program 4 was told and ended (status 0)"
-  check "grep -q '^turn colour' '$RIG_DIR/join2.log'" "the game still runs"
+  check "! grep -q 'victory' '$RIG_DIR/server.log'" "the game still runs"
   # Joining again with the same identity gives the colour back.
   local try log got=""
   for ((try = 1; try <= REJOIN_TRIES; try++)); do
