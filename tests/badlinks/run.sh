@@ -114,7 +114,7 @@ scenario_lossy() {
     read -r msgs bytes holdings < <(awk '{print $3, $5, $7}' <<<"$line")
     got=$((got + holdings))
     sent=$((sent + $(awk '{print $16}' <<<"$line")))
-    rig_log "program $n: a day brought $((msgs / days)) messages and $((bytes / days)) bytes from the host"
+    rig_log "program $n: a day brought $((msgs / days)) messages and $((bytes / days)) bytes from the host, a turn $((msgs / days / 3)) and $((bytes / days / 3))"
     check "[ $((bytes / days)) -le $DAY_BYTE_BUDGET ]" "program $n's link carried at most $DAY_BYTE_BUDGET bytes a day"
   done
   # Each holding a mover sent reaches the two others, or is replaced there
