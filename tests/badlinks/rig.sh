@@ -22,6 +22,12 @@ RIG_SKIP=77
 RIG_CMD_TIMEOUT_S=10
 # How often a wait looks again (seconds).
 RIG_POLL_S=0.1
+# Looks (RIG_POLL_S apart) for vde_switch and wirefilter to be up: 5 s.
+RIG_START_POLLS=50
+# A round-trip probe gives up after this (a cut link never answers).
+RIG_RTT_LIMIT_S=5
+# Time for the rig's processes to end after SIGTERM before SIGKILL.
+RIG_TERM_GRACE_S=0.3
 
 RIG_NAMESPACES=()
 RIG_PIDS=()
@@ -175,7 +181,7 @@ rig_delay() {
   ip netns exec "$RIG_HUB" vde_switch --daemon --hub --tap "ta$n" --sock "$sock" \
     --pidfile "$sock.pid" </dev/null >"$RIG_DIR/vde$n.log" 2>&1 || rig_fail "vde_switch for host $n"
   local k
-  for ((k = 0; k < 50; k++)); do
+  for ((k = 0; k < RIG_START_POLLS; k++)); do
     [ -s "$sock.pid" ] && [ -e "$sock/ctl" ] && break
     sleep "$RIG_POLL_S"
   done
@@ -185,7 +191,7 @@ rig_delay() {
   ip netns exec "$RIG_HUB" setsid -f sh -c \
     "echo \$\$ >'$RIG_DIR/wf$n.pgid'; sleep infinity | wirefilter -v '$sock:tap://tb$n' -d $ms+$jitter" \
     </dev/null >"$RIG_DIR/wirefilter$n.log" 2>&1
-  for ((k = 0; k < 50; k++)); do
+  for ((k = 0; k < RIG_START_POLLS; k++)); do
     [ -s "$RIG_DIR/wf$n.pgid" ] && break
     sleep "$RIG_POLL_S"
   done
@@ -213,7 +219,7 @@ rig_counter() {
 rig_rtt_ms() {
   local a=$1 b=$2 t0 t1
   t0=$EPOCHREALTIME
-  timeout 5 ip netns exec "$(rig_ns "$a")" bash -c "exec 3<>/dev/tcp/$(rig_addr "$b")/9" 2>/dev/null
+  timeout "$RIG_RTT_LIMIT_S" ip netns exec "$(rig_ns "$a")" bash -c "exec 3<>/dev/tcp/$(rig_addr "$b")/9" 2>/dev/null
   t1=$EPOCHREALTIME
   echo $(((${t1/./} - ${t0/./}) / 1000))
 }
@@ -285,7 +291,7 @@ rig_cleanup() {
   disown -a 2>/dev/null # their ends are not news
   for pid in "${RIG_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null; done
   for pid in "${RIG_GROUPS[@]}"; do kill -TERM -- "-$pid" 2>/dev/null; done
-  sleep 0.3
+  sleep "$RIG_TERM_GRACE_S"
   for pid in "${RIG_PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null; done
   for pid in "${RIG_GROUPS[@]}"; do kill -KILL -- "-$pid" 2>/dev/null; done
   # Whatever still runs inside the rig's own namespaces is the rig's.

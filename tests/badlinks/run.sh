@@ -25,11 +25,21 @@ for program in "$server" "$tool"; do
   [ -x "$program" ] || rig_fail "$program is not built"
 done
 
-# The game of the scenarios: three colours on island 2 (a game of about 25
-# turns), computer steps of 2 ms so that the links, not the players, set the
-# pace.
+# The game of the scenarios: three colours on island 1 (0-based; about 19
+# days of the strongest computer players), computer steps of 2 ms so that
+# the links, not the players, set the pace.
 GAME_ISLAND=1
 FAST_STEP_MS=2
+# A program starts, or stops once it is told to, within this.
+START_LIMIT_S=10
+# The strongest computer player, for the games that should end soon.
+STRONG_LEVEL=3
+# The short-cut game's steps: long enough that a 5 s cut falls inside it.
+SHORT_STEP_MS=20
+# The host's computer steps while joined programs play slowly (the desktop
+# program's own pace is 100 ms; 50 ms keeps the host-cut game moving).
+HOST_STEP_MS=100
+HOST_CUT_STEP_MS=50
 # Delay, jitter and loss of a bad link (each way).
 BAD_DELAY_MS=150
 BAD_JITTER_MS=30
@@ -61,7 +71,7 @@ start_server() {
   shift 2
   rig_run "$n" "$log" "$server" --admin "$RIG_DIR/admin$n" "$@"
   SERVER_PID=$RIG_PID
-  wait_line "$log" 'listening on port' 10 >/dev/null || rig_fail "vell-server did not start"
+  wait_line "$log" 'listening on port' "$START_LIMIT_S" >/dev/null || rig_fail "vell-server did not start"
 }
 
 # ---- 1: three joined programs over slow, lossy links ----
@@ -94,7 +104,7 @@ scenario_lossy() {
     check "[ $? -eq 0 ]" "joined program $((n + 2)) played the game to its end"
   done
   rig_log "the game took $(ms_between "$EPOCHREALTIME" "$start") ms"
-  wait_pid "$SERVER_PID" 10
+  wait_pid "$SERVER_PID" "$START_LIMIT_S"
   check "[ $? -eq 0 ]" "the server stopped after its game"
   local want
   want=$(digests "$RIG_DIR/server.log")
@@ -170,7 +180,7 @@ turns_in() { grep -c '^turn colour' "$1"; }
 # ---- 2: one joined program cut off for 90 s ----
 scenario_long_cut() {
   rig_init longcut 2
-  three_players "$SLOW_STEP_MS" "$SLOW_LEVEL" --step-ms 100
+  three_players "$SLOW_STEP_MS" "$SLOW_LEVEL" --step-ms "$HOST_STEP_MS"
   wait_line "$RIG_DIR/join4.log" "^turn colour $C_COLOUR" "$EVENT_LIMIT_S" >/dev/null ||
     rig_fail "program 4's colour never came to move"
   local cut seen heal ms before
@@ -224,8 +234,8 @@ scenario_long_cut() {
     rig_log "joining again (try $try): $got"
     [ "$got" = "setup colour $C_COLOUR" ] && break
     kill -TERM "$RIG_PID" 2>/dev/null
-    wait_pid "$RIG_PID" 10
-    sleep 1
+    wait_pid "$RIG_PID" "$START_LIMIT_S"
+    sleep 1 # the colour's turn moves on meanwhile
   done
   check "[ '$got' = 'setup colour $C_COLOUR' ]" "joining again with its identity gives colour $C_COLOUR back"
   wait_line "$log" "^turn colour $C_COLOUR \(ours\)" "$EVENT_LIMIT_S" >/dev/null
@@ -235,7 +245,7 @@ scenario_long_cut() {
 # ---- 3: a cut of 5 s ----
 scenario_short_cut() {
   rig_init shortcut 3
-  three_players 20 3 --step-ms 20 --games 1
+  three_players "$SHORT_STEP_MS" "$STRONG_LEVEL" --step-ms "$SHORT_STEP_MS" --games 1
   wait_line "$RIG_DIR/join4.log" "^turn colour" "$EVENT_LIMIT_S" >/dev/null
   rig_cut 4
   rig_log "program 4 cut off for $SHORT_CUT_S s"
@@ -248,7 +258,7 @@ scenario_short_cut() {
   want=$(digests "$RIG_DIR/server.log")
   check "[ -n '$want' ]" "the server saw a victory"
   for n in 2 3 4; do
-    wait_line "$RIG_DIR/join$n.log" 'victory' 10 >/dev/null
+    wait_line "$RIG_DIR/join$n.log" 'victory' "$START_LIMIT_S" >/dev/null
     check "[ \"\$(digests $RIG_DIR/join$n.log | head -n 1)\" = '$want' ]" \
       "program $n has the board digest $want"
   done
@@ -267,7 +277,7 @@ scenario_host_cut() {
   for n in 1 2; do rig_host "$n"; done
   rig_static_arp 1 2
   start_server 1 "$RIG_DIR/server.log" --colours 3 --min-players 2 --start-after 1 \
-    --island "$GAME_ISLAND" --level "$SLOW_LEVEL" --step-ms 50 --time-limit 0
+    --island "$GAME_ISLAND" --level "$SLOW_LEVEL" --step-ms "$HOST_CUT_STEP_MS" --time-limit 0
   # A second player on the host's own machine, so that the game starts and
   # goes on there when the host is cut off.
   rig_run 1 "$RIG_DIR/join1.log" "$tool" join 127.0.0.1 --name Local --step-ms "$SLOW_STEP_MS" \
@@ -321,14 +331,15 @@ scenario_lobby() {
   rig_run 1 "$RIG_DIR/lobby.log" "$lobby" --listen "$(rig_addr 1):4880" \
     --database "sqlite:$RIG_DIR/lobby.sqlite"
   local k
-  for ((k = 0; k < 100; k++)); do
-    timeout 2 ip netns exec "$(rig_ns 2)" curl -s -o /dev/null "$url?action=list" && break
+  # The lobby is up once it answers a list.
+  for ((k = 0; k < START_LIMIT_S * 10; k++)); do
+    timeout "$START_LIMIT_S" ip netns exec "$(rig_ns 2)" curl -s -m 1 -o /dev/null "$url?action=list" && break
     sleep "$RIG_POLL_S"
   done
   # The add of a host whose port drops silently.
   local answer t0 t1 ms
   t0=$EPOCHREALTIME
-  answer=$(timeout 20 ip netns exec "$(rig_ns 2)" curl -s -m 15 \
+  answer=$(timeout "$EVENT_LIMIT_S" ip netns exec "$(rig_ns 2)" curl -s -m "$EVENT_LIMIT_S" \
     "$url?action=add&name=Silent&version=105&permanent=no")
   t1=$EPOCHREALTIME
   ms=$(ms_between "$t1" "$t0")
