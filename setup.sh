@@ -17,9 +17,11 @@ build_dir=${VELL_BUILD_DIR:-build}
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev clang-format
           qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libgl-dev fonts-liberation)
 packages+=(libqt6sql6-sqlite libqt6sql6-psql postgresql nginx-light)  # the lobby service and its tests
-# The test mode also builds the fuzz targets with clang and libFuzzer.
+# The test mode also builds the fuzz targets with clang and libFuzzer, and
+# runs the bad-links rig (tests/badlinks): network namespaces (iproute2),
+# loss and cuts (nftables), delay and jitter (vde_switch and wirefilter).
 if [ "$mode" = test ]; then
-  packages+=(clang libclang-rt-dev)
+  packages+=(clang libclang-rt-dev iproute2 nftables vde-switch vde-wirefilter)
 fi
 # The package mode: dpkg-shlibdeps for the dependencies, and the checkers.
 if [ "$mode" = package ]; then

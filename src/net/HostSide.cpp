@@ -394,6 +394,7 @@ void NetSession::DropRecord(Connection& c) {
     if (c.closed) return;
     c.closed = true;
     --connectionCount_;
+    heldHoldings_.erase(c.id); // only a pointer's place: nothing to keep for a closed link
 }
 
 void NetSession::CloseForLimit(Connection& c, const std::string& reason) {

@@ -151,6 +151,7 @@ void NetSession::Tick(int64_t nowMs) {
     Busy busy(*this);
     nowMs_ = nowMs;
     clockKnown_ = true;
+    SendHeldHoldings();
     if (game_.Hosting()) TickAtHost(nowMs);
 }
 
@@ -159,6 +160,7 @@ void NetSession::Tick(int64_t nowMs) {
 void NetSession::StopNetworking() {
     Busy busy(*this);
     game_.front->PlaySound(Sound::Disconnect);
+    heldHoldings_.clear();
     if (game_.Hosting()) {
         StopHosting();
     } else if (hostLink_ != NO_CONNECTION) {

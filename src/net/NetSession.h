@@ -92,6 +92,7 @@
 #include "protocol/StreamCutter.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,6 +120,13 @@ constexpr size_t BYTE_BUDGET = size_t{8} << 20;
 constexpr size_t PENDING_LIMIT_BYTES = size_t{1} << 20;
 // Connections a host keeps (the transport refuses more at accept).
 constexpr int MAX_CONNECTIONS = 64;
+// A holding message only tells where a pointer is now. While a link is
+// backed up (output waits in the transport because the peer or the network
+// takes it slower than it comes), a newer holding replaces the one held
+// back for that link instead of queueing behind it; the held one goes out
+// before the next message of any other kind, or at a Tick once the link has
+// caught up. Change hex, end turn and every other message always queue.
+constexpr size_t HOLDING_BACKLOG_BYTES = 0; // more than this waiting: backed up
 // A program joining a running game gets a free computer colour only up to
 // this day (later it would join too far behind to matter).
 constexpr int LATE_JOIN_LAST_DAY = 4;
@@ -217,6 +225,9 @@ class NetSession : public NetworkLink, public TransportEvents {
     // Chat, both roles: a line typed here, and the typing notice.
     void SendChat(const std::string& text);
     void SendChatTyping();
+
+    // Holding messages that a newer one replaced on a backed-up link.
+    uint64_t HoldingsCoalesced() const { return holdingsCoalesced_; }
 
     // ---- NetworkLink: the send side the rules call ----
     void SendChangeHex(int hex) override;
@@ -343,6 +354,8 @@ class NetSession : public NetworkLink, public TransportEvents {
     bool OwnMove() const;
     void SendToAll(const protocol::Bytes& bytes, ConnectionId leaveOut = NO_CONNECTION);
     void SendRaw(ConnectionId id, const protocol::Bytes& bytes);
+    void Write(ConnectionId id, const protocol::Bytes& bytes);
+    void SendHeldHoldings();
     void SendWholeWorldTo(ConnectionId id, int seaFlag);
     void SendGameInProgress(ConnectionId id);
     protocol::PlayerSetup SetupFor(int receiverColour) const;
@@ -380,6 +393,9 @@ class NetSession : public NetworkLink, public TransportEvents {
     // A received world, decoded aside before it is checked and applied.
     std::unique_ptr<protocol::WholeWorld> world_ = std::make_unique<protocol::WholeWorld>();
     protocol::Bytes scratch_;
+    // The holding held back for each backed-up link (see HOLDING_BACKLOG_BYTES).
+    std::map<ConnectionId, protocol::Bytes> heldHoldings_;
+    uint64_t holdingsCoalesced_ = 0;
 };
 
 } // namespace vell::net

@@ -301,7 +301,54 @@ void NetSession::SendToAll(const Bytes& bytes, ConnectionId leaveOut) {
     }
 }
 
+namespace {
+// A message's type: the first four bytes, little-endian.
+bool IsHoldingMessage(const Bytes& bytes) {
+    return bytes.size() >= 4 &&
+           (static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24) ==
+               NET_HOLDING;
+}
+} // namespace
+
 void NetSession::SendRaw(ConnectionId id, const Bytes& bytes) {
+    const auto held = heldHoldings_.find(id);
+    if (IsHoldingMessage(bytes)) {
+        if (transport_.Pending(id) > HOLDING_BACKLOG_BYTES) {
+            if (held != heldHoldings_.end()) {
+                held->second = bytes;
+                ++holdingsCoalesced_;
+            } else {
+                heldHoldings_.emplace(id, bytes);
+            }
+            return;
+        }
+        if (held != heldHoldings_.end()) { // this one is newer
+            heldHoldings_.erase(held);
+            ++holdingsCoalesced_;
+        }
+    } else if (held != heldHoldings_.end()) {
+        const Bytes pointer = std::move(held->second);
+        heldHoldings_.erase(held);
+        Write(id, pointer);
+    }
+    Write(id, bytes);
+}
+
+void NetSession::SendHeldHoldings() {
+    for (auto it = heldHoldings_.begin(); it != heldHoldings_.end();) {
+        if (transport_.Pending(it->first) > HOLDING_BACKLOG_BYTES) {
+            ++it;
+            continue;
+        }
+        const ConnectionId id = it->first;
+        const Bytes pointer = std::move(it->second);
+        it = heldHoldings_.erase(it);
+        Write(id, pointer);
+    }
+}
+
+void NetSession::Write(ConnectionId id, const Bytes& bytes) {
     NetTrace("<- Sending data");
     transport_.Send(id, bytes.data(), bytes.size());
     NetTrace("sent a stream of size " + std::to_string(bytes.size()));

@@ -70,9 +70,11 @@ ComputerClient::~ComputerClient() {
 
 bool ComputerClient::Start(std::string* error) {
     net::PlayerIdentity self;
-    // Each run is a program of its own: several clients of one folder must
-    // not share an identity (the host would take them for one player).
-    self.netId = net::NewNetId();
+    // Each run is a program of its own unless told otherwise: several
+    // clients of one folder must not share an identity (the host would take
+    // them for one player). A given identity joins again as the player who
+    // had it.
+    self.netId = settings_.netId != 0 ? settings_.netId : net::NewNetId();
     self.name = settings_.name;
     if (settings_.colourGiven) {
         self.red = settings_.red;

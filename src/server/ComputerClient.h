@@ -35,6 +35,8 @@ struct JoinSettings {
     int games = 0;   // 0: until the host closes (or the seconds run out)
     int seconds = 0; // 0: no time limit
     int stepMs = STEP_TICK_MS;
+    int32_t netId = 0;    // 0: a fresh identity for this run
+    bool traffic = false; // count the link's messages and bytes (vell-tool join --traffic)
 };
 
 class ComputerClient : public QObject, public net::SessionObserver {

@@ -6,12 +6,14 @@
 
 #include "ai/Computer.h"
 #include "platform/ProgramFolder.h"
+#include "protocol/NetTrace.h"
 #include "server/ComputerClient.h"
 #include "server/ServerOptions.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <string>
@@ -27,6 +29,49 @@ constexpr long long MAX_JOIN_SECONDS = 10LL * 365 * 24 * 3600;
 // Longest name the connect attempt carries.
 constexpr size_t MAX_JOIN_NAME = 255;
 constexpr long long MAX_CHANNEL = 255;
+// Identities are positive 32-bit numbers (0 marks nobody).
+constexpr long long MAX_NET_ID = 2147483647;
+
+// What --traffic counts: the messages and bytes of the link to the host,
+// each way, from the session's trace lines ("sent a stream of size N" for
+// each message out, "received a stream of size N" for each piece in, a
+// "-> Read ..." line for each message in).
+struct Traffic {
+    long long messagesIn = 0, bytesIn = 0, holdingsIn = 0, changesIn = 0;
+    long long messagesOut = 0, bytesOut = 0, holdingsOut = 0, changesOut = 0;
+};
+
+bool StartsWith(const std::string& line, const char* prefix) {
+    return line.rfind(prefix, 0) == 0;
+}
+
+void CountTraffic(const std::string& line, void* context) {
+    Traffic& t = *static_cast<Traffic*>(context);
+    constexpr const char* SENT = "sent a stream of size ";
+    constexpr const char* RECEIVED = "received a stream of size ";
+    if (StartsWith(line, SENT)) {
+        ++t.messagesOut;
+        t.bytesOut += std::atoll(line.c_str() + std::char_traits<char>::length(SENT));
+    } else if (StartsWith(line, RECEIVED)) {
+        t.bytesIn += std::atoll(line.c_str() + std::char_traits<char>::length(RECEIVED));
+    } else if (StartsWith(line, "-> Read")) {
+        ++t.messagesIn;
+        if (StartsWith(line, "-> Read Holding")) ++t.holdingsIn;
+        if (StartsWith(line, "-> Read Change Hex")) ++t.changesIn;
+    } else if (StartsWith(line, "<- Sent Holding")) {
+        ++t.holdingsOut;
+    } else if (StartsWith(line, "<- Sent change hex")) {
+        ++t.changesOut;
+    }
+}
+
+std::string TrafficLine(const Traffic& t) {
+    const auto n = [](long long v) { return std::to_string(v); };
+    return "traffic in " + n(t.messagesIn) + " messages " + n(t.bytesIn) + " bytes " +
+           n(t.holdingsIn) + " holding " + n(t.changesIn) + " change-hex, out " + n(t.messagesOut) +
+           " messages " + n(t.bytesOut) + " bytes " + n(t.holdingsOut) + " holding " +
+           n(t.changesOut) + " change-hex";
+}
 
 bool Range(const std::string& text, long long lo, long long hi, long long& value) {
     return ParseInt(text, value) && value >= lo && value <= hi;
@@ -38,6 +83,11 @@ std::string ParseJoinArgs(const std::vector<std::string>& args, JoinSettings& ou
     bool address = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--traffic") {
+            if (!seen.insert(a).second) return "join: " + a + " given twice";
+            out.traffic = true;
+            continue;
+        }
         if (a.rfind("--", 0) != 0) {
             if (address) return "join: unexpected argument '" + a + "'";
             out.address = a;
@@ -84,6 +134,9 @@ std::string ParseJoinArgs(const std::vector<std::string>& args, JoinSettings& ou
         } else if (a == "--seconds") {
             if (!Range(v, 0, MAX_JOIN_SECONDS, n)) return range(0, MAX_JOIN_SECONDS);
             out.seconds = static_cast<int>(n);
+        } else if (a == "--net-id") {
+            if (!Range(v, 1, MAX_NET_ID, n)) return range(1, MAX_NET_ID);
+            out.netId = static_cast<int32_t>(n);
         } else if (a == "--step-ms") {
             if (!Range(v, 0, SERVER_MAX_STEP_MS, n)) return range(0, SERVER_MAX_STEP_MS);
             out.stepMs = static_cast<int>(n);
@@ -117,18 +170,24 @@ int RunJoin(const std::vector<std::string>& args) {
     ComputerClient client(settings, FindProgramFolder().toStdString(), out, err);
     QObject::connect(&client, &ComputerClient::finished, &app,
                      [](int code) { QCoreApplication::exit(code); });
+    Traffic traffic;
+    if (settings.traffic) protocol::SetNetTraceHook(CountTraffic, &traffic);
     std::string why;
     if (!client.Start(&why)) {
         err(why);
+        protocol::SetNetTraceHook(nullptr, nullptr);
         return JOIN_EXIT_FAILED;
     }
-    return app.exec();
+    const int code = app.exec();
+    protocol::SetNetTraceHook(nullptr, nullptr);
+    if (settings.traffic) out(TrafficLine(traffic));
+    return code;
 }
 
 const CommandRegistration joinCommand(
     "join",
     "  vell-tool join ADDRESS [--name N] [--colour r,g,b] [--level L] [--games K] [--seconds S]\n"
-    "                 [--step-ms MS]\n"
+    "                 [--step-ms MS] [--net-id ID] [--traffic]\n"
     "      join the network game hosted at ADDRESS (host, host:port, a name, a dotted\n"
     "      address or [IPv6]:port; port 4873 when none is given) and play the colour the\n"
     "      host gives with the computer player of level L (0..3, default 3), streaming\n"
@@ -139,7 +198,11 @@ const CommandRegistration joinCommand(
     "      ends with status 0 after K victories (--games) or S seconds (--seconds), or\n"
     "      when the host closes the link if neither was given; status 1 with a message\n"
     "      when the link cannot be opened or the host closes it before K games;\n"
-    "      --step-ms sets the pause between computer steps (default 100, for tests)",
+    "      --step-ms sets the pause between computer steps (default 100, for tests);\n"
+    "      --net-id joins with identity ID (1..2147483647) instead of a fresh one, so\n"
+    "      that a run joining again gets back the colour an earlier run with it left;\n"
+    "      --traffic prints at the end the messages and bytes of the link each way\n"
+    "      ('traffic in <m> messages <b> bytes <h> holding <c> change-hex, out ...')",
     RunJoin, ORDER_JOIN);
 
 } // namespace
