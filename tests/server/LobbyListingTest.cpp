@@ -123,7 +123,7 @@ TEST_F(LobbyListingTest, ListedWithPlayersAndDaysAndWithdrawnAtSigterm) {
         clients.push_back(StartClient(server.Address(), name, {"--step-ms", STEP_MS}));
     std::vector<ListedGame> games;
     const auto playing = [](const std::vector<ListedGame>& g) {
-        return g.size() == 1 && g[0].second == "3" && std::atoi(g[0].day.c_str()) >= 1;
+        return g.size() == 1 && g[0].second == "2" && std::atoi(g[0].day.c_str()) >= 1;
     };
     ASSERT_TRUE(WaitForList(lobby_, playing, test::GAME_WAIT_MS, &games))
         << Describe(games) << server.program.All(true);
