@@ -24,11 +24,11 @@
 #include "net/NetSession.h"
 #include "platform/LobbyClient.h"
 #include "platform/LobbyLinkQt.h"
+#include "platform/StartPolicy.h"
 #include "platform/TcpTransport.h"
 #include "server/AdminServer.h"
 #include "server/BanList.h"
 #include "server/ServerOptions.h"
-#include "server/StartPolicy.h"
 
 #include <QElapsedTimer>
 #include <QObject>

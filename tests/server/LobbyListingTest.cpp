@@ -13,8 +13,8 @@
 
 #ifdef VELL_LOBBY_PROGRAM
 
+#include "platform/StartPolicy.h"
 #include "protocol/Protocol.h"
-#include "server/StartPolicy.h"
 #include "support/LobbyTestSupport.h"
 
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // The plain parts of the server: the start policy over a clock, the admin
 // channel's words, the ban list and its file, and the command line.
+#include "platform/StartPolicy.h"
 #include "server/AdminProtocol.h"
 #include "server/BanList.h"
 #include "server/ServerOptions.h"
-#include "server/StartPolicy.h"
 
 #include <gtest/gtest.h>
 

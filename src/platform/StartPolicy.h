@@ -1,4 +1,4 @@
-// When the permanent server starts a game, as plain logic over a clock in
+// When a permanent server starts a game, as plain logic over a clock in
 // milliseconds (no timers of its own: the server asks when to look again).
 //
 // The policy:

@@ -1,5 +1,5 @@
 // The permanent server's start policy; see StartPolicy.h.
-#include "server/StartPolicy.h"
+#include "platform/StartPolicy.h"
 
 #include <iterator>
 
