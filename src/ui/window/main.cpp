@@ -75,8 +75,10 @@ int main(int argc, char** argv) {
     // A second start on this display asks the first copy to come to the
     // front (or to become a permanent server) and ends.
     vell::SingleInstance single;
+    // The request names the port given here: the running copy hosts there.
     if (single.AnotherCopyRuns(permanent ? vell::SingleInstance::Request::PermanentServer
-                                         : vell::SingleInstance::Request::Raise))
+                                         : vell::SingleInstance::Request::Raise,
+                               parser.isSet(portOption) ? port : 0))
         return 0;
     single.Listen();
 
@@ -95,7 +97,10 @@ int main(int argc, char** argv) {
     });
     window.Network().SetPort(port);
     QObject::connect(&single, &vell::SingleInstance::permanentServerRequested, &window,
-                     [&window] { window.Network().BecomePermanentServer(); });
+                     [&window, port](uint16_t asked) {
+                         window.Network().SetPort(asked != 0 ? asked : port);
+                         window.Network().BecomePermanentServer();
+                     });
     // SIGTERM, SIGINT and SIGHUP close the program in order, writing its
     // files, instead of losing everything since the last turn start.
     vell::TerminationSignals terminationSignals;
