@@ -87,4 +87,9 @@ bool StartPolicy::OperatorMayStart(int accepted, std::string* why) {
     return false;
 }
 
+std::string StartPolicy::CountdownText(int seconds) {
+    return "The next game starts in " + std::to_string(seconds) +
+           (seconds == 1 ? " second." : " seconds.");
+}
+
 } // namespace vell

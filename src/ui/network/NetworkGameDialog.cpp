@@ -232,6 +232,7 @@ void NetworkGameDialog::BuildControls() {
 
     const int bottom = HALVES_TOP + HALVES_HEIGHT + MARGIN;
     status_ = new QLabel(this);
+    status_->setWordWrap(true);
     status_->setGeometry(MARGIN, bottom, W - 3 * MARGIN - CANCEL_WIDTH, PUSH_BUTTON_HEIGHT);
     cancel_ = new QPushButton(Text(TEXT_DIALOG_CANCEL), this);
     cancel_->setGeometry(W - MARGIN - CANCEL_WIDTH, bottom, CANCEL_WIDTH, PUSH_BUTTON_HEIGHT);
@@ -251,6 +252,15 @@ void NetworkGameDialog::RefreshPublicList(bool showErrors) {
                                : QString();
     play_.Lobby().List(showErrors);
     games_ = play_.Lobby().Games();
+    // A lobby that fails is told once, here in the dialog, not in a box
+    // at every opening.
+    if (showErrors) {
+        const LobbyProblem problem = play_.Lobby().LastProblem();
+        lobbyNote_ = !problem.failed       ? QString()
+                     : problem.unreachable ? Text(TEXT_LOBBY_UNREACHABLE)
+                                           : QString::fromStdString(problem.text);
+        if (!connecting_) status_->setText(lobbyNote_);
+    }
     list_->clear();
     for (const LobbyGame& g : games_) {
         auto* item = new QListWidgetItem(QString::fromUtf8(g.name), list_);
@@ -289,13 +299,14 @@ void NetworkGameDialog::SetBusy(bool busy) {
     for (QWidget* w :
          std::initializer_list<QWidget*>{name_, colour_, public_, start_, address_, list_, join_})
         w->setEnabled(!busy);
-    status_->setText(busy ? Text(TEXT_CONNECTING) : QString());
+    status_->setText(busy ? Text(TEXT_CONNECTING) : lobbyNote_);
 }
 
 void NetworkGameDialog::StartGame() {
     if (connecting_ || !CheckName()) return;
-    if (!play_.Host(name_->text().trimmed().toStdString(), public_->isChecked())) return;
+    // What was typed is kept whatever comes of it.
     RememberTyped();
+    if (!play_.Host(name_->text().trimmed().toStdString(), public_->isChecked())) return;
     accept();
 }
 
@@ -309,6 +320,7 @@ void NetworkGameDialog::JoinGame() {
         address_->setFocus();
         return;
     }
+    RememberTyped();
     SetBusy(true);
     if (!play_.Join(address, name_->text().trimmed().toStdString())) SetBusy(false);
 }
@@ -317,7 +329,6 @@ void NetworkGameDialog::JoinFinished(bool ok) {
     if (!connecting_) return;
     SetBusy(false);
     if (!ok) return; // the reason has been shown; what was typed stays
-    RememberTyped();
     accept();
 }
 

@@ -151,6 +151,9 @@ class NetworkGameDialog : public QDialog {
     QPushButton* join_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QLabel* status_ = nullptr;
+    // What the first fetch of the public list said went wrong, shown in the
+    // status line while nothing else is.
+    QString lobbyNote_;
 };
 
 // The dialog over the main window; true when this program now hosts or

@@ -95,12 +95,9 @@ int main(int argc, char** argv) {
         window.raise();
         window.activateWindow();
     });
-    window.Network().SetPort(port);
+    window.Network().SetHostPort(port);
     QObject::connect(&single, &vell::SingleInstance::permanentServerRequested, &window,
-                     [&window, port](uint16_t asked) {
-                         window.Network().SetPort(asked != 0 ? asked : port);
-                         window.Network().BecomePermanentServer();
-                     });
+                     [&window](uint16_t asked) { window.Network().BecomePermanentServer(asked); });
     // SIGTERM, SIGINT and SIGHUP close the program in order, writing its
     // files, instead of losing everything since the last turn start.
     vell::TerminationSignals terminationSignals;

@@ -42,7 +42,15 @@ class NetworkFront : public RecordingFrontEnd {
         RecordingFrontEnd::WaitingRoomChanged();
         if (play) play->WaitingRoomChanged();
     }
+    // A question runs `whileAsking` before its answer, as a message box
+    // runs its own event loop while it is open.
+    Answer Ask(const std::string& text, const std::string& caption, Buttons b) override {
+        const Answer a = RecordingFrontEnd::Ask(text, caption, b);
+        if (whileAsking) whileAsking();
+        return a;
+    }
     NetworkPlay* play = nullptr;
+    std::function<void()> whileAsking;
 };
 
 // A lobby that takes every announcement and lists what the test says.
@@ -60,6 +68,8 @@ class ListedLobby : public DesktopLobby {
         return static_cast<int>(games.size());
     }
     std::vector<LobbyGame> Games() const override { return games; }
+    LobbyProblem LastProblem() const override { return {}; }
+    std::string Address() const override { return "listed lobby"; }
     std::vector<LobbyGame> games;
     std::vector<std::string> calls;
 };
@@ -76,18 +86,20 @@ struct NetProgram {
         play->tell = [this](const QString& text, const QString&, bool) {
             told.push_back(text.toStdString());
         };
-        unreachable = std::make_unique<UnreachableLobby>(
-            [this](int number) { told.push_back(game.TextOf(number)); });
+        unreachable = std::make_unique<UnreachableLobby>();
         play->SetLobby(unreachable.get());
-        play->SetPort(0);
+        play->SetHostPort(0);
     }
     ~NetProgram() {
         play.reset();
         game.front = nullptr;
     }
+    // A text was shown (of a text with a %s, the part before it).
     bool Told(int textNumber) const {
+        std::string text = game.TextOf(textNumber);
+        text = text.substr(0, text.find("%s"));
         for (const std::string& t : told)
-            if (t.find(game.TextOf(textNumber)) != std::string::npos) return true;
+            if (t.find(text) != std::string::npos) return true;
         return false;
     }
     // A question the session or the flow asked through the front end.

@@ -1,0 +1,120 @@
+// One network program; see NetworkProgram.h.
+#include "platform/NetworkProgram.h"
+
+#include "model/Game.h"
+#include "model/Limits.h"
+#include "platform/LocalAddress.h"
+#include "protocol/Protocol.h"
+
+namespace vell {
+
+NetworkProgram::NetworkProgram(Game& game, GameClock* clock, QObject* parent)
+    : QObject(parent), game_(game), clock_(clock), lobbyLink_(lobbyClient_) {
+    if (!clock_) {
+        ownClock_ = std::make_unique<GameClock>(game_);
+        clock_ = ownClock_.get();
+    }
+    steady_.start();
+    tick_.setInterval(NETWORK_TICK_MS);
+    connect(&tick_, &QTimer::timeout, this, [this] {
+        if (session_) session_->Tick(Now());
+    });
+    joinTimer_.setSingleShot(true);
+    joinTimer_.setInterval(JOIN_TIMEOUT_MS + JOIN_ANSWER_TIMEOUT_MS);
+    connect(&joinTimer_, &QTimer::timeout, this, [this] {
+        if (!session_ || game_.iNetworkStatus != NET_JOINED || session_->HostAccepted()) return;
+        const int ms = joinTimer_.interval();
+        const std::string within = ms % MS_PER_SECOND == 0
+                                       ? std::to_string(ms / MS_PER_SECOND) + " s"
+                                       : std::to_string(ms) + " ms";
+        emit joinFailed(
+            QString::fromStdString("No game answered at " + joinAddress_ + " within " + within));
+    });
+    connect(&transport_, &TcpTransport::connectFailed, this, [this](const QString& message) {
+        joinTimer_.stop();
+        emit joinFailed(message);
+    });
+    connect(&transport_, &TcpTransport::refused, this, &NetworkProgram::refused);
+    connect(&transport_, &TcpTransport::drained, this, &NetworkProgram::drained);
+}
+
+NetworkProgram::~NetworkProgram() {
+    tick_.stop();
+    if (session_) session_->SetObserver(nullptr);
+    session_.reset();
+}
+
+void NetworkProgram::MakeSession() {
+    if (session_) return;
+    session_ = std::make_unique<net::NetSession>(game_, transport_);
+    session_->SetObserver(observer_);
+    session_->SetLobby(lobby_ ? lobby_ : &lobbyLink_);
+    transport_.SetEvents(session_.get());
+}
+
+void NetworkProgram::SetObserver(net::SessionObserver* observer) {
+    observer_ = observer;
+    if (session_) session_->SetObserver(observer);
+}
+
+void NetworkProgram::SetLobbyLink(net::LobbyLink* link) {
+    lobby_ = link;
+    if (session_) session_->SetLobby(lobby_ ? lobby_ : &lobbyLink_);
+}
+
+void NetworkProgram::SetAcceptCheck(TcpTransport::AcceptCheck check) {
+    transport_.SetAcceptCheck(std::move(check));
+}
+
+bool NetworkProgram::Networked() const {
+    return session_ != nullptr && game_.Networked();
+}
+
+std::string NetworkProgram::LocalAddress(uint16_t port) const {
+    const uint16_t listening = ListeningPort();
+    return LocalAddressText(listening ? listening : port, protocol::NET_PORT);
+}
+
+bool NetworkProgram::Host(int role, const net::PlayerIdentity& self, uint16_t port,
+                          std::string* error) {
+    MakeSession();
+    if (!transport_.Listen(port, error)) return false;
+    lobbyLink_.SetGamePort(ListeningPort());
+    session_->SetLocalAddress(LocalAddress());
+    if (!session_->Host(role, self)) {
+        if (error) *error = "the session refused to host";
+        transport_.StopAll();
+        return false;
+    }
+    tick_.start();
+    return true;
+}
+
+bool NetworkProgram::Join(const std::string& address, const net::PlayerIdentity& self,
+                          std::string* error) {
+    MakeSession();
+    session_->SetLocalAddress(LocalAddress(protocol::NET_PORT));
+    session_->Join(self);
+    if (!transport_.Connect(address, protocol::NET_PORT, error)) {
+        session_->StopNetworking();
+        return false;
+    }
+    joinAddress_ = address;
+    joinTimer_.start();
+    tick_.start();
+    return true;
+}
+
+void NetworkProgram::SetJoinTimeouts(int linkMs, int answerMs) {
+    transport_.SetJoinTimeout(linkMs);
+    joinTimer_.setInterval(linkMs + answerMs);
+}
+
+void NetworkProgram::Stop() {
+    tick_.stop();
+    joinTimer_.stop();
+    if (Networked()) session_->StopNetworking();
+    transport_.StopAll(); // `drained` may come at once
+}
+
+} // namespace vell
