@@ -4,7 +4,6 @@
 #include "model/Game.h"
 #include "model/Limits.h"
 #include "platform/LocalAddress.h"
-#include "protocol/Protocol.h"
 
 namespace vell {
 
@@ -72,7 +71,7 @@ bool NetworkProgram::Networked() const {
 
 std::string NetworkProgram::LocalAddress(uint16_t port) const {
     const uint16_t listening = ListeningPort();
-    return LocalAddressText(listening ? listening : port, protocol::NET_PORT);
+    return LocalAddressText(listening ? listening : port, GAME_PORT);
 }
 
 bool NetworkProgram::Host(int role, const net::PlayerIdentity& self, uint16_t port,
@@ -93,9 +92,9 @@ bool NetworkProgram::Host(int role, const net::PlayerIdentity& self, uint16_t po
 bool NetworkProgram::Join(const std::string& address, const net::PlayerIdentity& self,
                           std::string* error) {
     MakeSession();
-    session_->SetLocalAddress(LocalAddress(protocol::NET_PORT));
+    session_->SetLocalAddress(LocalAddress(GAME_PORT));
     session_->Join(self);
-    if (!transport_.Connect(address, protocol::NET_PORT, error)) {
+    if (!transport_.Connect(address, GAME_PORT, error)) {
         session_->StopNetworking();
         return false;
     }

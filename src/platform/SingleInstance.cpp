@@ -1,6 +1,8 @@
 // The single running copy over QLocalServer / QLocalSocket.
 #include "platform/SingleInstance.h"
 
+#include "model/Limits.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -16,8 +18,6 @@ namespace {
 constexpr char RAISE_MESSAGE[] = "raise\n";
 // "permanent-server" alone, or followed by a space and the port.
 constexpr char PERMANENT_WORD[] = "permanent-server";
-// The highest TCP port a request may name.
-constexpr uint PORT_LAST = 65535;
 // A request is one short line; a peer sending more is not a copy of ours.
 constexpr qint64 REQUEST_LIMIT_BYTES = 64;
 // A display name is kept to this many characters in the key.
@@ -97,7 +97,8 @@ void SingleInstance::OnReadable(QLocalSocket* socket) {
         if (words.size() == 2) {
             bool ok = false;
             port = words[1].toUInt(&ok);
-            if (!ok || port < 1 || port > PORT_LAST) continue; // not a request of ours
+            if (!ok || port < 1 || port > static_cast<uint>(TCP_PORT_MAX))
+                continue; // not a request of ours
         }
         QTimer::singleShot(
             0, this, [this, port] { emit permanentServerRequested(static_cast<uint16_t>(port)); });

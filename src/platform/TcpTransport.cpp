@@ -37,8 +37,6 @@ namespace {
 constexpr const char* BIND_FAILED_TEXT =
     "Failed to bind socket. Have you got another copy of\nVell running?";
 constexpr const char* SOCKET_FAILED_TEXT = "Failed to create a socket";
-// Highest TCP port number.
-constexpr long MAX_PORT = 65535;
 
 bool ParsePort(const std::string& text, uint16_t& port) {
     if (text.empty() || text.size() > 5) return false;
@@ -47,7 +45,7 @@ bool ParsePort(const std::string& text, uint16_t& port) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > MAX_PORT) return false;
+    if (value < 1 || value > TCP_PORT_MAX) return false;
     port = static_cast<uint16_t>(value);
     return true;
 }
@@ -131,7 +129,8 @@ bool ParseTcpAddress(const std::string& text, uint16_t defaultPort, TcpAddress& 
         return fail("not an IPv6 address inside the brackets");
     uint16_t portValue = defaultPort;
     if (!port.empty() && !ParsePort(port, portValue))
-        return fail("port '" + port + "' is not a number from 1 to 65535");
+        return fail("port '" + port + "' is not a number from 1 to " +
+                    std::to_string(TCP_PORT_MAX));
     out.host = host;
     out.port = portValue;
     return true;

@@ -184,7 +184,7 @@ bool PermanentServer::Start(std::string* error) {
         return false;
     }
 
-    const int port = settings_.port < 0 ? protocol::NET_PORT : settings_.port;
+    const int port = settings_.port < 0 ? GAME_PORT : settings_.port;
     net::PlayerIdentity self;
     // Nobody plays here, so the server's identity is never looked at; it
     // writes no identity file.

@@ -13,9 +13,6 @@ namespace vell {
 
 namespace {
 
-// Highest TCP port.
-constexpr int MAX_PORT = 65535;
-
 bool ParseWhole(const std::string& text, long long lo, long long hi, int& value) {
     if (text.empty() || text.size() > 12) return false;
     for (char c : text)
@@ -53,7 +50,7 @@ std::string ParseServerArgs(const std::vector<std::string>& args, ServerSettings
         };
         std::string err;
         if (a == "--port")
-            err = number(0, MAX_PORT, out.port);
+            err = number(0, TCP_PORT_MAX, out.port);
         else if (a == "--colours")
             err = number(MIN_COLOURS, MAX_COLOURS, out.colours);
         else if (a == "--level") {

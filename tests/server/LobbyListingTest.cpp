@@ -13,8 +13,8 @@
 
 #ifdef VELL_LOBBY_PROGRAM
 
+#include "model/Limits.h"
 #include "platform/StartPolicy.h"
-#include "protocol/Protocol.h"
 #include "support/LobbyTestSupport.h"
 
 #include <cstdlib>
@@ -104,7 +104,7 @@ class LobbyListingTest : public ::testing::Test {
         EXPECT_EQ(g.address, "127.0.0.1");
         EXPECT_EQ(g.permanent, "1");
         EXPECT_EQ(g.sixth, "yes"); // the lobby reached its port
-        ASSERT_NE(server.Port(), protocol::NET_PORT);
+        ASSERT_NE(server.Port(), GAME_PORT);
         EXPECT_EQ(g.seventh, std::to_string(server.Port()));
     }
 

@@ -74,7 +74,7 @@ QString PublicGameDay(int day) {
 
 std::string PublicGameAddress(const LobbyGame& game) {
     std::string host = game.address;
-    if (game.port == LOBBY_DEFAULT_GAME_PORT) return host;
+    if (game.port == GAME_PORT) return host;
     if (host.find(':') != std::string::npos) host = "[" + host + "]";
     return host + ":" + std::to_string(game.port);
 }

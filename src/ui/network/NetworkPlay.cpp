@@ -6,7 +6,6 @@
 #include "model/Game.h"
 #include "net/NetId.h"
 #include "net/NetSession.h"
-#include "protocol/Protocol.h"
 #include "ui/dialogs/GraphsWindow.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/NewGameDialog.h"
@@ -95,8 +94,8 @@ void ClientLobby::LobbyFailed(LobbyFailure failure, const std::string& text) {
 // ---- Network play ----
 
 NetworkPlay::NetworkPlay(Game& game, QWidget* window, GameClock* clock, QObject* parent)
-    : QObject(parent), game_(game), window_(window), hostPort_(protocol::NET_PORT),
-      program_(game, clock), policy_(StartPolicySettings{}) {
+    : QObject(parent), game_(game), window_(window), hostPort_(GAME_PORT), program_(game, clock),
+      policy_(StartPolicySettings{}) {
     clientLobby_ = std::make_unique<ClientLobby>(game_, program_.Lobby(), program_.LobbyLink());
     lobby_ = clientLobby_.get();
     program_.SetObserver(this);
