@@ -6,7 +6,7 @@
 #include "model/Limits.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
-#include "platform/TerminationSignals.h"
+#include "process/TerminationSignals.h"
 #include "ui/window/MainWindow.h"
 
 #include <QApplication>
