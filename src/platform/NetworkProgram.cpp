@@ -15,9 +15,7 @@ NetworkProgram::NetworkProgram(Game& game, GameClock* clock, QObject* parent)
     }
     steady_.start();
     tick_.setInterval(NETWORK_TICK_MS);
-    connect(&tick_, &QTimer::timeout, this, [this] {
-        if (session_) session_->Tick(Now());
-    });
+    connect(&tick_, &QTimer::timeout, this, &NetworkProgram::OnTick);
     joinTimer_.setSingleShot(true);
     joinTimer_.setInterval(JOIN_TIMEOUT_MS + JOIN_ANSWER_TIMEOUT_MS);
     connect(&joinTimer_, &QTimer::timeout, this, [this] {
@@ -48,7 +46,32 @@ void NetworkProgram::MakeSession() {
     session_ = std::make_unique<net::NetSession>(game_, transport_);
     session_->SetObserver(observer_);
     session_->SetLobby(lobby_ ? lobby_ : &lobbyLink_);
-    transport_.SetEvents(session_.get());
+    transport_.SetEvents(this);
+}
+
+void NetworkProgram::Opened(net::ConnectionId id) {
+    // The session learns the time before it counts the new connection's.
+    if (game_.Hosting() && !tick_.isActive()) {
+        session_->Tick(Now());
+        tick_.start();
+    }
+    session_->Opened(id);
+}
+
+void NetworkProgram::Received(net::ConnectionId id, const uint8_t* data, size_t size) {
+    session_->Received(id, data, size);
+}
+
+void NetworkProgram::Closed(net::ConnectionId id) {
+    session_->Closed(id);
+}
+
+void NetworkProgram::OnTick() {
+    if (!session_ || !game_.Hosting() || transport_.ConnectionCount() == 0) {
+        tick_.stop();
+        return;
+    }
+    session_->Tick(Now());
 }
 
 void NetworkProgram::SetObserver(net::SessionObserver* observer) {
@@ -85,7 +108,7 @@ bool NetworkProgram::Host(int role, const net::PlayerIdentity& self, uint16_t po
         transport_.StopAll();
         return false;
     }
-    tick_.start();
+    session_->Tick(Now());
     return true;
 }
 
@@ -100,7 +123,6 @@ bool NetworkProgram::Join(const std::string& address, const net::PlayerIdentity&
     }
     joinAddress_ = address;
     joinTimer_.start();
-    tick_.start();
     return true;
 }
 

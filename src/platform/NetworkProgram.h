@@ -28,7 +28,8 @@ namespace vell {
 struct Game;
 
 // How often the session's connection clock runs (the wait for a connect
-// attempt, flood windows): as often as the turn clock.
+// attempt, flood windows): as often as the turn clock, and only while a
+// host has somebody connected, so that an idle server sleeps.
 constexpr int NETWORK_TICK_MS = CLOCK_TIMER_MS;
 // A joining program gives up when the host has not accepted its connect
 // attempt this long after the link opened (JOIN_TIMEOUT_MS covers the
@@ -36,7 +37,7 @@ constexpr int NETWORK_TICK_MS = CLOCK_TIMER_MS;
 // ours must not keep it waiting for ever.
 constexpr int JOIN_ANSWER_TIMEOUT_MS = 10000;
 
-class NetworkProgram : public QObject {
+class NetworkProgram : public QObject, private net::TransportEvents {
     Q_OBJECT
   public:
     // `clock`: the game clock the program already runs (the desktop
@@ -99,6 +100,12 @@ class NetworkProgram : public QObject {
     void drained();
 
   private:
+    // The transport's events go to the session; an opened connection wakes
+    // the connection clock, which sleeps again once nobody is connected.
+    void Opened(net::ConnectionId id) override;
+    void Received(net::ConnectionId id, const uint8_t* data, size_t size) override;
+    void Closed(net::ConnectionId id) override;
+    void OnTick();
     void MakeSession();
 
     Game& game_;
