@@ -47,6 +47,8 @@ constexpr int ADDRESS_LABEL_HEIGHT = 96;
 constexpr int LIST_HEIGHT = 120;
 constexpr int HALF_BUTTON_WIDTH = 150;
 constexpr int CANCEL_WIDTH = 100;
+// The status line's type against the dialog's.
+constexpr double STATUS_FONT_SCALE = 0.85;
 // The icons of the list: computer and person at y 1 of the picture.
 constexpr int NETWORK_ICON_Y = 1;
 
@@ -231,9 +233,16 @@ void NetworkGameDialog::BuildControls() {
     connect(join_, &QPushButton::clicked, this, &NetworkGameDialog::JoinGame);
 
     const int bottom = HALVES_TOP + HALVES_HEIGHT + MARGIN;
+    // The status line takes the rest of the height: a lobby's failure
+    // runs to three lines of a smaller type.
     status_ = new QLabel(this);
     status_->setWordWrap(true);
-    status_->setGeometry(MARGIN, bottom, W - 3 * MARGIN - CANCEL_WIDTH, PUSH_BUTTON_HEIGHT);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont small = status_->font();
+    if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * STATUS_FONT_SCALE);
+    status_->setFont(small);
+    status_->setGeometry(MARGIN, bottom, W - 3 * MARGIN - CANCEL_WIDTH,
+                         NETWORK_DIALOG_HEIGHT - bottom);
     cancel_ = new QPushButton(Text(TEXT_DIALOG_CANCEL), this);
     cancel_->setGeometry(W - MARGIN - CANCEL_WIDTH, bottom, CANCEL_WIDTH, PUSH_BUTTON_HEIGHT);
     connect(cancel_, &QPushButton::clicked, this, &NetworkGameDialog::reject);
