@@ -122,7 +122,7 @@ std::string ServerUsage() {
            "  and S seconds pass without anyone arriving or leaving, or at once when\n"
            "  every colour would be played by a joined program; the computer plays the\n"
            "  other colours. After a victory the next game starts the same way, after\n"
-           "  S quiet seconds. SIGINT or SIGTERM stops the server.\n";
+           "  S quiet seconds. SIGINT, SIGTERM or SIGHUP stops the server.\n";
 }
 
 } // namespace vell
