@@ -93,9 +93,15 @@ void ComputerClient::OnEvent(const net::NetEvent& event) {
         if (settings_.games > 0 && victories_ >= settings_.games) {
             QTimer::singleShot(0, this, [this] { Stop(0); });
         }
+    } else if (event.kind == net::EventKind::Accepted) {
+        accepted_ = true;
     } else if (event.kind == net::EventKind::HostClosed) {
-        const bool goalMissed = settings_.games > 0 && victories_ < settings_.games;
-        if (goalMissed)
+        // A link closed before any acceptance was no join at all (whatever
+        // answered there was no host of ours): a failure, never a success.
+        const bool goalMissed = !accepted_ || (settings_.games > 0 && victories_ < settings_.games);
+        if (!accepted_)
+            err_("the link was closed before a host accepted it");
+        else if (goalMissed)
             err_("the host closed the link after " + std::to_string(victories_) + " of " +
                  std::to_string(settings_.games) + " games");
         QTimer::singleShot(0, this,

@@ -70,6 +70,7 @@ class ComputerClient : public QObject, public net::SessionObserver {
     NetworkProgram program_{game_};
     QTimer deadlineTimer_, drainTimer_;
     bool turnBegun_ = false;
+    bool accepted_ = false; // the host accepted the connect attempt
     int victories_ = 0;
     bool stopping_ = false;
     bool finished_ = false;
