@@ -17,7 +17,7 @@ NetworkProgram::NetworkProgram(Game& game, GameClock* clock, QObject* parent)
     tick_.setInterval(NETWORK_TICK_MS);
     connect(&tick_, &QTimer::timeout, this, &NetworkProgram::OnTick);
     joinTimer_.setSingleShot(true);
-    joinTimer_.setInterval(JOIN_TIMEOUT_MS + JOIN_ANSWER_TIMEOUT_MS);
+    joinTimer_.setInterval(JOIN_ANSWER_TIMEOUT_MS);
     connect(&joinTimer_, &QTimer::timeout, this, [this] {
         if (!session_ || game_.iNetworkStatus != NET_JOINED || session_->HostAccepted()) return;
         const int ms = joinTimer_.interval();
@@ -50,6 +50,8 @@ void NetworkProgram::MakeSession() {
 }
 
 void NetworkProgram::Opened(net::ConnectionId id) {
+    // A joining program's link is open: now the host has to answer.
+    if (game_.iNetworkStatus == NET_JOINED) joinTimer_.start();
     // The session learns the time before it counts the new connection's.
     if (game_.Hosting() && !tick_.isActive()) {
         session_->Tick(Now());
@@ -122,13 +124,12 @@ bool NetworkProgram::Join(const std::string& address, const net::PlayerIdentity&
         return false;
     }
     joinAddress_ = address;
-    joinTimer_.start();
     return true;
 }
 
 void NetworkProgram::SetJoinTimeouts(int linkMs, int answerMs) {
     transport_.SetJoinTimeout(linkMs);
-    joinTimer_.setInterval(linkMs + answerMs);
+    joinTimer_.setInterval(answerMs);
 }
 
 void NetworkProgram::Stop() {

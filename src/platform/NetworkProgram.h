@@ -69,8 +69,8 @@ class NetworkProgram : public QObject, private net::TransportEvents {
     // Joining the host at `address` ("host", "host:port"; without a port
     // the game's port) as `self`. False, with the reason in *error, for an
     // address that cannot be used; else joinFailed follows if the link
-    // cannot be opened, or the host has not accepted within
-    // JOIN_TIMEOUT_MS + JOIN_ANSWER_TIMEOUT_MS.
+    // cannot be opened within JOIN_TIMEOUT_MS, or the host has not accepted
+    // within JOIN_ANSWER_TIMEOUT_MS after it opened.
     bool Join(const std::string& address, const net::PlayerIdentity& self, std::string* error);
     // How long a Join waits for the link and then for the host's answer
     // (JOIN_TIMEOUT_MS and JOIN_ANSWER_TIMEOUT_MS unless a test wants less).

@@ -138,8 +138,8 @@ const CommandRegistration joinCommand(
     "      the name defaults to 'Computer', the colour to one made from the name;\n"
     "      ends with status 0 after K victories (--games) or S seconds (--seconds), or\n"
     "      when the host closes the link if neither was given; status 1 with a message\n"
-    "      when the link cannot be opened, is closed or not accepted within 20 s before\n"
-    "      a host accepts it, or the host closes it before K games;\n"
+    "      when the link cannot be opened, is closed before a host accepts it or is not\n"
+    "      accepted within 10 s, or the host closes it before K games;\n"
     "      --step-ms sets the pause between computer steps (default 100, for tests)",
     RunJoin, ORDER_JOIN);
 

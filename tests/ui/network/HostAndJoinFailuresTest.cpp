@@ -24,7 +24,7 @@ using test::WaitFor;
 
 // What a web server says to a request it cannot read.
 constexpr const char* WEB_ANSWER = "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\n\r\n";
-// The waits for the link and the answer in a test of a host that never answers.
+// The wait for the answer in a test of a host that never gives one.
 constexpr int SHORT_ANSWER_MS = 300;
 
 class HostAndJoinFailures : public ::testing::Test {
@@ -85,7 +85,7 @@ TEST_F(HostAndJoinFailures, SomethingThatAnswersNothingIsGivenUpWithAMessage) {
         finished = true;
         ok = r;
     });
-    me.play->Program().SetJoinTimeouts(SHORT_ANSWER_MS, SHORT_ANSWER_MS);
+    me.play->Program().SetJoinTimeouts(JOIN_TIMEOUT_MS, SHORT_ANSWER_MS);
     ASSERT_TRUE(me.play->Join("127.0.0.1:" + std::to_string(mute.serverPort()), "Ann"));
     ASSERT_TRUE(WaitFor([&] { return finished; }));
     EXPECT_FALSE(ok);
