@@ -70,7 +70,8 @@ class TcpTransport : public QObject, public net::Transport {
     using AcceptCheck = std::function<std::string(const std::string& address)>;
 
     explicit TcpTransport(QObject* parent = nullptr);
-    // Cuts every connection at once, without events.
+    // Cuts every connection at once, without events. Not to be destroyed
+    // from inside its own events (a socket's signal would return into it).
     ~TcpTransport() override;
 
     // Who is told of opened connections, received bytes and closes. Must be
