@@ -316,7 +316,6 @@ void NewDay(Game& game) {
     }
     if (game.Hosting() && rec.iDay < DAY_HISTORY) game.net->SendGraphData(rec.iDay);
     game.front->RefreshGraphs();
-    if (game.Hosting()) game.net->ReportLobbyDay(rec.iDay + 1);
 }
 
 int IsAlive(const Game& game, int c) {
@@ -638,8 +637,8 @@ std::string BuildTitle(const Game& game) {
             " - '" + Bounded(rec.szMapName, MAP_NAME_CHARS) + ".isl' (" + difficulty + ") " + day;
 
     if (game.Hosting())
-        title += std::string(" - ") + game.TextOf(TEXT_WORD_NETWORK_GAME) + " " +
-                 game.net->LocalAddress();
+        title +=
+            std::string(" - ") + game.TextOf(TEXT_WORD_NETWORK_GAME) + " " + game.networkAddress;
     else if (rec.szFilePath[0] != '\0')
         title += " - " + Bounded(rec.szFileTitle, PATH_CHARS);
     return title;

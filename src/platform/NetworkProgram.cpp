@@ -43,10 +43,11 @@ NetworkProgram::~NetworkProgram() {
 
 void NetworkProgram::MakeSession() {
     if (session_) return;
-    session_ = std::make_unique<net::NetSession>(game_, transport_);
+    session_ = std::make_unique<net::NetSession>(
+        game_, outward_ ? *outward_ : static_cast<net::Transport&>(transport_));
     session_->SetObserver(observer_);
     session_->SetLobby(lobby_ ? lobby_ : &lobbyLink_);
-    transport_.SetEvents(this);
+    transport_.SetEvents(inward_ ? inward_ : this);
 }
 
 void NetworkProgram::Opened(net::ConnectionId id) {
@@ -84,6 +85,11 @@ void NetworkProgram::SetObserver(net::SessionObserver* observer) {
 void NetworkProgram::SetLobbyLink(net::LobbyLink* link) {
     lobby_ = link;
     if (session_) session_->SetLobby(lobby_ ? lobby_ : &lobbyLink_);
+}
+
+void NetworkProgram::InsertBetween(net::Transport& outward, net::TransportEvents& inward) {
+    outward_ = &outward;
+    inward_ = &inward;
 }
 
 void NetworkProgram::SetAcceptCheck(TcpTransport::AcceptCheck check) {

@@ -61,6 +61,13 @@ class NetworkProgram : public QObject, private net::TransportEvents {
     void SetObserver(net::SessionObserver* observer);
     void SetLobbyLink(net::LobbyLink* link);
     void SetAcceptCheck(TcpTransport::AcceptCheck check);
+    // Something that stands between the session and the TCP transport (a
+    // meter of what passes), set before the first Host or Join: the session
+    // sends through `outward`, the transport's events go to `inward`, which
+    // hands them on to SessionEvents(). TcpLink() is what it wraps.
+    void InsertBetween(net::Transport& outward, net::TransportEvents& inward);
+    net::Transport& TcpLink() { return transport_; }
+    net::TransportEvents& SessionEvents() { return *this; }
 
     // Hosting in role NET_HOST or NET_PERMANENT as `self`, listening on
     // `port` (0: one the system chooses). False, with the message in
@@ -116,6 +123,8 @@ class NetworkProgram : public QObject, private net::TransportEvents {
     net::LobbyLink* lobby_ = nullptr; // the session's, when not the program's own
     net::SessionObserver* observer_ = nullptr;
     TcpTransport transport_;
+    net::Transport* outward_ = nullptr;      // the session's transport when not transport_
+    net::TransportEvents* inward_ = nullptr; // the transport's events when not this
     std::unique_ptr<net::NetSession> session_;
     QElapsedTimer steady_;
     QTimer tick_;

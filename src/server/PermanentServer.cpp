@@ -2,6 +2,7 @@
 #include "server/PermanentServer.h"
 
 #include "flow/GameFlow.h"
+#include "formats/LanguageFile.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
@@ -140,9 +141,13 @@ PermanentServer::PermanentServer(const ServerSettings& settings, const std::stri
     connect(&program_, &NetworkProgram::drained, this, &PermanentServer::Finish);
     connect(&program_, &NetworkProgram::refused, this,
             [this](const QString& address, const QString& reason) {
+                metrics_.AcceptRefused(reason.toStdString());
                 Log("refused " + address.toStdString() + " at accept: " + reason.toStdString());
             });
     program_.SetObserver(this);
+    // The meter hands the transport's events on to the program's session.
+    metrics_.Meter().SetEvents(&program_.SessionEvents());
+    program_.InsertBetween(metrics_.Meter(), metrics_.Meter());
 }
 
 PermanentServer::~PermanentServer() {
@@ -155,7 +160,7 @@ void PermanentServer::Log(const std::string& line) {
 }
 
 bool PermanentServer::Start(std::string* error) {
-    if (!game_.texts.LoadLanguageFile(programFolder_, SERVER_LANGUAGE))
+    if (!LoadLanguageFile(game_.texts, programFolder_, SERVER_LANGUAGE))
         Log("warning: no language file " + std::string(SERVER_LANGUAGE) + ".txt in " +
             programFolder_ + "Languages: notices will show " + std::string(TEXT_MISSING));
 
@@ -239,6 +244,7 @@ int PermanentServer::AcceptedCount() const {
 }
 
 void PermanentServer::OnEvent(const net::NetEvent& event) {
+    metrics_.OnEvent(event);
     if (event.kind == net::EventKind::Refused) {
         const int n = ++refusals_[event.connection];
         if (n == REFUSED_LOG_LIMIT + 1)
@@ -291,6 +297,7 @@ void PermanentServer::AfterChange() {
 
 void PermanentServer::GameOver(bool counted, const std::string& why) {
     inGame_ = false;
+    metrics_.GameFinished(counted);
     if (counted) ++gamesPlayed_;
     Log("game over on day " + std::to_string(game_.rec.iDay + 1) +
         (why.empty() ? std::string() : ", " + why) + ", " + std::to_string(gamesPlayed_) +
@@ -409,6 +416,17 @@ std::vector<net::ConnectionInfo> PermanentServer::Named(const std::string& name)
     return out;
 }
 
+AdminReply PermanentServer::Metrics() const {
+    ServerGauges g;
+    g.connectionsOpen = program_.OpenConnections();
+    g.accepted = AcceptedCount();
+    g.playing = inGame_;
+    g.day = inGame_ ? game_.rec.iDay + 1 : 0;
+    AdminReply reply;
+    reply.lines = metrics_.Lines(g);
+    return reply;
+}
+
 AdminReply PermanentServer::Admin(const std::vector<std::string>& words) {
     Log("admin: " + JoinAdminWords(words));
     if (stopping_) return Error("the server is stopping");
@@ -417,6 +435,9 @@ AdminReply PermanentServer::Admin(const std::vector<std::string>& words) {
     if (command == "status") {
         if (words.size() != 1) return Error("status takes no arguments");
         reply = Status();
+    } else if (command == "metrics") {
+        if (words.size() != 1) return Error("metrics takes no arguments");
+        reply = Metrics();
     } else if (command == "say") {
         const std::string text = Rest(words, 1);
         if (text.empty()) return Error("say needs a text");
@@ -440,9 +461,8 @@ AdminReply PermanentServer::Admin(const std::vector<std::string>& words) {
         if (words.size() != 1) return Error("stop takes no arguments");
         stopAfterReply_ = true;
     } else if (command == "help") {
-        reply.lines = {
-            "status", "say TEXT", "kick NAME|NUMBER [REASON]", "ban ADDRESS|NAME", "unban ADDRESS",
-            "start",  "stop"};
+        reply.lines = {"status",           "metrics",       "say TEXT", "kick NAME|NUMBER [REASON]",
+                       "ban ADDRESS|NAME", "unban ADDRESS", "start",    "stop"};
     } else {
         return Error("unknown command '" + Plain(command) + "' (try help)");
     }

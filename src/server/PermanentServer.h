@@ -29,6 +29,7 @@
 #include "platform/StartPolicy.h"
 #include "server/AdminServer.h"
 #include "server/BanList.h"
+#include "server/ServerMetrics.h"
 #include "server/ServerOptions.h"
 
 #include <QObject>
@@ -133,6 +134,7 @@ class PermanentServer : public QObject, public net::SessionObserver {
     std::vector<net::ConnectionInfo> Named(const std::string& name) const;
 
     AdminReply Status() const;
+    AdminReply Metrics() const;
     AdminReply Kick(const std::vector<std::string>& words);
     AdminReply Ban(const std::vector<std::string>& words);
     AdminReply Unban(const std::vector<std::string>& words);
@@ -143,6 +145,8 @@ class PermanentServer : public QObject, public net::SessionObserver {
     Game game_;
     Front front_{*this};
     NetworkProgram program_{game_};
+    // Between the session and the transport; counts what passes.
+    ServerMetrics metrics_{program_.TcpLink()};
     std::unique_ptr<LoggingLobby> lobby_;
     BanList bans_;
     StartPolicy policy_;

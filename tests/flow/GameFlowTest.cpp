@@ -556,7 +556,6 @@ TEST_F(FlowTest, HostedTurnOfThePersonHere) {
     EndTurn(game);
     EXPECT_EQ(game.rec.iCurrentColour, 0);
     EXPECT_TRUE(link.Has("GraphData 2"));
-    EXPECT_TRUE(link.Has("LobbyDay 3"));
     EXPECT_EQ(Count(Sound::YourTurn), 1);
 }
 
@@ -580,6 +579,7 @@ TEST_F(FlowTest, TitleStrings) {
          "Vell - Island #1 (stupid) Day 1 - Network game 10.0.0.5"},
         {1, 0, "", 2, 0, NET_JOINED, "g.vel", "Vell - Island #1 (stupid) Day 1 - g.vel"},
     };
+    game.networkAddress = "10.0.0.5";
     for (const Case& c : cases) {
         game.rec.iPlaying = c.playing;
         game.rec.iIsland = c.island;

@@ -11,6 +11,7 @@
 #include "net/MemoryTransport.h"
 #include "net/NetSession.h"
 #include "protocol/Messages.h"
+#include "support/RecordingFrontEnd.h"
 #include "support/RulesFixture.h"
 
 #include <gtest/gtest.h>

@@ -48,7 +48,7 @@ HostWaitingDialog::HostWaitingDialog(Game& game, NetworkPlay& play, QWidget* par
     : QDialog(parent), game_(game), play_(play), permanent_(game.iNetworkStatus == NET_PERMANENT) {
     setModal(false);
     setFixedSize(HOST_WAITING_WIDTH, HOST_WAITING_HEIGHT);
-    const QString address = QString::fromStdString(game_.net->LocalAddress());
+    const QString address = QString::fromStdString(game_.networkAddress);
     setWindowTitle(Text(game_, TEXT_NETWORK_WORD) + QLatin1Char(' ') + address);
     const int W = HOST_WAITING_WIDTH, H = HOST_WAITING_HEIGHT;
 

@@ -3,6 +3,7 @@
 // entries without a colour drawn without a hex, dragging held between the
 // newest and the oldest entry, the typing note's ten seconds, and what the
 // field sends (Return alone, tabs, the 511-character limit).
+#include "formats/LanguageFile.h"
 #include "model/Game.h"
 #include "ui/network/ChatWindow.h"
 #include "ui/render/DialogPictures.h"
@@ -121,7 +122,7 @@ struct ChatFixture {
     int typingNotices = 0;
 
     ChatFixture() {
-        game.texts.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", "English");
+        LoadLanguageFile(game.texts, std::string(VELL_SOURCE_DIR) + "/data/", "English");
         window = std::make_unique<ChatWindow>(game);
         window->resize(W, H);
         window->sendLine = [this](const std::string& line) {

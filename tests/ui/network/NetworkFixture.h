@@ -5,7 +5,9 @@
 // loop is run until a condition holds (or a few seconds have passed).
 #pragma once
 
+#include "formats/LanguageFile.h"
 #include "model/Game.h"
+#include "support/RecordingFrontEnd.h"
 #include "ui/network/NetworkPlay.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +79,7 @@ class ListedLobby : public DesktopLobby {
 struct NetProgram {
     explicit NetProgram(const std::string& folder) {
         game.programFolder = folder;
-        game.texts.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", "English");
+        LoadLanguageFile(game.texts, std::string(VELL_SOURCE_DIR) + "/data/", "English");
         game.front = &front;
         window.resize(800, 600);
         window.show();

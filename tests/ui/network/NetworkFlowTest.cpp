@@ -14,6 +14,7 @@
 #include "ui/network/WaitingDialogs.h"
 
 #include "NetworkFixture.h"
+#include "support/RefusingPort.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -261,13 +262,10 @@ TEST_F(NetworkFlow, AHostOfAnotherVersionIsRefusedAndNothingStaysRunning) {
 }
 
 TEST_F(NetworkFlow, NetworkGameDialogKeepsWhatWasTypedWhenJoiningOrHostingFails) {
-    // A port nobody listens on: take one, then free it.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    // A port that refuses every connection.
+    const test::RefusingPort refusing;
+    const int closedPort = refusing.Port();
+    ASSERT_NE(closedPort, 0);
     NetworkGameDialog dialog(hostSide.game, *hostSide.play);
     dialog.show();
     EXPECT_EQ(hostSide.game.iQuestionOpen, 1);
@@ -339,9 +337,14 @@ TEST_F(NetworkFlow, PermanentServerHasNoBeginAndItsCancelCentredAtTheBottom) {
     EXPECT_TRUE(d->Permanent());
     EXPECT_FALSE(d->BeginButton()->isVisible());
     const QRect cancel = d->CancelButton()->geometry();
-    EXPECT_EQ(cancel.size(), QSize(PERMANENT_CANCEL_WIDTH, PERMANENT_CANCEL_HEIGHT));
+    // Centred, at the bottom and wholly inside the dialog, below its text,
+    // and wide enough for its caption.
     EXPECT_EQ(cancel.left() + cancel.width() / 2, d->width() / 2);
     EXPECT_EQ(cancel.top(), d->height() - PERMANENT_CANCEL_FROM_BOTTOM);
+    EXPECT_TRUE(d->rect().contains(cancel));
+    EXPECT_GE(cancel.top(), d->TextLabel()->geometry().bottom());
+    EXPECT_GT(cancel.width(),
+              d->CancelButton()->fontMetrics().horizontalAdvance(d->CancelButton()->text()));
     EXPECT_EQ(d->TextLabel()->text().toStdString(), PERMANENT_WAITING_TEXT);
     EXPECT_TRUE(Names(d).empty()); // nobody plays here
     ASSERT_NE(hostSide.play->Chat(), nullptr);

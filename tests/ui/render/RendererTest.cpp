@@ -4,6 +4,7 @@
 // pointer-only update.
 #include "RenderFixture.h"
 
+#include "formats/LanguageFile.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
@@ -534,7 +535,7 @@ TEST(RenderView, RealIslandWithTheBuiltTheme) {
     if (sheet.isNull()) GTEST_SKIP() << "the generated theme is not in the build tree";
     RenderFixture f;
     Game& g = f.game;
-    g.texts.LoadLanguageFile(VELL_BINARY_DIR "/", "English");
+    LoadLanguageFile(g.texts, VELL_BINARY_DIR "/", "English");
     ASSERT_TRUE(f.renderer->SetSpriteSheet(sheet));
     for (int i = 0; i < 4; ++i)
         g.rec.iKind[i] = i == 0 ? KIND_PERSON : KIND_COMPUTER;

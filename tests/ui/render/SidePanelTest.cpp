@@ -4,6 +4,7 @@
 // dialog pictures.
 #include "RenderFixture.h"
 
+#include "formats/LanguageFile.h"
 #include "ui/render/BuiltinPictures.h"
 #include "ui/render/DialogPictures.h"
 #include "ui/render/SidePanel.h"
@@ -122,7 +123,7 @@ TEST(EndTurnButton, CaptionsKeepAMarginInsideTheBevel) {
         for (const int pressed : {0, 1}) {
             RenderFixture f;
             if (c.language)
-                f.game.texts.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", c.language);
+                LoadLanguageFile(f.game.texts, std::string(VELL_SOURCE_DIR) + "/data/", c.language);
             else
                 f.game.texts.LoadFromBytes(std::string("1004:") + c.caption + "\n");
             f.game.rec.iKind[0] = KIND_PERSON;

@@ -6,6 +6,7 @@
 #include "ui/window/MainWindow.h"
 #include "flow/Moves.h"
 #include "formats/GameFile.h"
+#include "formats/LanguageFile.h"
 #include "formats/OptionsFile.h"
 #include "formats/ProgramFiles.h"
 #include "model/Board.h"
@@ -192,7 +193,7 @@ TEST(MainWindowMenus, OptionsAreTicked) {
 
 TEST(MainWindowMenus, ANetworkGameGreysTheFileMenuAndRenamesNewNetworkGame) {
     WindowFixture f;
-    f.game.texts.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", "English");
+    LoadLanguageFile(f.game.texts, std::string(VELL_SOURCE_DIR) + "/data/", "English");
     f.StartGame();
     const int greyed[] = {CMD_NEW_CHALLENGE, CMD_NEW_FRIENDLY, CMD_OPEN,      CMD_SAVE,
                           CMD_SAVE_AS,       CMD_RESTART,      CMD_MAP_EDITOR};
