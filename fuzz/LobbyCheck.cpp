@@ -22,7 +22,7 @@ bool IsUtf8(const QByteArray& bytes) {
 // What CleanGameName promises of any name.
 std::string CheckName(const QByteArray& in) {
     const QByteArray name = lobby::CleanGameName(in);
-    if (name.size() > lobby::NAME_MAX_BYTES) return "a cleaned name is longer than 255 bytes";
+    if (name.size() > LOBBY_NAME_CHARS) return "a cleaned name is longer than 255 bytes";
     for (char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7f) return "a cleaned name holds a control character";

@@ -1,7 +1,12 @@
-// The limits and fixed values of the lobby service: ports, the list's shape,
-// what one request may carry, timeouts and the abuse limits. Each one says
-// why it has the value it has. Holds no code.
+// The limits and fixed values of the lobby service: its port, what one
+// request may carry, timeouts and the abuse limits. Each one says why it
+// has the value it has. Holds no code. The list's shape (games per reply,
+// the name field), the game's port and the highest port are the game's
+// own, in model/LobbyFormat.h and model/Limits.h.
 #pragma once
+
+#include "model/Limits.h"
+#include "model/LobbyFormat.h"
 
 #include <cstdint>
 
@@ -12,16 +17,11 @@ namespace vell::lobby {
 inline constexpr std::uint16_t LOBBY_DEFAULT_PORT = 4880;
 // The path every lobby request goes to; the game's clients ask exactly this.
 inline constexpr const char* LOBBY_PATH = "/cgi-bin/VellLobby.cgi";
-// The port a host listens on unless it names another with &port=N; the list
-// leaves its seventh line empty for this port, as older clients expect.
-inline constexpr std::uint16_t GAME_DEFAULT_PORT = 4873;
+// A host on GAME_PORT sends no &port=N; the list leaves its seventh line
+// empty for that port, as older clients expect. A reply holds at most
+// LOBBY_GAMES_MAX games (the clients keep no more), and a game name is kept
+// to LOBBY_NAME_CHARS bytes (the clients' name field and its nul).
 
-// Games in one list reply: the clients keep at most this many.
-inline constexpr int LIST_MAX_GAMES = 64;
-// Lines per game in the list reply; clients count games by groups of this.
-inline constexpr int LIST_LINES_PER_GAME = 8;
-// Bytes of a game name kept; the clients' name field holds 255 and a nul.
-inline constexpr int NAME_MAX_BYTES = 255;
 // Widest address the list may carry: dotted IPv4, the clients' 16-byte field.
 inline constexpr int LIST_ADDRESS_MAX_CHARS = 15;
 
@@ -101,9 +101,6 @@ inline constexpr double STALE_MIN_MINUTES = 0.005;
 inline constexpr double STALE_MAX_MINUTES = 10080.0;
 // Longest pause between two sweeps that delete stale games.
 inline constexpr int STALE_SWEEP_MAX_MS = 60000;
-
-// The highest TCP port number.
-inline constexpr int TCP_PORT_MAX = 65535;
 
 // Longest method written to the log (the longest standard one has 7 letters).
 inline constexpr int LOG_MAX_METHOD_CHARS = 16;

@@ -256,7 +256,7 @@ void LobbyService::Add(const Request& r, HttpReply reply) {
         response.logNote = note;
         reply(response);
     };
-    qint64 version = 0, port = GAME_DEFAULT_PORT;
+    qint64 version = 0, port = GAME_PORT;
     const QByteArray permanent = r.params.Value("permanent");
     if (!r.params.Has("name")) return answer(Bad("add without a name"));
     if (!ParseNumber(r.params.Value("version"), 0, VERSION_MAX, &version))
@@ -313,7 +313,7 @@ bool LobbyService::Games(const QList<GameRow>** games) {
     if (cacheValid_ && serial == cachedSerial_ && now < cacheUntilMs_) return true;
     cacheValid_ = false;
     cachedBody_.clear();
-    if (!store_.List(now - StaleMs(), LIST_MAX_GAMES, &cachedGames_)) {
+    if (!store_.List(now - StaleMs(), LOBBY_GAMES_MAX, &cachedGames_)) {
         Log("cannot read the list: " + store_.LastError().toUtf8());
         return false;
     }
@@ -345,8 +345,8 @@ HttpResponse LobbyService::ListReply() {
         r.body += '\n';
         r.body += g.permanent ? "1\n" : "0\n";    // 5: a permanent server
         r.body += g.reachable ? "yes\n" : "no\n"; // 6: the lobby reached its port
-        if (g.port != GAME_DEFAULT_PORT) r.body += QByteArray::number(g.port); // 7: other port
-        r.body += "\n\n";                                                      // 8: reserved
+        if (g.port != GAME_PORT) r.body += QByteArray::number(g.port); // 7: other port
+        r.body += "\n\n";                                              // 8: reserved
     }
     cachedBody_ = r.body;
     return r;
@@ -381,7 +381,7 @@ HttpResponse LobbyService::Page() {
                                "<th>Host</th><th>Kind</th></tr>\n");
         for (const GameRow& g : games) {
             QString host = g.address;
-            if (g.port != GAME_DEFAULT_PORT) host += ':' + QString::number(g.port);
+            if (g.port != GAME_PORT) host += ':' + QString::number(g.port);
             html +=
                 QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td></tr>\n")
                     .arg(HtmlEscape(DisplayName(g.name)), QString::number(g.players),

@@ -108,8 +108,8 @@ QByteArray CleanGameNameOnce(const QByteArray& decoded) {
     name.replace(CLIENT_ERROR_MARK, CLIENT_ERROR_MARK_DEFUSED);
     while (name.startsWith(CLIENT_MESSAGE_MARK))
         name.remove(0, 1);
-    if (name.size() > NAME_MAX_BYTES) {
-        qsizetype cut = NAME_MAX_BYTES;
+    if (name.size() > LOBBY_NAME_CHARS) {
+        qsizetype cut = LOBBY_NAME_CHARS;
         // Not inside a character: back off over continuation bytes 10xxxxxx.
         if (utf8)
             while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80)

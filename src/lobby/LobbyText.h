@@ -34,7 +34,7 @@ bool ParseNumber(const QByteArray& text, qint64 min, qint64 max, qint64* out);
 // The name as the list keeps it: control characters removed (C0 and DEL;
 // in a UTF-8 name also the C1 controls); "Software error" written
 // "Software_error" and a leading "###" shortened to "##", since the clients
-// take either for a failed request; then cut to NAME_MAX_BYTES, at a
+// take either for a failed request; then cut to LOBBY_NAME_CHARS, at a
 // character boundary when the name is UTF-8. Other bytes pass unchanged,
 // so a name in a single-byte code page comes back as it was sent.
 QByteArray CleanGameName(const QByteArray& decoded);

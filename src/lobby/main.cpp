@@ -1,10 +1,10 @@
 // vell-lobby: the Internet lobby service of Vell, one process with an event
 // loop. Reads the command line (LobbyOptions.h), raises its file limit for
-// many connections, runs a LobbyService until SIGTERM or SIGINT, and stops
+// many connections, runs a LobbyService until SIGTERM, SIGINT or SIGHUP, and stops
 // cleanly (exit status 0; 1 when it cannot start; 2 for a wrong command line).
 #include "lobby/LobbyOptions.h"
 #include "lobby/LobbyService.h"
-#include "lobby/StopSignals.h"
+#include "process/TerminationSignals.h"
 
 #include <QCoreApplication>
 
@@ -51,10 +51,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vell-lobby: %s\n", qPrintable(error));
         return 1;
     }
-    StopSignals stopSignals([&](int number) {
-        service.Log("stopping on signal " + QByteArray::number(number));
-        QCoreApplication::quit();
-    });
+    vell::TerminationSignals stopSignals;
+    QObject::connect(&stopSignals, &vell::TerminationSignals::terminationRequested,
+                     [&service](int number) {
+                         service.Log("stopping on signal " + QByteArray::number(number));
+                         QCoreApplication::quit();
+                     });
     const QString host = config.listenAddress.protocol() == QAbstractSocket::IPv6Protocol
                              ? '[' + config.listenAddress.toString() + ']'
                              : config.listenAddress.toString();

@@ -7,6 +7,13 @@ namespace vell {
 
 // The caption of the window and of every message box.
 constexpr const char* PROGRAM_CAPTION = "Vell";
+// The game's TCP port: a host listens on it unless told another, and a
+// join or a listed game that names no port goes there. Every program and
+// the lobby's list agree on it, so it lives here.
+constexpr int GAME_PORT = 4873;
+// The highest TCP port number: a port typed, given on a command line or
+// read from a list is 1..this (0 only where it means "any free port").
+constexpr int TCP_PORT_MAX = 65535;
 // Difficulties 1..4 and computer levels 0..3.
 constexpr int DIFFICULTY_MIN = 1, DIFFICULTY_MAX = 4;
 constexpr int LEVEL_MIN = 0, LEVEL_MAX = 3;

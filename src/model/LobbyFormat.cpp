@@ -50,7 +50,7 @@ std::string LobbyAddQuery(std::string_view name, int version, bool permanent, in
     std::string q = "action=add&name=" + EncodeLobbyName(name) +
                     "&version=" + std::to_string(version) +
                     (permanent ? "&permanent=yes" : "&permanent=no");
-    if (port != LOBBY_DEFAULT_GAME_PORT) q += "&port=" + std::to_string(port);
+    if (port != GAME_PORT) q += "&port=" + std::to_string(port);
     return q;
 }
 
@@ -121,7 +121,7 @@ std::vector<LobbyGame> ParseLobbyList(std::string_view body) {
         game.permanent = LobbyLineNumber(g[LINE_PERMANENT]);
         game.yes = g[LINE_YES] == LOBBY_YES ? 1 : 0;
         const int32_t port = LobbyLineNumber(g[LINE_PORT]);
-        if (port >= 1 && port <= LOBBY_PORT_MAX) game.port = port;
+        if (port >= 1 && port <= TCP_PORT_MAX) game.port = port;
         games.push_back(std::move(game));
     }
     return games;

@@ -5,6 +5,8 @@
 // a connection or shows a message.
 #pragma once
 
+#include "model/Limits.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,12 +30,10 @@ constexpr int LOBBY_NAME_CHARS = 255;
 // characters; we keep up to the longest IPv6 text (45) so that an address
 // such as "::ffff:192.0.2.7" is not cut into a wrong one.
 constexpr int LOBBY_ADDRESS_CHARS = 45;
-// The game's TCP port: a host on it sends the add query exactly as it
-// stands; a listed game without another port on its seventh line is joined
-// here.
-constexpr int LOBBY_DEFAULT_GAME_PORT = 4873;
-// The highest TCP port; a seventh line outside 1..this names no port.
-constexpr int LOBBY_PORT_MAX = 65535;
+// A host on the game's port (GAME_PORT, model/Limits.h) sends the add
+// query exactly as it stands; a listed game without another port on its
+// seventh line is joined there. A seventh line outside 1..TCP_PORT_MAX
+// names no port.
 // The program version the host sends with its add request.
 constexpr int LOBBY_VERSION = 105;
 // The game name a permanent server announces.
@@ -56,13 +56,13 @@ inline constexpr const char* LOBBY_YES = "yes";
 
 // One game of the public games list, in the order of its lines.
 struct LobbyGame {
-    std::string name;                       // line 1, at most LOBBY_NAME_CHARS
-    int32_t number = 0;                     // line 2 (kept, not used)
-    std::string address;                    // line 4, at most LOBBY_ADDRESS_CHARS
-    int32_t day = 0;                        // line 3; 0 = the game has not begun
-    int32_t permanent = 0;                  // line 5; 1 = a permanent server
-    int32_t yes = 0;                        // 1 when line 6 is "yes" (kept, not used)
-    int32_t port = LOBBY_DEFAULT_GAME_PORT; // line 7 when it names another port
+    std::string name;         // line 1, at most LOBBY_NAME_CHARS
+    int32_t number = 0;       // line 2 (kept, not used)
+    std::string address;      // line 4, at most LOBBY_ADDRESS_CHARS
+    int32_t day = 0;          // line 3; 0 = the game has not begun
+    int32_t permanent = 0;    // line 5; 1 = a permanent server
+    int32_t yes = 0;          // 1 when line 6 is "yes" (kept, not used)
+    int32_t port = GAME_PORT; // line 7 when it names another port
 
     bool operator==(const LobbyGame&) const = default;
 };
@@ -72,9 +72,8 @@ struct LobbyGame {
 std::string EncodeLobbyName(std::string_view name);
 
 // The queries (the part after '?'), exactly as the lobby expects them.
-// A port other than LOBBY_DEFAULT_GAME_PORT adds "&port=N" to the add query.
-std::string LobbyAddQuery(std::string_view name, int version, bool permanent,
-                          int port = LOBBY_DEFAULT_GAME_PORT);
+// A port other than GAME_PORT adds "&port=N" to the add query.
+std::string LobbyAddQuery(std::string_view name, int version, bool permanent, int port = GAME_PORT);
 std::string LobbyRemoveQuery();
 std::string LobbyPlayersQuery(std::string_view names, int players, int day);
 std::string LobbyDayQuery(int day);

@@ -46,7 +46,10 @@ void NetSession::UpdateLobbyPlayers() {
         ++added;
     }
     if (permanent && added == 0) text = LOBBY_PERMANENT_TEXT;
-    lobby_->Players(text, added + 1, netGameStarted_ ? game_.rec.iDay + 1 : 0);
+    // Nobody plays at a permanent server: only a host with a person here
+    // counts itself.
+    const int players = added + (permanent ? 0 : 1);
+    lobby_->Players(text, players, netGameStarted_ ? game_.rec.iDay + 1 : 0);
 }
 
 void NetSession::ReportLobbyDay(int day) {

@@ -8,10 +8,8 @@ namespace vell {
 GameClock::GameClock(Game& game, QObject* parent) : QObject(parent), game_(game) {
     stepTimer_.setInterval(STEP_TIMER_MS);
     clockTimer_.setInterval(CLOCK_TIMER_MS);
-    secondTimer_.setInterval(SECOND_TIMER_MS);
     connect(&clockTimer_, &QTimer::timeout, this, &GameClock::ClockTick);
     connect(&stepTimer_, &QTimer::timeout, this, &GameClock::StepTick);
-    connect(&secondTimer_, &QTimer::timeout, this, &GameClock::SecondTick);
 }
 
 GameClock::~GameClock() {
@@ -21,13 +19,11 @@ GameClock::~GameClock() {
 void GameClock::Start() {
     clockTimer_.start();
     stepTimer_.start();
-    secondTimer_.start();
 }
 
 void GameClock::Stop() {
     clockTimer_.stop();
     stepTimer_.stop();
-    secondTimer_.stop();
 }
 
 void GameClock::StepTick() {
@@ -38,10 +34,6 @@ void GameClock::StepTick() {
 void GameClock::ClockTick() {
     ClockTimerTick(game_);
     emit Clocked();
-}
-
-void GameClock::SecondTick() {
-    emit SecondPassed();
 }
 
 } // namespace vell

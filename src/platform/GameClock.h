@@ -1,9 +1,10 @@
 // The game's clock for every program, with or without a window: the 100 ms
-// step (a step of the computer player and of the view's glide), the 333 ms
-// clock (turn clock, time limit, blink) and the 1000 ms timer, each a Qt
-// timer that calls the core tick functions of flow/Timers.h. The desktop
-// window and a program without one share it; tests may call the ticks
-// directly instead of waiting for the timers.
+// step (a step of the computer player and of the view's glide) and the
+// 333 ms clock (turn clock, time limit, blink), each a Qt timer that calls
+// the core tick functions of flow/Timers.h. (The third timer of the
+// desktop's design, every 1000 ms, has no work and is not kept.) The
+// desktop window and the programs without one share it (NetworkProgram);
+// tests may call the ticks directly instead of waiting for the timers.
 #pragma once
 
 #include "model/Constants.h"
@@ -15,10 +16,9 @@ namespace vell {
 
 struct Game;
 
-// The three timers' intervals.
-constexpr int STEP_TIMER_MS = 100;            // computer steps, view glide
+// The two timers' intervals.
+constexpr int STEP_TIMER_MS = STEP_TICK_MS;   // computer steps, view glide
 constexpr int CLOCK_TIMER_MS = CLOCK_TICK_MS; // turn clock, time limit, blinking
-constexpr int SECOND_TIMER_MS = 1000;         // no work of its own
 
 class GameClock : public QObject {
     Q_OBJECT
@@ -29,21 +29,22 @@ class GameClock : public QObject {
     void Start();
     void Stop();
     bool Running() const { return stepTimer_.isActive(); }
+    // The step's interval (STEP_TIMER_MS unless a server or a test wants
+    // its computer players faster or slower).
+    void SetStepInterval(int ms) { stepTimer_.setInterval(ms); }
 
     // One tick of each timer, as the timers give them.
     void StepTick();
     void ClockTick();
-    void SecondTick();
 
   signals:
     // After each tick's work.
     void Stepped();
     void Clocked();
-    void SecondPassed();
 
   private:
     Game& game_;
-    QTimer stepTimer_, clockTimer_, secondTimer_;
+    QTimer stepTimer_, clockTimer_;
 };
 
 } // namespace vell

@@ -86,9 +86,8 @@ class LobbyClient : public QObject {
     // socket handlers to run. The returned 1 or 0 is success or failure.
     //
     // Announces a hosted game (errors shown). A host listening on a port
-    // other than LOBBY_DEFAULT_GAME_PORT passes it, and the lobby lists it.
-    int LobbyAdd(const std::string& name, int version, bool permanent,
-                 int port = LOBBY_DEFAULT_GAME_PORT);
+    // other than GAME_PORT passes it, and the lobby lists it.
+    int LobbyAdd(const std::string& name, int version, bool permanent, int port = GAME_PORT);
     // Withdraws this computer's game (errors shown).
     int LobbyRemove();
     // Fetches the public games list; returns the number of games (0 on any

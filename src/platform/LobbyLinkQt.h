@@ -24,15 +24,13 @@
 
 namespace vell {
 
-// The list's default port is the protocol's port, and the version a host
-// announces is the protocol's version.
-static_assert(LOBBY_DEFAULT_GAME_PORT == protocol::NET_PORT);
+// The version a host announces is the protocol's version.
 static_assert(LOBBY_VERSION == protocol::NET_VERSION);
 
 class LobbyLinkQt : public net::LobbyLink {
   public:
     // `client` must outlive this link.
-    explicit LobbyLinkQt(LobbyClient& client, int gamePort = protocol::NET_PORT);
+    explicit LobbyLinkQt(LobbyClient& client, int gamePort = GAME_PORT);
     ~LobbyLinkQt() override;
     LobbyLinkQt(const LobbyLinkQt&) = delete;
     LobbyLinkQt& operator=(const LobbyLinkQt&) = delete;

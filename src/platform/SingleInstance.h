@@ -1,13 +1,17 @@
 // The single running copy: the first start listens on a local socket named
 // per user and per display (two displays of one user run a copy each); a
 // later start on the same display asks it to raise its window, or to become
-// a permanent server, and then ends. Holds nothing of the game.
+// a permanent server on a given port, and then ends. Holds nothing of the
+// game.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+
 class QLocalServer;
+class QLocalSocket;
 
 namespace vell {
 
@@ -25,8 +29,9 @@ class SingleInstance : public QObject {
     // What a later start asks of the first copy.
     enum class Request { Raise, PermanentServer };
 
-    // True when another copy runs: it has been asked what `request` says.
-    bool AnotherCopyRuns(Request request = Request::Raise);
+    // True when another copy runs: it has been asked what `request` says;
+    // a permanent server on `port` (0: the port that copy hosts on).
+    bool AnotherCopyRuns(Request request = Request::Raise, uint16_t port = 0);
     // Starts listening; false when the socket cannot be had.
     bool Listen();
 
@@ -39,11 +44,16 @@ class SingleInstance : public QObject {
     static QString KeyFor(qulonglong userId, const QString& display);
 
   signals:
+    // Emitted from the event loop once the request has been read, never
+    // from inside the local socket's own signal: a receiver may run a
+    // nested event loop (a message box) while the asking copy goes away.
     void raiseRequested();
-    void permanentServerRequested();
+    // port 0: the asking copy named none.
+    void permanentServerRequested(uint16_t port);
 
   private:
     void OnConnection();
+    void OnReadable(QLocalSocket* socket);
 
     QString key_;
     QLocalServer* server_ = nullptr;

@@ -37,8 +37,6 @@ namespace {
 constexpr const char* BIND_FAILED_TEXT =
     "Failed to bind socket. Have you got another copy of\nVell running?";
 constexpr const char* SOCKET_FAILED_TEXT = "Failed to create a socket";
-// Highest TCP port number.
-constexpr long MAX_PORT = 65535;
 
 bool ParsePort(const std::string& text, uint16_t& port) {
     if (text.empty() || text.size() > 5) return false;
@@ -47,7 +45,7 @@ bool ParsePort(const std::string& text, uint16_t& port) {
         if (c < '0' || c > '9') return false;
         value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > MAX_PORT) return false;
+    if (value < 1 || value > TCP_PORT_MAX) return false;
     port = static_cast<uint16_t>(value);
     return true;
 }
@@ -148,7 +146,8 @@ bool ParseTcpAddress(const std::string& text, uint16_t defaultPort, TcpAddress& 
         return fail("not an IPv6 address inside the brackets");
     uint16_t portValue = defaultPort;
     if (!port.empty() && !ParsePort(port, portValue))
-        return fail("port '" + port + "' is not a number from 1 to 65535");
+        return fail("port '" + port + "' is not a number from 1 to " +
+                    std::to_string(TCP_PORT_MAX));
     out.host = host;
     out.port = portValue;
     return true;
@@ -183,6 +182,34 @@ TcpTransport::~TcpTransport() {
         delete c.timer;
     }
     conns_.clear();
+    // Forgotten inside a signal that has not returned yet: the event loop
+    // deletes them once it has.
+    for (QTcpSocket* socket : doomed_)
+        socket->deleteLater();
+}
+
+template <typename Signal, typename Handler>
+void TcpTransport::Watch(QTcpSocket* socket, Signal signal, Handler handler) {
+    connect(socket, signal, this, [this, socket, handler] {
+        ++busy_[socket];
+        handler();
+        const auto it = busy_.find(socket);
+        if (--it->second > 0) return;
+        busy_.erase(it);
+        if (doomed_.erase(socket) > 0) socket->deleteLater();
+    });
+}
+
+void TcpTransport::Dispose(QTcpSocket* socket) {
+    socket->disconnect(this);
+    socket->abort();
+    // A socket whose signal is still running is deleted when it returns:
+    // deleting it now (or letting a nested event loop do it) would pull it
+    // from under Qt's own code of that signal.
+    if (busy_.count(socket) > 0)
+        doomed_.insert(socket);
+    else
+        socket->deleteLater();
 }
 
 TcpTransport::Conn* TcpTransport::Find(net::ConnectionId id) {
@@ -231,10 +258,10 @@ net::ConnectionId TcpTransport::Add(QTcpSocket* socket) {
     const net::ConnectionId id = nextId_++;
     Conn& c = conns_[id];
     c.socket = socket;
-    connect(socket, &QTcpSocket::readyRead, this, [this, id] { OnReadyRead(id); });
-    connect(socket, &QTcpSocket::bytesWritten, this, [this, id] { Pump(id); });
-    connect(socket, &QTcpSocket::disconnected, this, [this, id] { OnGone(id); });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, id] { OnError(id); });
+    Watch(socket, &QTcpSocket::readyRead, [this, id] { OnReadyRead(id); });
+    Watch(socket, &QTcpSocket::bytesWritten, [this, id] { Pump(id); });
+    Watch(socket, &QTcpSocket::disconnected, [this, id] { OnGone(id); });
+    Watch(socket, &QTcpSocket::errorOccurred, [this, id] { OnError(id); });
     return id;
 }
 
@@ -281,7 +308,7 @@ bool TcpTransport::Connect(const std::string& address, uint16_t defaultPort, std
     c.timer = new QTimer();
     c.timer->setSingleShot(true);
     connect(c.timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
-    connect(socket, &QTcpSocket::connected, this, [this, id] { OnConnected(id); });
+    Watch(socket, &QTcpSocket::connected, [this, id] { OnConnected(id); });
     c.timer->start(joinTimeoutMs_);
     socket->connectToHost(QString::fromStdString(target.host), target.port);
     return true;
@@ -350,9 +377,7 @@ void TcpTransport::Forget(net::ConnectionId id) {
     if (it == conns_.end()) return;
     Conn c = std::move(it->second);
     conns_.erase(it);
-    c.socket->disconnect(this);
-    c.socket->abort();
-    c.socket->deleteLater();
+    Dispose(c.socket);
     if (c.timer) c.timer->deleteLater();
 }
 

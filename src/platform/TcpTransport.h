@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 class QTcpServer;
@@ -75,7 +76,8 @@ class TcpTransport : public QObject, public net::Transport {
     using AcceptCheck = std::function<std::string(const std::string& address)>;
 
     explicit TcpTransport(QObject* parent = nullptr);
-    // Cuts every connection at once, without events.
+    // Cuts every connection at once, without events. Not to be destroyed
+    // from inside its own events (a socket's signal would return into it).
     ~TcpTransport() override;
 
     // Who is told of opened connections, received bytes and closes. Must be
@@ -152,6 +154,13 @@ class TcpTransport : public QObject, public net::Transport {
     void FinishClose(net::ConnectionId id);
     void Forget(net::ConnectionId id);
     net::ConnectionId Add(QTcpSocket* socket);
+    // Connects a signal of a socket to a handler that runs while the socket
+    // is marked busy: a socket forgotten inside its own signal (a handler
+    // may run a nested event loop, a modal message box, in which the peer
+    // goes) is deleted only once that signal has returned.
+    template <typename Signal, typename Handler>
+    void Watch(QTcpSocket* socket, Signal signal, Handler handler);
+    void Dispose(QTcpSocket* socket);
     Conn* Find(net::ConnectionId id);
     const Conn* Find(net::ConnectionId id) const;
     void CheckDrained();
@@ -160,6 +169,10 @@ class TcpTransport : public QObject, public net::Transport {
     AcceptCheck acceptCheck_;
     QTcpServer* server_ = nullptr;
     std::map<net::ConnectionId, Conn> conns_;
+    // Sockets inside one of their signals (how deep), and those of them
+    // forgotten meanwhile, deleted when the outermost signal returns.
+    std::map<QTcpSocket*, int> busy_;
+    std::set<QTcpSocket*> doomed_;
     net::ConnectionId nextId_ = 1;
     bool stopping_ = false;
     std::string connectAddress_; // the joining address as typed, for messages

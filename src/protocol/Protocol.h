@@ -59,9 +59,6 @@ constexpr int VERSION_BYTE_BASE = 97;
 constexpr uint8_t OWN_VERSION_A = NET_VERSION % VERSION_BYTE_BASE;
 constexpr uint8_t OWN_VERSION_B = NET_VERSION / VERSION_BYTE_BASE;
 
-// The game's TCP port (the transport listens and connects on it unless
-// told otherwise).
-constexpr int NET_PORT = 4873;
 // Sends are cut into pieces of at most this many bytes (one Ethernet frame
 // of TCP payload); the transport does the cutting, the protocol only keeps
 // every message whole.

@@ -43,29 +43,27 @@ ComputerClient::ComputerClient(const JoinSettings& settings, const std::string& 
     : QObject(parent), settings_(settings), out_(std::move(out)), err_(std::move(err)) {
     game_.programFolder = programFolder;
     LoadLanguageFile(game_.texts, programFolder, CLIENT_LANGUAGE);
-    stepTimer_.setInterval(std::max(0, settings_.stepMs));
-    clockTimer_.setInterval(CLOCK_TICK_MS);
+    program_.Clock().SetStepInterval(std::max(0, settings_.stepMs));
     deadlineTimer_.setSingleShot(true);
     drainTimer_.setSingleShot(true);
-    connect(&stepTimer_, &QTimer::timeout, this, &ComputerClient::OnStep);
-    connect(&clockTimer_, &QTimer::timeout, this, [this] {
-        if (session_) session_->Tick(clock_.elapsed());
-    });
+    // The computer plays this program's colour at each step of the clock.
+    connect(&program_.Clock(), &GameClock::Stepped, this, &ComputerClient::OnStep);
     connect(&deadlineTimer_, &QTimer::timeout, this, [this] {
         out_("time is up after " + std::to_string(settings_.seconds) + " s");
         Stop(0);
     });
     connect(&drainTimer_, &QTimer::timeout, this, &ComputerClient::Finish);
-    connect(&transport_, &TcpTransport::drained, this, &ComputerClient::Finish);
-    connect(&transport_, &TcpTransport::connectFailed, this, [this](const QString& message) {
+    connect(&program_, &NetworkProgram::drained, this, &ComputerClient::Finish);
+    connect(&program_, &NetworkProgram::joinFailed, this, [this](const QString& message) {
         err_(message.toStdString());
         Stop(JOIN_EXIT_FAILED);
     });
-    clock_.start();
+    program_.SetObserver(this);
 }
 
 ComputerClient::~ComputerClient() {
-    session_.reset();
+    program_.Clock().Stop();
+    program_.SetObserver(nullptr);
 }
 
 bool ComputerClient::Start(std::string* error) {
@@ -83,16 +81,8 @@ bool ComputerClient::Start(std::string* error) {
     } else {
         ColourForName(settings_.name, self.red, self.green, self.blue);
     }
-    session_ = std::make_unique<net::NetSession>(game_, transport_);
-    session_->SetObserver(this);
-    transport_.SetEvents(session_.get());
-    session_->Join(self);
-    if (!transport_.Connect(settings_.address, protocol::NET_PORT, error)) {
-        session_.reset();
-        return false;
-    }
-    stepTimer_.start();
-    clockTimer_.start();
+    if (!program_.Join(settings_.address, self, error)) return false;
+    program_.Clock().Start();
     if (settings_.seconds > 0) deadlineTimer_.start(settings_.seconds * MS_PER_SECOND);
     return true;
 }
@@ -106,9 +96,15 @@ void ComputerClient::OnEvent(const net::NetEvent& event) {
         if (settings_.games > 0 && victories_ >= settings_.games) {
             QTimer::singleShot(0, this, [this] { Stop(0); });
         }
+    } else if (event.kind == net::EventKind::Accepted) {
+        accepted_ = true;
     } else if (event.kind == net::EventKind::HostClosed) {
-        const bool goalMissed = settings_.games > 0 && victories_ < settings_.games;
-        if (goalMissed)
+        // A link closed before any acceptance was no join at all (whatever
+        // answered there was no host of ours): a failure, never a success.
+        const bool goalMissed = !accepted_ || (settings_.games > 0 && victories_ < settings_.games);
+        if (!accepted_)
+            err_("the link was closed before a host accepted it");
+        else if (goalMissed)
             err_("the host closed the link after " + std::to_string(victories_) + " of " +
                  std::to_string(settings_.games) + " games");
         QTimer::singleShot(0, this,
@@ -119,15 +115,16 @@ void ComputerClient::OnEvent(const net::NetEvent& event) {
 }
 
 void ComputerClient::OnStep() {
-    if (stopping_ || !session_) return;
-    if (!session_->MyTurn() || !GameRunning(game_) || game_.InWaitingRoom()) return;
-    const int colour = session_->OwnColour();
+    net::NetSession* session = program_.Session();
+    if (stopping_ || !session) return;
+    if (!session->MyTurn() || !GameRunning(game_) || game_.InWaitingRoom()) return;
+    const int colour = session->OwnColour();
     if (colour < 0 || colour >= MAX_COLOURS) return;
     const int level = std::clamp(settings_.level, LEVEL_MIN, LEVEL_MAX);
     if (!turnBegun_) {
         turnBegun_ = true;
         ComputerBeginTurn(game_, colour, level);
-        session_->SendChangedHexes();
+        session->SendChangedHexes();
         return;
     }
     const Board before = game_.board;
@@ -139,9 +136,9 @@ void ComputerClient::OnStep() {
             (before[i].content != game_.board[i].content || before[i].colour != colour))
             placed = i;
     if (placed >= 0)
-        session_->SendHolding(game_.board[placed].content, HexPixelX(placed), HexPixelY(placed));
-    session_->SendChangedHexes();
-    if (placed >= 0) session_->SendHolding(0, HexPixelX(placed), HexPixelY(placed));
+        session->SendHolding(game_.board[placed].content, HexPixelX(placed), HexPixelY(placed));
+    session->SendChangedHexes();
+    if (placed >= 0) session->SendHolding(0, HexPixelX(placed), HexPixelY(placed));
     // A capture may win the game here, as a person's drop would.
     if (CheckVictory(game_)) {
         turnBegun_ = false;
@@ -158,12 +155,10 @@ void ComputerClient::Stop(int exitCode) {
     if (stopping_) return;
     stopping_ = true;
     exitCode_ = exitCode;
-    stepTimer_.stop();
-    clockTimer_.stop();
+    program_.Clock().Stop();
     deadlineTimer_.stop();
-    if (session_) session_->StopNetworking();
     drainTimer_.start(CLIENT_DRAIN_MS);
-    transport_.StopAll(); // `drained` may come at once
+    program_.Stop(); // `drained` may come at once
 }
 
 void ComputerClient::Finish() {

@@ -4,14 +4,15 @@
 // message with the piece, the change hex of every hex that changed, a
 // holding message with the empty hand; at the end of the turn whole world
 // and end turn. It speaks only the protocol, so it plays against any host
-// of it. Every session event becomes one output line.
+// of it. Every session event becomes one output line. It is the network
+// program (platform/NetworkProgram) of a joined Game with the silent front
+// end, whose game clock's step drives the computer.
 #pragma once
 
 #include "model/Game.h"
 #include "net/NetSession.h"
-#include "platform/TcpTransport.h"
+#include "platform/NetworkProgram.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -53,7 +54,6 @@ class ComputerClient : public QObject, public net::SessionObserver {
     bool Start(std::string* error);
     void OnEvent(const net::NetEvent& event) override;
 
-    int Victories() const { return victories_; }
     const Game& GameState() const { return game_; }
 
   signals:
@@ -69,11 +69,10 @@ class ComputerClient : public QObject, public net::SessionObserver {
     JoinSettings settings_;
     Output out_, err_;
     Game game_;
-    TcpTransport transport_;
-    std::unique_ptr<net::NetSession> session_;
-    QTimer stepTimer_, clockTimer_, deadlineTimer_, drainTimer_;
-    QElapsedTimer clock_;
+    NetworkProgram program_{game_};
+    QTimer deadlineTimer_, drainTimer_;
     bool turnBegun_ = false;
+    bool accepted_ = false; // the host accepted the connect attempt
     int victories_ = 0;
     bool stopping_ = false;
     bool finished_ = false;

@@ -2,14 +2,12 @@
 #include "server/PermanentServer.h"
 
 #include "flow/GameFlow.h"
-#include "flow/Timers.h"
 #include "formats/LanguageFile.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
 #include "model/Constants.h"
 #include "net/NetId.h"
-#include "platform/LocalAddress.h"
 #include "protocol/Protocol.h"
 #include "server/AdminProtocol.h"
 
@@ -74,10 +72,15 @@ AdminReply Error(const std::string& why) {
 
 // ---- The lobby ----
 
-LoggingLobby::LoggingLobby(const std::string& url, int gamePort, LogSink log)
-    : link_(client_, gamePort), log_(std::move(log)) {
+LoggingLobby::LoggingLobby(LobbyClient& client, LobbyLinkQt& link, const std::string& url,
+                           LogSink log)
+    : client_(client), link_(link), log_(std::move(log)) {
     client_.SetReporter(this);
     client_.SetLobbyAddress(url);
+}
+
+LoggingLobby::~LoggingLobby() {
+    client_.SetReporter(nullptr);
 }
 
 bool LoggingLobby::Add(const std::string& name, int version, bool permanent) {
@@ -125,30 +128,31 @@ PermanentServer::PermanentServer(const ServerSettings& settings, const std::stri
                                   static_cast<int64_t>(settings.startAfterS) * MS_PER_S}) {
     game_.programFolder = programFolder_;
     game_.front = &front_;
-    stepTimer_.setInterval(settings_.stepMs);
-    clockTimer_.setInterval(CLOCK_TICK_MS);
+    program_.Clock().SetStepInterval(settings_.stepMs);
     policyTimer_.setSingleShot(true);
     drainTimer_.setSingleShot(true);
     lobbyTimer_.setInterval(static_cast<int>(settings_.lobbyRefreshS * MS_PER_S));
-    connect(&stepTimer_, &QTimer::timeout, this, &PermanentServer::OnStepTick);
-    connect(&clockTimer_, &QTimer::timeout, this, &PermanentServer::OnClockTick);
+    // After each tick of the game clock the server looks at the game.
+    connect(&program_.Clock(), &GameClock::Stepped, this, &PermanentServer::AfterChange);
+    connect(&program_.Clock(), &GameClock::Clocked, this, &PermanentServer::AfterChange);
     connect(&policyTimer_, &QTimer::timeout, this, &PermanentServer::OnPolicyWake);
     connect(&drainTimer_, &QTimer::timeout, this, &PermanentServer::Finish);
     connect(&lobbyTimer_, &QTimer::timeout, this, &PermanentServer::OnLobbyRefresh);
-    connect(&transport_, &TcpTransport::drained, this, &PermanentServer::Finish);
-    connect(&transport_, &TcpTransport::refused, this,
+    connect(&program_, &NetworkProgram::drained, this, &PermanentServer::Finish);
+    connect(&program_, &NetworkProgram::refused, this,
             [this](const QString& address, const QString& reason) {
                 metrics_.AcceptRefused(reason.toStdString());
                 Log("refused " + address.toStdString() + " at accept: " + reason.toStdString());
             });
-    clock_.start();
+    program_.SetObserver(this);
+    // The meter hands the transport's events on to the program's session.
+    metrics_.Meter().SetEvents(&program_.SessionEvents());
+    program_.InsertBetween(metrics_.Meter(), metrics_.Meter());
 }
 
 PermanentServer::~PermanentServer() {
-    // The session gives the game its previous link back; the transport
-    // then cuts what is left.
-    session_.reset();
-    game_.front = nullptr;
+    program_.Clock().Stop();
+    program_.SetObserver(nullptr);
 }
 
 void PermanentServer::Log(const std::string& line) {
@@ -170,15 +174,11 @@ bool PermanentServer::Start(std::string* error) {
     if (skipped > 0)
         Log("ban list " + banPath + ": " + std::to_string(skipped) + " lines are no address");
 
-    session_ = std::make_unique<net::NetSession>(game_, metrics_.Meter());
-    session_->SetObserver(this);
     if (!settings_.lobbyUrl.empty() && !IsLobbyAddress(settings_.lobbyUrl)) {
         if (error) *error = "--lobby " + settings_.lobbyUrl + ": not an http or https address";
         return false;
     }
-    metrics_.Meter().SetEvents(session_.get());
-    transport_.SetEvents(&metrics_.Meter());
-    transport_.SetAcceptCheck([this](const std::string& address) -> std::string {
+    program_.SetAcceptCheck([this](const std::string& address) -> std::string {
         return bans_.Contains(address) ? "banned" : std::string();
     });
 
@@ -189,9 +189,13 @@ bool PermanentServer::Start(std::string* error) {
         return false;
     }
 
-    const int port = settings_.port < 0 ? protocol::NET_PORT : settings_.port;
-    if (!transport_.Listen(static_cast<uint16_t>(port), error)) return false;
-    session_->SetLocalAddress(LocalAddressText(Port(), protocol::NET_PORT));
+    const int port = settings_.port < 0 ? GAME_PORT : settings_.port;
+    net::PlayerIdentity self;
+    // Nobody plays here, so the server's identity is never looked at; it
+    // writes no identity file.
+    self.netId = net::NewNetId();
+    self.name = net::PERMANENT_SERVER_NAME;
+    if (!program_.Host(NET_PERMANENT, self, static_cast<uint16_t>(port), error)) return false;
 
     adminPath_ = settings_.adminPath.empty() ? programFolder_ + SERVER_ADMIN_PREFIX +
                                                    std::to_string(Port()) + SERVER_ADMIN_SUFFIX
@@ -203,19 +207,8 @@ bool PermanentServer::Start(std::string* error) {
             QTimer::singleShot(0, this, [this] { Stop("stop asked on the admin channel"); });
     });
     if (!admin_->Listen(adminPath_, error)) {
-        transport_.StopAll();
-        return false;
-    }
-
-    net::PlayerIdentity self;
-    // Nobody plays here, so the server's identity is never looked at; it
-    // writes no identity file.
-    self.netId = net::NewNetId();
-    self.name = net::PERMANENT_SERVER_NAME;
-    if (!session_->Host(NET_PERMANENT, self)) {
-        if (error) *error = "the session refused to host";
         admin_.reset();
-        transport_.StopAll();
+        program_.Stop();
         return false;
     }
     Log("listening on port " + std::to_string(Port()) + ", admin socket " + adminPath_ + ", " +
@@ -229,10 +222,10 @@ bool PermanentServer::Start(std::string* error) {
                                     ? LobbyAddressSetting(programFolder_, &problem)
                                     : settings_.lobbyUrl;
         if (!problem.empty()) Log("warning: " + problem);
-        lobby_ =
-            std::make_unique<LoggingLobby>(url, Port(), [this](const std::string& l) { Log(l); });
-        session_->SetLobby(lobby_.get());
-        if (session_->Announce(LOBBY_GAME_NAME)) {
+        lobby_ = std::make_unique<LoggingLobby>(program_.Lobby(), program_.LobbyLink(), url,
+                                                [this](const std::string& l) { Log(l); });
+        program_.SetLobbyLink(lobby_.get());
+        if (Session().Announce(LOBBY_GAME_NAME)) {
             Log("announced on the lobby");
             lobbyTimer_.start();
         } else
@@ -243,9 +236,9 @@ bool PermanentServer::Start(std::string* error) {
 }
 
 int PermanentServer::AcceptedCount() const {
-    if (!session_) return 0;
+    if (!program_.Session()) return 0;
     int n = 0;
-    for (const net::ConnectionInfo& c : session_->Connections())
+    for (const net::ConnectionInfo& c : Session().Connections())
         if (c.accepted) ++n;
     return n;
 }
@@ -284,7 +277,7 @@ void PermanentServer::ScheduleAfterChange() {
 }
 
 void PermanentServer::AfterChange() {
-    if (stopping_ || !session_) return;
+    if (stopping_ || !program_.Session()) return;
     const SessionPhase phase = game_.Phase();
     if (inGame_ && phase != SessionPhase::Playing) {
         GameOver(game_.rec.iGameOver == 1, "");
@@ -319,7 +312,7 @@ void PermanentServer::GameOver(bool counted, const std::string& why) {
 
 void PermanentServer::Abandon(const std::string& why) {
     game_.rec.iGameOver = 1;
-    session_->Say("The game is abandoned: " + why + ".");
+    Session().Say("The game is abandoned: " + why + ".");
     EnterWaitingRoom(game_);
     GameOver(false, "abandoned, " + why);
 }
@@ -335,7 +328,7 @@ void PermanentServer::StartGame(const std::string& why) {
     if (settings_.island >= 0) rec.iIsland = settings_.island;
     Log("starting a game (" + why + ") with " + std::to_string(AcceptedCount()) +
         " joined programs");
-    if (!session_->StartNetworkGame(settings_.island < 0,
+    if (!Session().StartNetworkGame(settings_.island < 0,
                                     static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch()))) {
         Log("the game could not be started; trying again after the quiet period");
         policy_.GameEnded(AcceptedCount(), Now());
@@ -349,18 +342,15 @@ void PermanentServer::StartGame(const std::string& why) {
 
 void PermanentServer::UpdateTimers() {
     if (stopping_) {
-        stepTimer_.stop();
-        clockTimer_.stop();
+        program_.Clock().Stop();
         policyTimer_.stop();
         return;
     }
+    // The game clock runs while a game is played; an idle server sleeps
+    // (the connection clock of the network program keeps the limits).
     const bool playing = inGame_ && game_.Phase() == SessionPhase::Playing;
-    if (playing != stepTimer_.isActive()) playing ? stepTimer_.start() : stepTimer_.stop();
-    // Connection limits (the wait for a connect attempt, floods) need the
-    // clock whenever somebody is connected; an empty idle server sleeps.
-    const bool clock = playing || (session_ && session_->ConnectionCount() > 0) ||
-                       transport_.ConnectionCount() > 0;
-    if (clock != clockTimer_.isActive()) clock ? clockTimer_.start() : clockTimer_.stop();
+    if (playing != program_.Clock().Running())
+        playing ? program_.Clock().Start() : program_.Clock().Stop();
     const int64_t wake = inGame_ ? -1 : policy_.NextWakeMs();
     if (wake < 0) {
         policyTimer_.stop();
@@ -370,24 +360,11 @@ void PermanentServer::UpdateTimers() {
     }
 }
 
-void PermanentServer::OnStepTick() {
-    StepTimerTick(game_);
-    AfterChange();
-}
-
-void PermanentServer::OnClockTick() {
-    if (inGame_ && game_.Phase() == SessionPhase::Playing) ClockTimerTick(game_);
-    session_->Tick(Now());
-    AfterChange();
-}
-
 void PermanentServer::OnPolicyWake() {
     if (stopping_ || inGame_) return;
     const StartPolicy::Decision d = policy_.Poll(Now());
     if (d.announceSeconds >= 0) {
-        const std::string text = "The next game starts in " + std::to_string(d.announceSeconds) +
-                                 (d.announceSeconds == 1 ? " second." : " seconds.");
-        session_->Say(text);
+        Session().Say(StartPolicy::CountdownText(d.announceSeconds));
         Log("countdown: " + std::to_string(d.announceSeconds) + " s");
     }
     if (d.start) {
@@ -398,12 +375,12 @@ void PermanentServer::OnPolicyWake() {
 }
 
 void PermanentServer::OnLobbyRefresh() {
-    if (stopping_ || !session_ || !session_->IsPublic()) {
+    if (stopping_ || !program_.Session() || !Session().IsPublic()) {
         lobbyTimer_.stop();
         return;
     }
     const bool playing = inGame_ && game_.Phase() == SessionPhase::Playing;
-    session_->ReportLobbyDay(playing ? game_.rec.iDay + 1 : 0);
+    Session().ReportLobbyDay(playing ? game_.rec.iDay + 1 : 0);
 }
 
 void PermanentServer::Stop(const std::string& why) {
@@ -413,9 +390,8 @@ void PermanentServer::Stop(const std::string& why) {
     lobbyTimer_.stop();
     UpdateTimers();
     admin_.reset();
-    if (session_) session_->StopNetworking();
     drainTimer_.start(SERVER_DRAIN_MS);
-    transport_.StopAll(); // `drained` may come at once
+    program_.Stop(); // `drained` may come at once
 }
 
 void PermanentServer::Finish() {
@@ -430,11 +406,11 @@ void PermanentServer::Finish() {
 
 std::vector<net::ConnectionInfo> PermanentServer::Named(const std::string& name) const {
     std::vector<net::ConnectionInfo> out;
-    for (const net::ConnectionInfo& c : session_->Connections())
+    for (const net::ConnectionInfo& c : Session().Connections())
         if (c.accepted && c.name == name) out.push_back(c);
     if (out.empty() && AllDigits(name) && name.size() < 10) {
         const int id = std::stoi(name);
-        for (const net::ConnectionInfo& c : session_->Connections())
+        for (const net::ConnectionInfo& c : Session().Connections())
             if (c.id == id) out.push_back(c);
     }
     return out;
@@ -442,7 +418,7 @@ std::vector<net::ConnectionInfo> PermanentServer::Named(const std::string& name)
 
 AdminReply PermanentServer::Metrics() const {
     ServerGauges g;
-    g.connectionsOpen = transport_.ConnectionCount();
+    g.connectionsOpen = program_.OpenConnections();
     g.accepted = AcceptedCount();
     g.playing = inGame_;
     g.day = inGame_ ? game_.rec.iDay + 1 : 0;
@@ -468,7 +444,7 @@ AdminReply PermanentServer::Admin(const std::vector<std::string>& words) {
         if (text.size() > protocol::MAX_CHAT_CHARS)
             return Error("a chat line holds at most " + std::to_string(protocol::MAX_CHAT_CHARS) +
                          " characters");
-        session_->Say(text);
+        Session().Say(text);
     } else if (command == "kick") {
         reply = Kick(words);
     } else if (command == "ban") {
@@ -527,7 +503,7 @@ AdminReply PermanentServer::Status() const {
         else
             r.lines.push_back("to-move none");
     }
-    for (const net::ConnectionInfo& c : session_->Connections()) {
+    for (const net::ConnectionInfo& c : Session().Connections()) {
         std::string line = "connection " + std::to_string(c.id) + " " +
                            QuoteAdminWord(Plain(c.name)) + " address " + c.address + " ";
         if (!c.accepted)
@@ -550,7 +526,7 @@ AdminReply PermanentServer::Kick(const std::vector<std::string>& words) {
                      "': kick by number (see status)");
     std::string reason = Rest(words, 2);
     if (reason.empty()) reason = "kicked by the operator";
-    if (!session_->Kick(who[0].id, reason)) return Error("the connection could not be kicked");
+    if (!Session().Kick(who[0].id, reason)) return Error("the connection could not be kicked");
     return {};
 }
 
@@ -576,8 +552,8 @@ AdminReply PermanentServer::Ban(const std::vector<std::string>& words) {
         Log("banned " + a);
     }
     // Whoever is connected from a banned address leaves now.
-    for (const net::ConnectionInfo& c : session_->Connections())
-        if (bans_.Contains(c.address)) session_->Kick(c.id, "banned");
+    for (const net::ConnectionInfo& c : Session().Connections())
+        if (bans_.Contains(c.address)) Session().Kick(c.id, "banned");
     return r;
 }
 

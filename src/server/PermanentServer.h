@@ -1,7 +1,8 @@
-// vell-server's whole program short of main(): a Game hosted as
-// NET_PERMANENT over the TCP transport, a silent front end, the desktop
-// program's two game timers, the start policy, the ban list, the admin
-// channel, and one log line per event on standard error.
+// vell-server's whole program short of main(): the network program
+// (platform/NetworkProgram: session, transport, lobby link, game clock) of a
+// Game hosted as NET_PERMANENT, with a silent front end, the start policy,
+// the ban list, the admin channel, and one log line per event on standard
+// error.
 //
 // Decisions beyond the start policy (StartPolicy.h):
 // - A game that nobody joined plays any more (every accepted connection
@@ -24,14 +25,13 @@
 #include "net/NetSession.h"
 #include "platform/LobbyClient.h"
 #include "platform/LobbyLinkQt.h"
-#include "platform/TcpTransport.h"
+#include "platform/NetworkProgram.h"
+#include "platform/StartPolicy.h"
 #include "server/AdminServer.h"
 #include "server/BanList.h"
 #include "server/ServerMetrics.h"
 #include "server/ServerOptions.h"
-#include "server/StartPolicy.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -60,11 +60,13 @@ inline constexpr const char* SERVER_ADMIN_SUFFIX = ".admin";
 // Writes one line of the log: the time, the text, a line feed.
 using LogSink = std::function<void(const std::string& line)>;
 
-// The session's lobby requests, sent through the lobby client and logged;
-// failures of the synchronous ones are logged with their reason.
+// The session's lobby requests, sent through the network program's lobby
+// client and link, and logged; failures of the synchronous ones are logged
+// with their reason.
 class LoggingLobby : public net::LobbyLink, private LobbyReporter {
   public:
-    LoggingLobby(const std::string& url, int gamePort, LogSink log);
+    LoggingLobby(LobbyClient& client, LobbyLinkQt& link, const std::string& url, LogSink log);
+    ~LoggingLobby() override;
     bool Add(const std::string& name, int version, bool permanent) override;
     void Remove() override;
     void Players(const std::string& names, int players, int day) override;
@@ -74,8 +76,8 @@ class LoggingLobby : public net::LobbyLink, private LobbyReporter {
   private:
     void LobbyFailed(LobbyFailure failure, const std::string& text) override;
 
-    LobbyClient client_;
-    LobbyLinkQt link_;
+    LobbyClient& client_;
+    LobbyLinkQt& link_;
     LogSink log_;
 };
 
@@ -100,9 +102,8 @@ class PermanentServer : public QObject, public net::SessionObserver {
     // net::SessionObserver
     void OnEvent(const net::NetEvent& event) override;
 
-    uint16_t Port() const { return transport_.ListeningPort(); }
+    uint16_t Port() const { return program_.ListeningPort(); }
     const std::string& AdminPath() const { return adminPath_; }
-    int GamesPlayed() const { return gamesPlayed_; }
 
   signals:
     void finished(int exitCode);
@@ -118,7 +119,8 @@ class PermanentServer : public QObject, public net::SessionObserver {
     };
 
     void Log(const std::string& line);
-    int64_t Now() const { return clock_.elapsed(); }
+    int64_t Now() const { return program_.Now(); }
+    net::NetSession& Session() const { return *program_.Session(); }
     int AcceptedCount() const;
     void StartGame(const std::string& why);
     void AfterChange();
@@ -126,8 +128,6 @@ class PermanentServer : public QObject, public net::SessionObserver {
     void GameOver(bool counted, const std::string& why);
     void Abandon(const std::string& why);
     void UpdateTimers();
-    void OnStepTick();
-    void OnClockTick();
     void OnPolicyWake();
     void OnLobbyRefresh();
     void Finish();
@@ -144,17 +144,15 @@ class PermanentServer : public QObject, public net::SessionObserver {
     LogSink log_;
     Game game_;
     Front front_{*this};
-    TcpTransport transport_;
+    NetworkProgram program_{game_};
     // Between the session and the transport; counts what passes.
-    ServerMetrics metrics_{transport_};
+    ServerMetrics metrics_{program_.TcpLink()};
     std::unique_ptr<LoggingLobby> lobby_;
-    std::unique_ptr<net::NetSession> session_;
     BanList bans_;
     StartPolicy policy_;
     std::unique_ptr<AdminServer> admin_;
     std::string adminPath_;
-    QTimer stepTimer_, clockTimer_, policyTimer_, drainTimer_, lobbyTimer_;
-    QElapsedTimer clock_;
+    QTimer policyTimer_, drainTimer_, lobbyTimer_;
     int gamesPlayed_ = 0;
     int accepted_ = 0;
     bool inGame_ = false; // a game was started and has not ended

@@ -13,9 +13,6 @@ namespace vell {
 
 namespace {
 
-// Highest TCP port.
-constexpr int MAX_PORT = 65535;
-
 bool ParseWhole(const std::string& text, long long lo, long long hi, int& value) {
     if (text.empty() || text.size() > 12) return false;
     for (char c : text)
@@ -53,7 +50,7 @@ std::string ParseServerArgs(const std::vector<std::string>& args, ServerSettings
         };
         std::string err;
         if (a == "--port")
-            err = number(0, MAX_PORT, out.port);
+            err = number(0, TCP_PORT_MAX, out.port);
         else if (a == "--colours")
             err = number(MIN_COLOURS, MAX_COLOURS, out.colours);
         else if (a == "--level") {
@@ -125,7 +122,7 @@ std::string ServerUsage() {
            "  and S seconds pass without anyone arriving or leaving, or at once when\n"
            "  every colour would be played by a joined program; the computer plays the\n"
            "  other colours. After a victory the next game starts the same way, after\n"
-           "  S quiet seconds. SIGINT or SIGTERM stops the server.\n";
+           "  S quiet seconds. SIGINT, SIGTERM or SIGHUP stops the server.\n";
 }
 
 } // namespace vell

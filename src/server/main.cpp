@@ -1,10 +1,11 @@
 // vell-server: the headless permanent server. Parses the command line,
 // runs PermanentServer on a QCoreApplication and writes its log to
-// standard error; SIGINT and SIGTERM stop it cleanly with exit status 0.
+// standard error; SIGTERM, SIGINT and SIGHUP stop it cleanly with exit
+// status 0.
 #include "platform/ProgramFolder.h"
+#include "process/TerminationSignals.h"
 #include "server/PermanentServer.h"
 #include "server/ServerOptions.h"
-#include "server/SignalWatch.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -47,12 +48,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vell"));
 
-    vell::SignalWatch stopSignals;
-    if (!stopSignals.Install()) LogLine("warning: SIGINT and SIGTERM cannot be caught");
+    vell::TerminationSignals stopSignals;
+    if (!stopSignals.Installed()) LogLine("warning: SIGTERM, SIGINT and SIGHUP cannot be caught");
 
     vell::PermanentServer server(settings, vell::FindProgramFolder().toStdString(), LogLine);
-    QObject::connect(&stopSignals, &vell::SignalWatch::stopRequested, &server,
-                     [&server](int sig) { server.Stop(sig == SIGINT ? "SIGINT" : "SIGTERM"); });
+    QObject::connect(&stopSignals, &vell::TerminationSignals::terminationRequested, &server,
+                     [&server](int sig) { server.Stop(vell::TerminationSignals::Name(sig)); });
     QObject::connect(&server, &vell::PermanentServer::finished, &app,
                      [](int code) { QCoreApplication::exit(code); });
     std::string why;

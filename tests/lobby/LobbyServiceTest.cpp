@@ -250,8 +250,8 @@ TEST_P(LobbyServiceTest, SeventyGamesShowTheNewestSixtyFour) {
                       .body,
                   "OK\n");
     const std::vector<ListedGame> games = List();
-    ASSERT_EQ(games.size(), static_cast<size_t>(LIST_MAX_GAMES));
-    for (int i = 0; i < LIST_MAX_GAMES; ++i)
+    ASSERT_EQ(games.size(), static_cast<size_t>(LOBBY_GAMES_MAX));
+    for (int i = 0; i < LOBBY_GAMES_MAX; ++i)
         EXPECT_EQ(games[i].name, "Game " + std::to_string(70 - i));
 }
 
@@ -270,7 +270,7 @@ TEST_P(LobbyServiceTest, NamesAreDecodedCleanedAndNeverShiftTheLines) {
         {"Robert%27)%3b%20DELETE%20FROM%20lobby_games%3b--",
          "Robert'); DELETE FROM lobby_games;--"},
         {"a+plus+", "a+plus+"},
-        {std::string(300, 'n'), std::string(NAME_MAX_BYTES, 'n')},
+        {std::string(300, 'n'), std::string(LOBBY_NAME_CHARS, 'n')},
         {"%0a%0a%0a%0a%0a%0a%0a%0aX", "X"},
         {"Software%20error", "Software_error"},
         {"%23%23%23Download%20a%20fix", "##Download a fix"},

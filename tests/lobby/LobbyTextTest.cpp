@@ -50,16 +50,16 @@ TEST(GameName, StaysOneLineOfAtMost255Bytes) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(CleanGameName(c.in), c.out) << c.in.constData();
-    EXPECT_EQ(CleanGameName(QByteArray(300, 'a')).size(), NAME_MAX_BYTES);
-    EXPECT_EQ(CleanGameName(QByteArray(300, '\xe9')).size(), NAME_MAX_BYTES);
+    EXPECT_EQ(CleanGameName(QByteArray(300, 'a')).size(), LOBBY_NAME_CHARS);
+    EXPECT_EQ(CleanGameName(QByteArray(300, '\xe9')).size(), LOBBY_NAME_CHARS);
     // 'a' and then two-byte characters: the cut does not split the last one.
     const QByteArray utf8 = "a" + QByteArray(300, 'x').replace("x", "\xc3\xa9");
     const QByteArray cut = CleanGameName(utf8);
-    EXPECT_EQ(cut.size(), NAME_MAX_BYTES);
+    EXPECT_EQ(cut.size(), LOBBY_NAME_CHARS);
     EXPECT_EQ(QString::fromUtf8(cut).toUtf8(), cut);
     // Not UTF-8 only past the cut: UTF-8 once cut, so its C1 control goes too.
     const QByteArray late = CleanGameName("##\xc2\x85#" + QByteArray(300, 'a') + "\xff");
-    EXPECT_EQ(late, "##" + QByteArray(NAME_MAX_BYTES - 5, 'a'));
+    EXPECT_EQ(late, "##" + QByteArray(LOBBY_NAME_CHARS - 5, 'a'));
     EXPECT_EQ(CleanGameName(late), late);
     EXPECT_EQ(HtmlEscape("<b>&\"'"), "&lt;b&gt;&amp;&quot;&#39;");
     EXPECT_EQ(DisplayName("caf\xe9"), QString::fromUtf8("caf\xc3\xa9"));

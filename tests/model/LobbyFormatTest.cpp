@@ -43,7 +43,7 @@ TEST(LobbyFormat, Queries) {
               "action=add&name=Anna%20%26%20Bo&version=105&permanent=no");
     EXPECT_EQ(LobbyAddQuery(LOBBY_PERMANENT_NAME, LOBBY_VERSION, true),
               "action=add&name=Permanent%20server&version=105&permanent=yes");
-    EXPECT_EQ(LobbyAddQuery("x", 105, true, LOBBY_DEFAULT_GAME_PORT),
+    EXPECT_EQ(LobbyAddQuery("x", 105, true, GAME_PORT),
               "action=add&name=x&version=105&permanent=yes");
     EXPECT_EQ(LobbyAddQuery("x", 105, false, 4900),
               "action=add&name=x&version=105&permanent=no&port=4900");
@@ -110,8 +110,7 @@ TEST(LobbyFormat, ListFields) {
     EXPECT_EQ(games[0], (LobbyGame{"Anna's game", 12, "192.0.2.7", 3, 1, 1, 4900}));
     // Carriage returns are not part of a line; no digits read 0; no port
     // line means the game's default port.
-    EXPECT_EQ(games[1],
-              (LobbyGame{"Second", 0, "::ffff:192.0.2.8", 0, 0, 0, LOBBY_DEFAULT_GAME_PORT}));
+    EXPECT_EQ(games[1], (LobbyGame{"Second", 0, "::ffff:192.0.2.8", 0, 0, 0, GAME_PORT}));
 }
 
 TEST(LobbyFormat, ListGroupsAndLimits) {
@@ -144,6 +143,6 @@ TEST(LobbyFormat, ListCutsLongFieldsAndIgnoresBadPorts) {
         ASSERT_EQ(games.size(), 1u);
         EXPECT_EQ(games[0].name.size(), static_cast<size_t>(LOBBY_NAME_CHARS));
         EXPECT_EQ(games[0].address.size(), static_cast<size_t>(LOBBY_ADDRESS_CHARS));
-        EXPECT_EQ(games[0].port, LOBBY_DEFAULT_GAME_PORT) << port;
+        EXPECT_EQ(games[0].port, GAME_PORT) << port;
     }
 }

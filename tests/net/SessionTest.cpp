@@ -351,7 +351,8 @@ TEST_F(NetTest, AfterAVictoryAJoinerWaitsForTheNextGame) {
     EXPECT_TRUE(late.session->HostAccepted());
     EXPECT_EQ(late.session->OwnColour(), -1);
     EXPECT_TRUE(late.game.InWaitingRoom());
-    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"players Ann, Bob, Cid 4 0"}));
+    // Three joined, nobody at the server itself.
+    EXPECT_EQ(lobby.calls, (std::vector<std::string>{"players Ann, Bob, Cid 3 0"}));
     // The next game gives it a colour like the others.
     Start(3, 9);
     EXPECT_GE(late.session->OwnColour(), 0);

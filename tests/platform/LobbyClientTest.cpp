@@ -309,7 +309,7 @@ TEST_F(LobbyClientTest, SessionLobbyLink) {
     lobby.Then("###Open or forward port 4900.");
     EXPECT_FALSE(link.Add("Anna", LOBBY_VERSION, false));
     EXPECT_TRUE(link.Add("Anna", LOBBY_VERSION, false));
-    link.SetGamePort(LOBBY_DEFAULT_GAME_PORT);
+    link.SetGamePort(GAME_PORT);
     EXPECT_TRUE(link.Add(LOBBY_PERMANENT_NAME, LOBBY_VERSION, true));
     link.Players("Anna, Bo", 2, 3);
     ASSERT_TRUE(WaitForReport());

@@ -117,7 +117,7 @@ TEST_F(LobbyServiceTest, HostLifeOnTheList) {
     game = client.PublicGames()[0];
     EXPECT_EQ(game.name, LOBBY_PERMANENT_NAME);
     EXPECT_EQ(game.permanent, 1);
-    EXPECT_EQ(game.port, LOBBY_DEFAULT_GAME_PORT);
+    EXPECT_EQ(game.port, GAME_PORT);
 
     EXPECT_EQ(client.LobbyRemove(), 1);
     EXPECT_EQ(client.LobbyList(true), 0);

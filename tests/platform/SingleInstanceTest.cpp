@@ -1,8 +1,12 @@
 // The single running copy: a second start finds the first, which is asked
-// to raise its window or to become a permanent server; with no first copy
+// to raise its window or to become a permanent server (on the port the
+// request names, told from the event loop so that its receiver may open a
+// message box; lines that are no request are ignored); with no first copy
 // (or only the socket file a crashed copy left behind) a start runs as the
 // first; the key names the user and the display.
 #include "platform/SingleInstance.h"
+
+#include "support/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +15,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 
 namespace vell {
 namespace {
+
+// Every wait for a request ends within this.
+constexpr int REQUEST_WAIT_MS = 2000;
 
 QString UniqueKey() {
     return QStringLiteral("vell-test-%1-%2")
@@ -84,6 +92,50 @@ TEST(SingleInstance, LeftOverSocketOfACrashedCopyIsTakenOver) {
     SingleInstance start(key);
     EXPECT_FALSE(start.AnotherCopyRuns());
     EXPECT_TRUE(start.Listen());
+}
+
+TEST(SingleInstance, PermanentServerRequestCarriesItsPortAndSurvivesANestedLoop) {
+    const QString key = UniqueKey();
+    SingleInstance first(key);
+    ASSERT_TRUE(first.Listen());
+    std::vector<int> ports;
+    QObject::connect(&first, &SingleInstance::permanentServerRequested, [&](uint16_t port) {
+        ports.push_back(port);
+        // A message box: its loop runs while the asking copy has gone.
+        test::WaitUntil([] { return false; }, 100);
+    });
+    {
+        SingleInstance second(key);
+        EXPECT_TRUE(second.AnotherCopyRuns(SingleInstance::Request::PermanentServer, 4877));
+    }
+    {
+        SingleInstance third(key);
+        EXPECT_TRUE(third.AnotherCopyRuns(SingleInstance::Request::PermanentServer));
+    }
+    ASSERT_TRUE(test::WaitUntil([&] { return ports.size() == 2; }, REQUEST_WAIT_MS));
+    EXPECT_EQ(ports[0], 4877);
+    EXPECT_EQ(ports[1], 0); // none given: the port the running copy hosts on
+}
+
+TEST(SingleInstance, LinesThatAreNoRequestAreIgnored) {
+    const QString key = UniqueKey();
+    SingleInstance first(key);
+    ASSERT_TRUE(first.Listen());
+    int requests = 0, raises = 0;
+    QObject::connect(&first, &SingleInstance::permanentServerRequested, [&] { ++requests; });
+    QObject::connect(&first, &SingleInstance::raiseRequested, [&] { ++raises; });
+    QLocalSocket peer;
+    peer.connectToServer(key);
+    ASSERT_TRUE(peer.waitForConnected(REQUEST_WAIT_MS));
+    for (const char* line :
+         {"permanent-server 0\n", "permanent-server 65536\n", "permanent-server 12x\n",
+          "permanent-server 1 2\n", "serve\n", "permanent-server 4874\n", "raise\n"})
+        peer.write(line);
+    peer.flush();
+    ASSERT_TRUE(test::WaitUntil([&] { return requests + raises == 2; }, REQUEST_WAIT_MS));
+    test::WaitUntil([] { return false; }, 50);
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(raises, 1);
 }
 
 } // namespace

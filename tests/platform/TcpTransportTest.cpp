@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -314,6 +315,53 @@ TEST(TcpTransport, HostThatNeverAnswersTimesOut) {
     EXPECT_NE(message.find("no answer within 300 ms"), std::string::npos) << message;
     EXPECT_TRUE(events.opened.empty());
     close(fd);
+}
+
+// Events whose first Received runs a nested event loop, as a modal message
+// box shown from inside the handler does, until `done` holds; meanwhile
+// the link is stopped and its peer goes.
+struct NestedLoopEvents : RecordingEvents {
+    void Received(net::ConnectionId id, const uint8_t* data, size_t size) override {
+        RecordingEvents::Received(id, data, size);
+        if (nested) return;
+        nested = true;
+        if (during) during();
+        WaitUntil([&] { return done && done(); }, WAIT_MS);
+        returned = true;
+    }
+    std::function<void()> during;
+    std::function<bool()> done;
+    bool nested = false, returned = false;
+};
+
+TEST(TcpTransport, PeerGoingDuringANestedLoopInsideItsOwnHandlerIsSafe) {
+    // A joining program meets something that is no host: it answers with
+    // text and hangs up. The text is taken for a broken stream, and while a
+    // message box says so the link is stopped and the peer goes. The socket
+    // whose readyRead is still on the stack must outlive it.
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* answer = nullptr;
+    QObject::connect(&other, &QTcpServer::newConnection, [&] {
+        answer = other.nextPendingConnection();
+        answer->write("HTTP/1.1 408 Request Timeout\r\n\r\n");
+        answer->flush();
+    });
+    TcpTransport t;
+    NestedLoopEvents events;
+    t.SetEvents(&events);
+    events.during = [&] {
+        t.StopAll();
+        answer->disconnectFromHost();
+    };
+    events.done = [&] { return t.ConnectionCount() == 0; };
+    ASSERT_TRUE(t.Connect("127.0.0.1:" + std::to_string(other.serverPort()), 1, nullptr));
+    ASSERT_TRUE(WaitUntil([&] { return events.returned; }, WAIT_MS));
+    EXPECT_EQ(t.ConnectionCount(), 0);
+    // The loop goes on as usual once the handler has returned.
+    WaitUntil([] { return false; }, 50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(events.bytes.begin()->second.rfind("HTTP/1.1 408", 0), 0u);
 }
 
 TEST(TcpTransport, StopAllClosesEverythingAndReportsDrained) {

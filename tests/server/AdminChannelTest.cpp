@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QLocalSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +185,23 @@ TEST(ServerProcess, TakenPortAndFailedJoinAreReportedCleanly) {
         Has(lost->All(true), "Could not connect to 127.0.0.1:" + std::to_string(closedPort)))
         << lost->All(true);
     EXPECT_TRUE(lost->Out().empty()) << lost->All(false);
+
+    // Something that is no host (a web server) answers and hangs up: the
+    // join failed, and says so.
+    QTcpServer web;
+    ASSERT_TRUE(web.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&web, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = web.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+            s->readAll();
+            s->write("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+            s->disconnectFromHost();
+        });
+    });
+    auto misled = StartClient("127.0.0.1:" + std::to_string(web.serverPort()), "Misled", {});
+    ASSERT_TRUE(misled->WaitExit(SHORT_WAIT_MS));
+    EXPECT_EQ(misled->ExitCode(), 1);
+    EXPECT_TRUE(Has(misled->All(true), "closed before a host accepted it")) << misled->All(true);
     // The first server never noticed.
     std::string out;
     EXPECT_EQ(RunAdmin(first.AdminPath(), {"status"}, &out), 0);

@@ -13,8 +13,8 @@
 
 #ifdef VELL_LOBBY_PROGRAM
 
-#include "protocol/Protocol.h"
-#include "server/StartPolicy.h"
+#include "model/Limits.h"
+#include "platform/StartPolicy.h"
 #include "support/LobbyTestSupport.h"
 
 #include <cstdlib>
@@ -104,7 +104,7 @@ class LobbyListingTest : public ::testing::Test {
         EXPECT_EQ(g.address, "127.0.0.1");
         EXPECT_EQ(g.permanent, "1");
         EXPECT_EQ(g.sixth, "yes"); // the lobby reached its port
-        ASSERT_NE(server.Port(), protocol::NET_PORT);
+        ASSERT_NE(server.Port(), GAME_PORT);
         EXPECT_EQ(g.seventh, std::to_string(server.Port()));
     }
 
@@ -123,7 +123,7 @@ TEST_F(LobbyListingTest, ListedWithPlayersAndDaysAndWithdrawnAtSigterm) {
         clients.push_back(StartClient(server.Address(), name, {"--step-ms", STEP_MS}));
     std::vector<ListedGame> games;
     const auto playing = [](const std::vector<ListedGame>& g) {
-        return g.size() == 1 && g[0].second == "3" && std::atoi(g[0].day.c_str()) >= 1;
+        return g.size() == 1 && g[0].second == "2" && std::atoi(g[0].day.c_str()) >= 1;
     };
     ASSERT_TRUE(WaitForList(lobby_, playing, test::GAME_WAIT_MS, &games))
         << Describe(games) << server.program.All(true);

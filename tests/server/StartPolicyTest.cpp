@@ -1,6 +1,6 @@
 // The start policy of the permanent server over a clock of the test: the
 // quiet period, the countdown, arrivals and departures, every colour joined.
-#include "server/StartPolicy.h"
+#include "platform/StartPolicy.h"
 
 #include <gtest/gtest.h>
 

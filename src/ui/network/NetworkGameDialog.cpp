@@ -50,6 +50,8 @@ constexpr int ADDRESS_LABEL_HEIGHT = 96;
 constexpr int LIST_HEIGHT = 120;
 constexpr int HALF_BUTTON_WIDTH = 150;
 constexpr int CANCEL_WIDTH = 100;
+// The status line's type against the dialog's.
+constexpr double STATUS_FONT_SCALE = 0.85;
 // The icons of the list: computer and person at y 1 of the picture.
 constexpr int NETWORK_ICON_Y = 1;
 
@@ -112,7 +114,7 @@ QString ListenFailureText(const Game& game, ListenFailure reason, int port) {
 
 std::string PublicGameAddress(const LobbyGame& game) {
     std::string host = game.address;
-    if (game.port == LOBBY_DEFAULT_GAME_PORT) return host;
+    if (game.port == GAME_PORT) return host;
     if (host.find(':') != std::string::npos) host = "[" + host + "]";
     return host + ":" + std::to_string(game.port);
 }
@@ -271,8 +273,16 @@ void NetworkGameDialog::BuildControls() {
     connect(join_, &QPushButton::clicked, this, &NetworkGameDialog::JoinGame);
 
     const int bottom = HALVES_TOP + HALVES_HEIGHT + MARGIN;
+    // The status line takes the rest of the height: a lobby's failure
+    // runs to three lines of a smaller type.
     status_ = new QLabel(this);
-    status_->setGeometry(MARGIN, bottom, W - 3 * MARGIN - CANCEL_WIDTH, PUSH_BUTTON_HEIGHT);
+    status_->setWordWrap(true);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont small = status_->font();
+    if (small.pointSizeF() > 0) small.setPointSizeF(small.pointSizeF() * STATUS_FONT_SCALE);
+    status_->setFont(small);
+    status_->setGeometry(MARGIN, bottom, W - 3 * MARGIN - CANCEL_WIDTH,
+                         NETWORK_DIALOG_HEIGHT - bottom);
     cancel_ = new QPushButton(Text(TEXT_DIALOG_CANCEL), this);
     cancel_->setGeometry(W - MARGIN - CANCEL_WIDTH, bottom, CANCEL_WIDTH, PUSH_BUTTON_HEIGHT);
     connect(cancel_, &QPushButton::clicked, this, &NetworkGameDialog::reject);
@@ -291,6 +301,15 @@ void NetworkGameDialog::RefreshPublicList(bool showErrors) {
                                : QString();
     play_.Lobby().List(showErrors);
     games_ = play_.Lobby().Games();
+    // A lobby that fails is told once, here in the dialog, not in a box
+    // at every opening.
+    if (showErrors) {
+        const LobbyProblem problem = play_.Lobby().LastProblem();
+        lobbyNote_ = !problem.failed       ? QString()
+                     : problem.unreachable ? Text(TEXT_LOBBY_UNREACHABLE)
+                                           : QString::fromStdString(problem.text);
+        if (!connecting_) status_->setText(lobbyNote_);
+    }
     list_->clear();
     for (const LobbyGame& g : games_) {
         auto* item = new QListWidgetItem(QString::fromUtf8(g.name), list_);
@@ -334,7 +353,7 @@ void NetworkGameDialog::SetBusy(bool busy) {
     for (QWidget* w :
          std::initializer_list<QWidget*>{name_, colour_, public_, start_, address_, list_, join_})
         w->setEnabled(!busy);
-    status_->setText(busy ? Text(TEXT_CONNECTING) : QString());
+    status_->setText(busy ? Text(TEXT_CONNECTING) : lobbyNote_);
 }
 
 bool NetworkGameDialog::MayReplaceLocalGame() {
@@ -348,8 +367,9 @@ bool NetworkGameDialog::MayReplaceLocalGame() {
 
 void NetworkGameDialog::StartGame() {
     if (connecting_ || !CheckName() || !MayReplaceLocalGame()) return;
-    if (!play_.Host(TypedName(), public_->isChecked())) return;
+    // What was typed is kept whatever comes of it.
     RememberTyped();
+    if (!play_.Host(TypedName(), public_->isChecked())) return;
     accept();
 }
 
@@ -364,6 +384,7 @@ void NetworkGameDialog::JoinGame() {
         return;
     }
     if (!MayReplaceLocalGame()) return;
+    RememberTyped();
     SetBusy(true);
     if (!play_.Join(address, TypedName())) SetBusy(false);
 }
@@ -372,7 +393,6 @@ void NetworkGameDialog::JoinFinished(bool ok) {
     if (!connecting_) return;
     SetBusy(false);
     if (!ok) return; // the reason has been shown; what was typed stays
-    RememberTyped();
     accept();
 }
 

@@ -146,6 +146,7 @@ class NetworkGameDialog : public QDialog {
     QListWidget* PublicList() const { return list_; }
     QPushButton* StartButton() const { return start_; }
     QPushButton* JoinButton() const { return join_; }
+    QLabel* StatusLabel() const { return status_; }
 
     void reject() override;
 
@@ -183,6 +184,9 @@ class NetworkGameDialog : public QDialog {
     QPushButton* join_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QLabel* status_ = nullptr;
+    // What the first fetch of the public list said went wrong, shown in the
+    // status line while nothing else is.
+    QString lobbyNote_;
 };
 
 // The dialog over the main window; true when this program now hosts or

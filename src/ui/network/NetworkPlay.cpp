@@ -6,9 +6,6 @@
 #include "model/Game.h"
 #include "net/NetId.h"
 #include "net/NetSession.h"
-#include "platform/LocalAddress.h"
-#include "platform/TcpTransport.h"
-#include "protocol/Protocol.h"
 #include "ui/dialogs/GraphsWindow.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/dialogs/NewGameDialog.h"
@@ -33,6 +30,9 @@ namespace {
 // Island numbers a network game's New Game dialog may propose: the next
 // random number modulo this.
 constexpr int PROPOSED_ISLAND_MODULO = 9999;
+// A start the policy wants while a dialog or question is open is tried
+// again this much later.
+constexpr int POLICY_RETRY_MS = 1000;
 
 uint32_t TickCount() {
     return static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
@@ -43,92 +43,85 @@ uint32_t TickCount() {
 // ---- The unreachable lobby ----
 
 bool UnreachableLobby::Add(const std::string&, int, bool) {
-    if (tell_) tell_(TEXT_LOBBY_UNREACHABLE);
+    problem_ = {true, true, ""};
     return false;
 }
 
 int UnreachableLobby::List(bool showErrors) {
-    if (showErrors && tell_) tell_(TEXT_LOBBY_UNREACHABLE);
+    problem_ = showErrors ? LobbyProblem{true, true, ""} : LobbyProblem{};
     return 0;
 }
 
 // ---- The program's lobby ----
 
-ClientLobby::ClientLobby(const Game& game, std::function<void(const QString&)> tell)
-    : game_(game), tell_(std::move(tell)), client_(std::make_unique<LobbyClient>()) {
-    client_->SetReporter(this);
-    client_->SetLobbyAddress(LobbyAddressSetting(game.programFolder));
-    link_ = std::make_unique<LobbyLinkQt>(*client_);
+ClientLobby::ClientLobby(const Game& game, LobbyClient& client, LobbyLinkQt& link)
+    : client_(client), link_(link) {
+    client_.SetReporter(this);
+    client_.SetLobbyAddress(LobbyAddressSetting(game.programFolder));
 }
 
-ClientLobby::~ClientLobby() = default;
-
-void ClientLobby::SetGamePort(int port) {
-    link_->SetGamePort(port);
+ClientLobby::~ClientLobby() {
+    client_.SetReporter(nullptr);
 }
 
 bool ClientLobby::Add(const std::string& name, int version, bool permanent) {
-    return link_->Add(name, version, permanent);
+    problem_ = {};
+    return link_.Add(name, version, permanent);
 }
 void ClientLobby::Remove() {
-    link_->Remove();
+    link_.Remove();
 }
 void ClientLobby::Players(const std::string& names, int players, int day) {
-    link_->Players(names, players, day);
+    link_.Players(names, players, day);
 }
 void ClientLobby::Day(int day) {
-    link_->Day(day);
+    link_.Day(day);
 }
 int ClientLobby::List(bool showErrors) {
-    return client_->LobbyList(showErrors);
+    problem_ = {};
+    return client_.LobbyList(showErrors);
 }
 std::vector<LobbyGame> ClientLobby::Games() const {
-    return client_->PublicGames();
+    return client_.PublicGames();
 }
 
 void ClientLobby::LobbyFailed(LobbyFailure failure, const std::string& text) {
-    const QString shown = failure == LobbyFailure::Unreachable
-                              ? QString::fromUtf8(game_.TextOf(LOBBY_UNREACHABLE_TEXT))
-                              : QString::fromStdString(text);
-    if (tell_) tell_(shown);
+    problem_.failed = true;
+    problem_.unreachable = failure == LobbyFailure::Unreachable;
+    problem_.text = text;
 }
 
 // ---- Network play ----
 
-NetworkPlay::NetworkPlay(Game& game, QWidget* window, QObject* parent)
-    : QObject(parent), game_(game), window_(window), port_(protocol::NET_PORT) {
-    // Every lobby message has the program's caption.
-    clientLobby_ = std::make_unique<ClientLobby>(
-        game_, [this](const QString& text) { Tell(text, QString::fromUtf8(PROGRAM_CAPTION)); });
+NetworkPlay::NetworkPlay(Game& game, QWidget* window, GameClock* clock, QObject* parent)
+    : QObject(parent), game_(game), window_(window), hostPort_(GAME_PORT), program_(game, clock),
+      policy_(StartPolicySettings{}) {
+    clientLobby_ = std::make_unique<ClientLobby>(game_, program_.Lobby(), program_.LobbyLink());
     lobby_ = clientLobby_.get();
-    steady_.start();
-    tick_.setInterval(NETWORK_TICK_MS);
-    connect(&tick_, &QTimer::timeout, this, [this] {
-        if (session_) session_->Tick(steady_.elapsed());
-    });
+    program_.SetObserver(this);
+    program_.SetLobbyLink(lobby_);
     QCoreApplication::instance()->installEventFilter(this);
-    joinTimer_.setSingleShot(true);
-    joinTimer_.setInterval(JOIN_TIMEOUT_MS + JOIN_ANSWER_TIMEOUT_MS);
-    connect(&joinTimer_, &QTimer::timeout, this, [this] {
-        if (joinPending_) FinishJoin(false, Text(TEXT_CANNOT_JOIN));
-    });
+    connect(&program_, &NetworkProgram::joinFailedBecause, this,
+            [this](ConnectFailure reason, const QString& address, int waitedMs) {
+                if (joinPending_)
+                    FinishJoin(false, Text(TEXT_CANNOT_JOIN) + QStringLiteral("\n\n") +
+                                          ConnectFailureText(game_, reason, address, waitedMs));
+            });
+    policyTimer_.setSingleShot(true);
+    connect(&policyTimer_, &QTimer::timeout, this, &NetworkPlay::OnPolicyWake);
 }
 
 NetworkPlay::~NetworkPlay() {
     QCoreApplication::instance()->removeEventFilter(this);
-    tick_.stop();
-    if (session_) session_->SetObserver(nullptr);
-    // The session first: it gives the game its previous link back and
-    // still talks to its transport while it stops.
-    session_.reset();
-    transport_.reset();
+    policyTimer_.stop();
+    program_.SetObserver(nullptr);
     delete waiting_.data();
     delete chat_.data();
 }
 
 void NetworkPlay::SetLobby(DesktopLobby* lobby) {
     lobby_ = lobby ? lobby : clientLobby_.get();
-    if (session_) session_->SetLobby(lobby_);
+    program_.SetLobbyLink(lobby_);
 }
 
 QString NetworkPlay::Text(int number) const {
@@ -136,17 +129,15 @@ QString NetworkPlay::Text(int number) const {
 }
 
 std::string NetworkPlay::LocalAddress() const {
-    const uint16_t listening = ListeningPort();
-    return LocalAddressText(listening ? listening : port_,
-                            static_cast<uint16_t>(protocol::NET_PORT));
+    return program_.LocalAddress(hostPort_);
 }
 
 bool NetworkPlay::Running() const {
-    return session_ != nullptr && game_.Networked();
+    return program_.Networked();
 }
 
 uint16_t NetworkPlay::ListeningPort() const {
-    return transport_ && transport_->Listening() ? transport_->ListeningPort() : 0;
+    return program_.ListeningPort();
 }
 
 void NetworkPlay::Tell(const QString& text, const QString& caption, bool warning) {
@@ -174,33 +165,10 @@ void NetworkPlay::TellLater(const QString& text, const QString& caption, bool wa
     QTimer::singleShot(0, this, [this, text, caption, warning] { Tell(text, caption, warning); });
 }
 
-void NetworkPlay::MakeSession() {
-    // One session and one transport serve every network game of the run:
-    // the session is the game's network link from its first use on, and
-    // hosting or joining again starts it afresh.
-    if (!session_) {
-        transport_ = std::make_unique<TcpTransport>();
-        session_ = std::make_unique<net::NetSession>(game_, *transport_);
-        session_->SetObserver(this);
-        transport_->SetEvents(session_.get());
-        connect(transport_.get(), &TcpTransport::connectFailedBecause, this,
-                [this](ConnectFailure reason, const QString& address, int waitedMs) {
-                    if (joinPending_)
-                        FinishJoin(false, Text(TEXT_CANNOT_JOIN) + QStringLiteral("\n\n") +
-                                              ConnectFailureText(game_, reason, address, waitedMs));
-                });
-    }
-    clientLobby_->SetGamePort(port_);
-    session_->SetLobby(lobby_);
-    session_->SetLocalAddress(LocalAddress());
+void NetworkPlay::Prepare() {
     stopping_ = false;
-    tick_.start();
-}
-
-void NetworkPlay::StopTransport() {
-    tick_.stop();
-    joinTimer_.stop();
-    if (transport_) transport_->StopAll();
+    policyTimer_.stop();
+    accepted_ = 0;
 }
 
 namespace {
@@ -215,27 +183,40 @@ net::PlayerIdentity Identity(const Game& game, const std::string& name) {
 }
 } // namespace
 
-bool NetworkPlay::Host(const std::string& name, bool makePublic) {
-    if (Running()) return false;
-    MakeSession();
+bool NetworkPlay::StartHosting(int role, const std::string& name, uint16_t port) {
+    Prepare();
     std::string error;
-    if (!transport_->Listen(port_, &error)) {
-        StopTransport();
-        Tell(ListenFailureText(game_, transport_->LastListenFailure(), port_),
-             Text(TEXT_NETWORK_ERROR), true);
+    if (!program_.Host(role, Identity(game_, name), port, &error)) {
+        program_.Stop();
+        Tell(ListenFailureText(game_, program_.LastListenFailure(), port), Text(TEXT_NETWORK_ERROR),
+             true);
         return false;
     }
-    session_->SetLocalAddress(LocalAddress());
     ownName_ = name;
-    if (!session_->Host(NET_HOST, Identity(game_, name))) {
-        Stop();
+    return true;
+}
+
+bool NetworkPlay::AnnounceOrSay(const std::string& name, int textNumber, int adviceNumber) {
+    if (Session()->Announce(name)) return true;
+    const LobbyProblem problem = lobby_->LastProblem();
+    QString text;
+    if (problem.failed && !problem.unreachable && !problem.text.empty())
+        text = QString::fromStdString(problem.text); // the lobby's own word
+    else
+        text = Text(textNumber) + QLatin1Char(' ') + QString::fromStdString(lobby_->Address()) +
+               QStringLiteral(".\n\n") + Text(adviceNumber);
+    Stop();
+    Tell(text, QString::fromUtf8(PROGRAM_CAPTION));
+    return false;
+}
+
+bool NetworkPlay::Host(const std::string& name, bool makePublic) {
+    if (Running() || joinPending_) return false;
+    if (!StartHosting(NET_HOST, name, hostPort_)) return false;
+    // A public game that cannot be listed says why and what to do; nothing
+    // stays running.
+    if (makePublic && !AnnounceOrSay(name, TEXT_CANNOT_LIST_GAME, TEXT_CANNOT_LIST_GAME_ADVICE))
         return false;
-    }
-    // A public game: the lobby reports its own failure; nothing stays running.
-    if (makePublic && !session_->Announce(name)) {
-        Stop();
-        return false;
-    }
     OpenChatWindow();
     UpdateTitle(game_);
     return true;
@@ -243,25 +224,22 @@ bool NetworkPlay::Host(const std::string& name, bool makePublic) {
 
 bool NetworkPlay::Join(const std::string& address, const std::string& name) {
     if (Running() || joinPending_) return false;
-    MakeSession();
+    Prepare();
     ownName_ = name;
-    session_->Join(Identity(game_, name));
     std::string error;
-    if (!transport_->Connect(address, static_cast<uint16_t>(port_), &error)) {
+    if (!program_.Join(address, Identity(game_, name), &error)) {
         Stop();
         Tell(Text(TEXT_CANNOT_JOIN) + QStringLiteral("\n\n") + BadAddressText(game_, address),
              QString::fromUtf8(PROGRAM_CAPTION));
         return false;
     }
     joinPending_ = true;
-    joinTimer_.start();
     return true;
 }
 
 void NetworkPlay::FinishJoin(bool ok, const QString& message) {
     if (!joinPending_) return;
     joinPending_ = false;
-    joinTimer_.stop();
     if (!ok) {
         Stop();
         if (!message.isEmpty()) TellLater(message, QString::fromUtf8(PROGRAM_CAPTION));
@@ -269,26 +247,21 @@ void NetworkPlay::FinishJoin(bool ok, const QString& message) {
     emit joinFinished(ok);
 }
 
-bool NetworkPlay::BecomePermanentServer() {
+bool NetworkPlay::BecomePermanentServer(uint16_t port) {
     if (Running() || joinPending_) return false;
-    MakeSession();
-    std::string error;
-    if (!transport_->Listen(port_, &error)) {
-        StopTransport();
-        Tell(ListenFailureText(game_, transport_->LastListenFailure(), port_),
-             Text(TEXT_NETWORK_ERROR), true);
+    if (!StartHosting(NET_PERMANENT, net::PERMANENT_SERVER_NAME, port != 0 ? port : hostPort_))
         return false;
-    }
-    session_->SetLocalAddress(LocalAddress());
-    ownName_ = net::PERMANENT_SERVER_NAME;
-    if (!session_->Host(NET_PERMANENT, Identity(game_, ownName_))) {
-        Stop();
+    if (!AnnounceOrSay(LOBBY_PERMANENT_NAME, TEXT_CANNOT_LIST_SERVER,
+                       TEXT_CANNOT_LIST_SERVER_ADVICE))
         return false;
-    }
-    if (!session_->Announce(LOBBY_PERMANENT_NAME)) {
-        Stop();
-        return false;
-    }
+    // Games start by the start policy, as vell-server's do; the colours of
+    // the last game, all of them when it had too few.
+    StartPolicySettings settings;
+    settings.colours = game_.rec.iColours >= MIN_COLOURS && game_.rec.iColours <= MAX_COLOURS
+                           ? game_.rec.iColours
+                           : MAX_COLOURS;
+    settings.quietMs = quietMs_;
+    policy_ = StartPolicy(settings);
     OpenChatWindow();
     UpdateTitle(game_);
     if (window_) window_->activateWindow();
@@ -299,9 +272,10 @@ void NetworkPlay::Stop() {
     if (stopping_) return;
     stopping_ = true;
     joinPending_ = false;
-    if (session_ && game_.Networked()) session_->StopNetworking();
+    policyTimer_.stop();
+    inGame_ = false;
+    program_.Stop();
     LeaveWaitingRoom(game_);
-    StopTransport();
     CloseWaitingDialog();
     CloseChatWindow();
     UpdateTitle(game_);
@@ -309,23 +283,92 @@ void NetworkPlay::Stop() {
     emit stopped();
 }
 
+// ---- The permanent server's start policy ----
+
+void NetworkPlay::SetStartQuietMs(int64_t ms) {
+    quietMs_ = ms;
+}
+
+int NetworkPlay::AcceptedCount() const {
+    int n = 0;
+    if (Session())
+        for (const net::ConnectionInfo& c : Session()->Connections())
+            if (c.accepted) ++n;
+    return n;
+}
+
+void NetworkPlay::PolicyChanged() {
+    if (stopping_ || !Running() || game_.iNetworkStatus != NET_PERMANENT) return;
+    const int64_t now = program_.Now();
+    const bool playing = !game_.InWaitingRoom();
+    if (inGame_ && !playing) {
+        inGame_ = false;
+        accepted_ = AcceptedCount();
+        policy_.GameEnded(accepted_, now);
+    } else if (!inGame_ && playing) {
+        inGame_ = true; // started by Begin
+        policy_.GameStarted();
+    }
+    const int accepted = AcceptedCount();
+    if (accepted != accepted_) {
+        accepted_ = accepted;
+        if (!inGame_) policy_.PlayersChanged(accepted_, now);
+    }
+    const int64_t wake = inGame_ ? -1 : policy_.NextWakeMs();
+    if (wake < 0) {
+        policyTimer_.stop();
+        return;
+    }
+    policyTimer_.start(static_cast<int>(std::clamp<int64_t>(wake - now, 0, INT32_MAX)));
+}
+
+void NetworkPlay::OnPolicyWake() {
+    if (stopping_ || !Running() || inGame_ || game_.iNetworkStatus != NET_PERMANENT) return;
+    // Not while the New Game dialog of Begin or a question is open: later.
+    if (beginOpen_ || game_.iQuestionOpen) {
+        policyTimer_.start(POLICY_RETRY_MS);
+        return;
+    }
+    const StartPolicy::Decision d = policy_.Poll(program_.Now());
+    if (d.announceSeconds >= 0) Session()->Say(StartPolicy::CountdownText(d.announceSeconds));
+    if (d.start) {
+        StartPermanentGame();
+        return;
+    }
+    PolicyChanged();
+}
+
+void NetworkPlay::StartPermanentGame() {
+    GameRecord& rec = game_.rec;
+    rec.iColours = policy_.Colours();
+    std::memset(rec.szMapName, 0, sizeof rec.szMapName);
+    if (Session()->StartNetworkGame(true, TickCount())) {
+        inGame_ = true;
+        policy_.GameStarted();
+        CloseWaitingDialog();
+    } else {
+        policy_.GameEnded(AcceptedCount(), program_.Now());
+    }
+    PolicyChanged();
+}
+
 // ---- The waiting room ----
 
 std::vector<std::string> NetworkPlay::WaitingNames() const {
     std::vector<std::string> names;
-    if (!session_) return names;
+    if (!Session()) return names;
     if (game_.iNetworkStatus == NET_HOST) names.push_back(ownName_);
-    for (const net::ConnectionInfo& c : session_->Connections())
+    for (const net::ConnectionInfo& c : Session()->Connections())
         if (!c.name.empty()) names.push_back(c.name);
     return names;
 }
 
 int NetworkPlay::ConnectionCount() const {
-    return session_ ? session_->ConnectionCount() : 0;
+    return Session() ? Session()->ConnectionCount() : 0;
 }
 
 void NetworkPlay::Begin() {
-    if (!session_ || !game_.Hosting() || beginOpen_) return;
+    if (!Session() || !game_.Hosting() || beginOpen_) return;
     if (ConnectionCount() == 0) {
         Tell(Text(TEXT_NOBODY_JOINED), QString::fromUtf8(PROGRAM_CAPTION));
         return;
@@ -338,11 +381,12 @@ void NetworkPlay::Begin() {
     // The front end proposes islands 1-based.
     const bool ok = game_.front->RunNewGameDialog(NEW_GAME_NETWORK, proposed + 1, chosen);
     beginOpen_ = false;
-    if (ok && session_ && game_.Hosting()) {
+    if (ok && Session() && game_.Hosting()) {
         // The settings it produced go into the record; the session gives
         // out the colours and makes the island.
         ApplySetup(chosen, game_.rec);
-        if (session_->StartNetworkGame(true, TickCount())) {
+        if (Session()->StartNetworkGame(true, TickCount())) {
+            PolicyChanged();
             CloseWaitingDialog();
             return;
         }
@@ -351,7 +395,7 @@ void NetworkPlay::Begin() {
 }
 
 void NetworkPlay::CancelHosting() {
-    if (!session_) return;
+    if (!Session()) return;
     if (ConnectionCount() > 0) {
         const Answer a = AskQuestion(game_, game_.TextOf(TEXT_ASK_STOP_HOSTING), Buttons::YesNo);
         if (a == Answer::No) return;
@@ -404,10 +448,10 @@ void NetworkPlay::OpenChatWindow() {
     auto* chat = new ChatWindow(game_, window_);
     chat->setAttribute(Qt::WA_DeleteOnClose);
     chat->sendLine = [this](const std::string& line) {
-        if (session_) session_->SendChat(line);
+        if (Session()) Session()->SendChat(line);
     };
     chat->sendTyping = [this] {
-        if (session_) session_->SendChatTyping();
+        if (Session()) Session()->SendChatTyping();
     };
     chat_ = chat;
     if (window_) chat->PlaceBeside(*window_);
@@ -425,6 +469,7 @@ void NetworkPlay::CloseChatWindow() {
 void NetworkPlay::WaitingRoomChanged() {
     // Called from inside the rules: act once they are done.
     QTimer::singleShot(0, this, &NetworkPlay::SyncWaitingDialog);
+    QTimer::singleShot(0, this, &NetworkPlay::PolicyChanged);
 }
 
 void NetworkPlay::SetSetupDialogOpen(bool open) {
@@ -512,6 +557,9 @@ void NetworkPlay::NewNetworkGameCommand() {
 // ---- What the session reports ----
 
 void NetworkPlay::OnEvent(const net::NetEvent& event) {
+    // The start policy looks at the new state once the session is done.
+    if (game_.iNetworkStatus == NET_PERMANENT)
+        QTimer::singleShot(0, this, &NetworkPlay::PolicyChanged);
     switch (event.kind) {
     case net::EventKind::Joined:
     case net::EventKind::Left:

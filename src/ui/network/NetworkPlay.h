@@ -1,11 +1,11 @@
-// Network play of the desktop program: the one owner of the network session,
-// its TCP transport and the lobby while this program hosts or has joined a
-// game, and of the windows around it (the Network Game dialog, the two
-// waiting dialogs, the chat window). It starts hosting and joining for the
-// Network Game dialog, the permanent-server request and Begin, hands what
-// the session reports to the windows, and stops everything again. The
-// rules and the messages are the session's; this class only connects them
-// to the screen.
+// Network play of the desktop program: the desktop's network program
+// (platform/NetworkProgram: the session, the transport, the lobby link, the
+// window's game clock) and the windows around it (the Network Game dialog,
+// the two waiting dialogs, the chat window). It starts hosting and joining
+// for the Network Game dialog, the permanent-server request and Begin, runs
+// the permanent server's start policy, hands what the session reports to
+// the windows, and stops everything again. The rules and the messages are
+// the session's; this class only connects them to the screen.
 #pragma once
 
 #include "model/LobbyFormat.h"
@@ -13,8 +13,9 @@
 #include "net/SessionEvents.h"
 #include "platform/LobbyClient.h"
 #include "platform/LobbyLinkQt.h"
+#include "platform/NetworkProgram.h"
+#include "platform/StartPolicy.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,18 +37,10 @@ struct Game;
 class ChatWindow;
 class HostWaitingDialog;
 class JoinWaitingDialog;
-class TcpTransport;
+class GameClock;
 namespace net {
 class NetSession;
 }
-
-// How often the session's connection clock runs (the wait for a connect
-// attempt, flood windows): as often as the turn clock.
-constexpr int NETWORK_TICK_MS = 333;
-// A joining program gives up when the host has not answered its connect
-// attempt this long after the link opened (the transport's own limit
-// covers the link itself).
-constexpr int JOIN_ANSWER_TIMEOUT_MS = 10000;
 
 // While a question is open the waiting dialog looks again this often
 // whether it may show.
@@ -71,46 +64,62 @@ constexpr int TEXT_NETWORK_CAPTION = 4030;
 constexpr int TEXT_CANNOT_JOIN = 5324;
 constexpr int TEXT_NAME_NEEDED = 5325;
 constexpr int TEXT_LOBBY_UNREACHABLE = LOBBY_UNREACHABLE_TEXT;
+// A public game or the permanent server could not be announced: the
+// lobby (its address in place of %s) does not answer.
+// Each in two parts, the lobby's address between them.
+constexpr int TEXT_CANNOT_LIST_GAME = 5335;
+constexpr int TEXT_CANNOT_LIST_GAME_ADVICE = 5337;
+constexpr int TEXT_CANNOT_LIST_SERVER = 5336;
+constexpr int TEXT_CANNOT_LIST_SERVER_ADVICE = 5338;
+
+// Why the last announcement or list fetch that was to report its errors
+// failed: the lobby did not answer, or it answered with a message.
+struct LobbyProblem {
+    bool failed = false;
+    bool unreachable = false; // no answer (else `text` is the lobby's message)
+    std::string text;
+};
 
 // The lobby as the desktop program uses it: the host's four requests of
-// the session and the public games list of the Network Game dialog.
+// the session and the public games list of the Network Game dialog. It
+// shows nothing itself: its owner says what went wrong where it fits.
 class DesktopLobby : public net::LobbyLink {
   public:
     // Fetches the public games; returns their number (0 on failure, which
-    // is reported when showErrors is set).
+    // LastProblem then describes when showErrors is set).
     virtual int List(bool showErrors) = 0;
     virtual std::vector<LobbyGame> Games() const = 0;
+    // The failure of the last Add or List(true); nothing when it succeeded.
+    virtual LobbyProblem LastProblem() const = 0;
+    // The lobby's address, for messages.
+    virtual std::string Address() const = 0;
 };
 
 // A lobby that cannot be reached: the list is empty and an announcement
-// fails, each with text 5334 when errors are to be shown. For a program
-// that has no lobby client, and for tests.
+// fails. For a program that has no lobby client, and for tests.
 class UnreachableLobby : public DesktopLobby {
   public:
-    // tell shows a text (the caller's message box).
-    explicit UnreachableLobby(std::function<void(int textNumber)> tell) : tell_(std::move(tell)) {}
     bool Add(const std::string&, int, bool) override;
     void Remove() override {}
     void Players(const std::string&, int, int) override {}
     void Day(int) override {}
     int List(bool showErrors) override;
     std::vector<LobbyGame> Games() const override { return {}; }
+    LobbyProblem LastProblem() const override { return problem_; }
+    std::string Address() const override { return UNREACHABLE_ADDRESS; }
+    // The address it names in messages.
+    static constexpr const char* UNREACHABLE_ADDRESS = "(no lobby)";
 
   private:
-    std::function<void(int)> tell_;
+    LobbyProblem problem_;
 };
 
-// The lobby of the program: the lobby client at the address of the
-// program folder's setting; its failures are shown in message boxes (the
-// unreachable lobby as text 5334, caption "Vell").
+// The lobby of the program: the network program's lobby client at the
+// address of the program folder's setting and its lobby link.
 class ClientLobby : public DesktopLobby, public LobbyReporter {
   public:
-    // tell shows a lobby failure (the owner's message box).
-    ClientLobby(const Game& game, std::function<void(const QString&)> tell);
+    ClientLobby(const Game& game, LobbyClient& client, LobbyLinkQt& link);
     ~ClientLobby() override;
-    // The port this program hosts on (named in the announcement).
-    void SetGamePort(int port);
-    LobbyClient& Client() { return *client_; }
 
     bool Add(const std::string& name, int version, bool permanent) override;
     void Remove() override;
@@ -118,27 +127,29 @@ class ClientLobby : public DesktopLobby, public LobbyReporter {
     void Day(int day) override;
     int List(bool showErrors) override;
     std::vector<LobbyGame> Games() const override;
+    LobbyProblem LastProblem() const override { return problem_; }
+    std::string Address() const override { return client_.LobbyAddress(); }
     void LobbyFailed(LobbyFailure failure, const std::string& text) override;
 
   private:
-    const Game& game_;
-    std::function<void(const QString&)> tell_;
-    std::unique_ptr<LobbyClient> client_;
-    std::unique_ptr<LobbyLinkQt> link_;
+    LobbyClient& client_;
+    LobbyLinkQt& link_;
+    LobbyProblem problem_;
 };
 
 class NetworkPlay : public QObject, public net::SessionObserver {
     Q_OBJECT
   public:
     // window: the main window (dialogs are centred on it, the chat window
-    // stands beside it).
-    NetworkPlay(Game& game, QWidget* window, QObject* parent = nullptr);
+    // stands beside it); clock: the window's game clock (null: the network
+    // program keeps one of its own, not started).
+    NetworkPlay(Game& game, QWidget* window, GameClock* clock = nullptr, QObject* parent = nullptr);
     ~NetworkPlay() override;
 
-    // The port a hosting copy listens on and a joining copy connects to
-    // when the address names none.
-    void SetPort(uint16_t port) { port_ = port; }
-    uint16_t Port() const { return port_; }
+    // The port this copy hosts on (--port; 0 lets the system choose). A
+    // join names its own port or goes to the game's port, never this one.
+    void SetHostPort(uint16_t port) { hostPort_ = port; }
+    uint16_t HostPort() const { return hostPort_; }
     // The lobby (the program's lobby client unless a stand-in is set; null
     // gives the program's own back).
     void SetLobby(DesktopLobby* lobby);
@@ -148,10 +159,11 @@ class NetworkPlay : public QObject, public net::SessionObserver {
 
     // ---- What the windows ask ----
     bool Running() const;
-    net::NetSession* Session() const { return session_.get(); }
-    // Start Game: hosts with a person here. False, with the message shown,
-    // when the port cannot be had or the lobby refuses a public game;
-    // nothing is left running then.
+    net::NetSession* Session() const { return program_.Session(); }
+    NetworkProgram& Program() { return program_; }
+    // Start Game: hosts with a person here. False, with the message shown
+    // (what failed and what to do), when the port cannot be had or a public
+    // game cannot be announced; nothing is left running then.
     bool Host(const std::string& name, bool makePublic);
     // Join: starts connecting to address ("host" or "host:port"). False,
     // with the message shown, for an address that cannot be used. Then
@@ -159,9 +171,10 @@ class NetworkPlay : public QObject, public net::SessionObserver {
     // reason shown (unreachable, wrong version, no answer).
     bool Join(const std::string& address, const std::string& name);
     bool Joining() const { return joinPending_; }
-    // The permanent-server request: host as a permanent server, announced
-    // on the lobby; false (nothing running) when the port or the lobby fails.
-    bool BecomePermanentServer();
+    // The permanent-server request: host as a permanent server on `port`
+    // (0: the host port), announced on the lobby; false (nothing running)
+    // when the port or the lobby fails.
+    bool BecomePermanentServer(uint16_t port = 0);
     // Leaves the network game (no questions; the callers ask them).
     void Stop();
 
@@ -171,7 +184,13 @@ class NetworkPlay : public QObject, public net::SessionObserver {
     int ConnectionCount() const;
     // Begin: text 4020 with nobody connected; else the New Game dialog in
     // its network mode, and the game starts, or the waiting dialog comes back.
+    // A permanent server's Begin is Enter in its waiting dialog: the game
+    // starts at once, as the start policy would start it.
     void Begin();
+    // The permanent server's start policy (as vell-server's).
+    const StartPolicy& Policy() const { return policy_; }
+    // The quiet period of that policy (tests shorten it).
+    void SetStartQuietMs(int64_t ms);
     // Cancel of the host's waiting dialog: asks text 4010 when somebody is
     // connected; stops hosting unless the answer is No.
     void CancelHosting();
@@ -231,8 +250,13 @@ class NetworkPlay : public QObject, public net::SessionObserver {
     void stopped();
 
   private:
-    void MakeSession();
-    void StopTransport();
+    void Prepare();
+    bool StartHosting(int role, const std::string& name, uint16_t port);
+    bool AnnounceOrSay(const std::string& name, int textNumber, int adviceNumber);
+    void StartPermanentGame();
+    void PolicyChanged();
+    void OnPolicyWake();
+    int AcceptedCount() const;
     void FinishJoin(bool ok, const QString& message);
     void TellLater(const QString& text, const QString& caption, bool warning = false);
     void SyncWaitingDialog();
@@ -242,17 +266,15 @@ class NetworkPlay : public QObject, public net::SessionObserver {
 
     Game& game_;
     QWidget* window_;
-    uint16_t port_;
+    uint16_t hostPort_;
+    NetworkProgram program_;
     std::unique_ptr<ClientLobby> clientLobby_;
     DesktopLobby* lobby_ = nullptr;
-    // The transport and the session, made at the first hosting or joining
-    // and kept for the run (the session stays the game's network link).
-    std::unique_ptr<TcpTransport> transport_;
-    std::unique_ptr<net::NetSession> session_;
-    // The session's clock: a steady count, whatever the wall clock does.
-    QElapsedTimer steady_;
-    QTimer tick_;
-    QTimer joinTimer_;
+    StartPolicy policy_;
+    QTimer policyTimer_;
+    int64_t quietMs_ = StartPolicySettings{}.quietMs;
+    int accepted_ = 0;    // accepted joined programs the policy last heard of
+    bool inGame_ = false; // a permanent server's game runs
     bool joinPending_ = false;
     // The name this program plays under in the network game running.
     std::string ownName_;

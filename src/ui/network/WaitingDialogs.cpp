@@ -70,7 +70,9 @@ HostWaitingDialog::HostWaitingDialog(Game& game, NetworkPlay& play, QWidget* par
     connect(cancel_, &QPushButton::clicked, this, &HostWaitingDialog::reject);
     if (permanent_) {
         // Begin is out of sight; Enter (the dialog's OK) still starts a game.
+        // Cancel must not take Enter as the button with the focus would.
         begin_->hide();
+        cancel_->setAutoDefault(false);
         cancel_->setGeometry((W - PERMANENT_CANCEL_WIDTH) / 2, H - PERMANENT_CANCEL_FROM_BOTTOM,
                              PERMANENT_CANCEL_WIDTH, PERMANENT_CANCEL_HEIGHT);
     } else {

@@ -143,7 +143,7 @@ MainWindow::MainWindow(Game& game) : game_(game), session_(game), renderer_(game
     front_->playSound = [this](Sound sound) {
         if (sounds_) PlayGameSound(game_, theme_, *sounds_, sound);
     };
-    network_ = std::make_unique<NetworkPlay>(game_, this);
+    network_ = std::make_unique<NetworkPlay>(game_, this, &clock_);
     front_->waitingRoomChanged = [this] {
         network_->WaitingRoomChanged();
         // The board behind a waiting room is not played: its frame loses

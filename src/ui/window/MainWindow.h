@@ -190,7 +190,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     QMenu* languageMenu_ = nullptr;
     QMenu* coloursMenu_ = nullptr;
     QMenu* themesMenu_ = nullptr;
-    // The three timers (platform/GameClock.h), started once start-up is done.
+    // The game clock's two timers (platform/GameClock.h), started once
+    // start-up is done; network play shares it.
     GameClock clock_;
     bool started_ = false;
     bool closing_ = false;

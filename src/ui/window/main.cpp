@@ -3,10 +3,10 @@
 // this display, the program folder, the one Game and its main window, and
 // the event loop. Everything else starts in MainWindow::StartUp.
 #include "model/Game.h"
+#include "model/Limits.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SingleInstance.h"
-#include "platform/TerminationSignals.h"
-#include "protocol/Protocol.h"
+#include "process/TerminationSignals.h"
 #include "ui/window/MainWindow.h"
 
 #include <QApplication>
@@ -17,11 +17,6 @@
 #include <QTimer>
 
 #include <cstdio>
-
-namespace vell {
-// The highest TCP port.
-constexpr int TCP_PORT_LAST = 65535;
-} // namespace vell
 
 namespace {
 
@@ -51,7 +46,7 @@ int main(int argc, char** argv) {
         QStringLiteral("port"),
         QStringLiteral("The TCP port a network game hosted here listens on, and the port "
                        "joining uses when the address names none (default %1).")
-            .arg(vell::protocol::NET_PORT),
+            .arg(vell::GAME_PORT),
         QStringLiteral("port"));
     const QCommandLineOption permanentOption(
         QStringLiteral("permanent-server"),
@@ -60,12 +55,12 @@ int main(int argc, char** argv) {
     parser.addOption(portOption);
     parser.addOption(permanentOption);
     parser.process(app);
-    uint16_t port = vell::protocol::NET_PORT;
+    uint16_t port = vell::GAME_PORT;
     if (parser.isSet(portOption)) {
         bool ok = false;
         const uint value = parser.value(portOption).toUInt(&ok);
-        if (!ok || value < 1 || value > vell::TCP_PORT_LAST) {
-            std::fprintf(stderr, "vell: --port wants a number from 1 to %d\n", vell::TCP_PORT_LAST);
+        if (!ok || value < 1 || value > vell::TCP_PORT_MAX) {
+            std::fprintf(stderr, "vell: --port wants a number from 1 to %d\n", vell::TCP_PORT_MAX);
             return 2;
         }
         port = static_cast<uint16_t>(value);
@@ -75,8 +70,10 @@ int main(int argc, char** argv) {
     // A second start on this display asks the first copy to come to the
     // front (or to become a permanent server) and ends.
     vell::SingleInstance single;
+    // The request names the port given here: the running copy hosts there.
     if (single.AnotherCopyRuns(permanent ? vell::SingleInstance::Request::PermanentServer
-                                         : vell::SingleInstance::Request::Raise))
+                                         : vell::SingleInstance::Request::Raise,
+                               parser.isSet(portOption) ? port : 0))
         return 0;
     single.Listen();
 
@@ -93,9 +90,9 @@ int main(int argc, char** argv) {
         window.raise();
         window.activateWindow();
     });
-    window.Network().SetPort(port);
+    window.Network().SetHostPort(port);
     QObject::connect(&single, &vell::SingleInstance::permanentServerRequested, &window,
-                     [&window] { window.Network().BecomePermanentServer(); });
+                     [&window](uint16_t asked) { window.Network().BecomePermanentServer(asked); });
     // SIGTERM, SIGINT and SIGHUP close the program in order, writing its
     // files, instead of losing everything since the last turn start.
     vell::TerminationSignals terminationSignals;

@@ -44,13 +44,18 @@ class NetworkFront : public RecordingFrontEnd {
         RecordingFrontEnd::WaitingRoomChanged();
         if (play) play->WaitingRoomChanged();
     }
+    // A question runs `onAsk` as it is asked (to see what the program shows
+    // behind it) and `whileAsking` before its answer, as a message box runs
+    // its own event loop while it is open.
     Answer Ask(const std::string& text, const std::string& caption, Buttons b) override {
         if (onAsk) onAsk();
-        return RecordingFrontEnd::Ask(text, caption, b);
+        const Answer a = RecordingFrontEnd::Ask(text, caption, b);
+        if (whileAsking) whileAsking();
+        return a;
     }
     NetworkPlay* play = nullptr;
-    // Called as a question is asked (to see what the program shows behind it).
     std::function<void()> onAsk;
+    std::function<void()> whileAsking;
 };
 
 // A lobby that takes every announcement and lists what the test says.
@@ -68,6 +73,8 @@ class ListedLobby : public DesktopLobby {
         return static_cast<int>(games.size());
     }
     std::vector<LobbyGame> Games() const override { return games; }
+    LobbyProblem LastProblem() const override { return {}; }
+    std::string Address() const override { return "listed lobby"; }
     std::vector<LobbyGame> games;
     std::vector<std::string> calls;
 };
@@ -85,18 +92,20 @@ struct NetProgram {
             told.push_back(text.toStdString());
             captions.push_back(caption.toStdString());
         };
-        unreachable = std::make_unique<UnreachableLobby>(
-            [this](int number) { told.push_back(game.TextOf(number)); });
+        unreachable = std::make_unique<UnreachableLobby>();
         play->SetLobby(unreachable.get());
-        play->SetPort(0);
+        play->SetHostPort(0);
     }
     ~NetProgram() {
         play.reset();
         game.front = nullptr;
     }
+    // A text was shown (of a text with a %s, the part before it).
     bool Told(int textNumber) const {
+        std::string text = game.TextOf(textNumber);
+        text = text.substr(0, text.find("%s"));
         for (const std::string& t : told)
-            if (t.find(game.TextOf(textNumber)) != std::string::npos) return true;
+            if (t.find(text) != std::string::npos) return true;
         return false;
     }
     // A question the session or the flow asked through the front end.

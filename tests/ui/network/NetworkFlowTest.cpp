@@ -300,17 +300,19 @@ TEST_F(NetworkFlow, NetworkGameDialogKeepsWhatWasTypedWhenJoiningOrHostingFails)
     // take: a message, the dialog stays, nothing runs.
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
-    hostSide.play->SetPort(taken.serverPort());
+    hostSide.play->SetHostPort(taken.serverPort());
     hostSide.told.clear();
     dialog.NameEdit()->setText("Ann");
     dialog.StartGame();
     EXPECT_EQ(hostSide.told.size(), 1u);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(hostSide.play->Running());
-    hostSide.play->SetPort(0);
+    hostSide.play->SetHostPort(0);
     hostSide.told.clear();
     dialog.StartGame();
-    EXPECT_TRUE(hostSide.Told(TEXT_LOBBY_UNREACHABLE));
+    // What failed and what to do: untick the box, or name a lobby.
+    EXPECT_TRUE(hostSide.Told(TEXT_CANNOT_LIST_GAME));
+    EXPECT_NE(hostSide.told.back().find(UnreachableLobby::UNREACHABLE_ADDRESS), std::string::npos);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(hostSide.play->Running());
     // Unlisted, it hosts; the name is kept in the options.
@@ -324,7 +326,7 @@ TEST_F(NetworkFlow, NetworkGameDialogKeepsWhatWasTypedWhenJoiningOrHostingFails)
 TEST_F(NetworkFlow, PermanentServerHasNoBeginAndItsCancelCentredAtTheBottom) {
     // The lobby cannot be reached: the request stops with its message.
     EXPECT_FALSE(hostSide.play->BecomePermanentServer());
-    EXPECT_TRUE(hostSide.Told(TEXT_LOBBY_UNREACHABLE));
+    EXPECT_TRUE(hostSide.Told(TEXT_CANNOT_LIST_SERVER));
     EXPECT_FALSE(hostSide.play->Running());
 
     test::ListedLobby lobby;
@@ -361,8 +363,8 @@ TEST_F(NetworkFlow, TheHostsTitlesNameItsPortAndNoGameWhileWaiting) {
     ASSERT_TRUE(hostSide.play->Host("Ann", false));
     ASSERT_TRUE(WaitFor([&] { return HostDialog() != nullptr; }));
     const uint16_t port = hostSide.play->ListeningPort();
-    ASSERT_NE(port, protocol::NET_PORT);
-    const std::string address = LocalAddressText(port, protocol::NET_PORT);
+    ASSERT_NE(port, GAME_PORT);
+    const std::string address = LocalAddressText(port, GAME_PORT);
     if (!address.empty()) {
         EXPECT_NE(address.find(":" + std::to_string(port)), std::string::npos);
     }
@@ -376,7 +378,7 @@ TEST_F(NetworkFlow, TheHostsTitlesNameItsPortAndNoGameWhileWaiting) {
     hostSide.game.rec.iPlaying = 0;
     ASSERT_TRUE(hostSide.play->Host("Ann", false));
     const std::string again = std::string(hostSide.game.TextOf(TEXT_NETWORK_WORD)) + " " +
-                              LocalAddressText(hostSide.play->ListeningPort(), protocol::NET_PORT);
+                              LocalAddressText(hostSide.play->ListeningPort(), GAME_PORT);
     EXPECT_EQ(hostSide.front.titles.back(), std::string(PROGRAM_CAPTION) + " - " + again);
 }
 
@@ -446,7 +448,7 @@ TEST_F(NetworkFlow, SocketMessagesAndTheirReasonsAreInTheLanguageOfTheRest) {
     // names the port.
     QTcpServer taken;
     ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
-    german.play->SetPort(taken.serverPort());
+    german.play->SetHostPort(taken.serverPort());
     german.told.clear();
     german.captions.clear();
     EXPECT_FALSE(german.play->Host("Bea", false));

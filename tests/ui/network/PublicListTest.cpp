@@ -39,7 +39,7 @@ TEST(PublicList, NamesDaysAndAddresses) {
         const char* joined;
     };
     const AddressCase addresses[] = {
-        {"192.0.2.7", LOBBY_DEFAULT_GAME_PORT, "192.0.2.7"},
+        {"192.0.2.7", GAME_PORT, "192.0.2.7"},
         {"192.0.2.7", 4874, "192.0.2.7:4874"},
         {"2001:db8::7", 4874, "[2001:db8::7]:4874"},
     };

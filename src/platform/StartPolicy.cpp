@@ -1,5 +1,5 @@
 // The permanent server's start policy; see StartPolicy.h.
-#include "server/StartPolicy.h"
+#include "platform/StartPolicy.h"
 
 #include <iterator>
 
@@ -85,6 +85,11 @@ bool StartPolicy::OperatorMayStart(int accepted, std::string* why) {
     if (accepted >= 1) return true;
     if (why) *why = "nobody has joined";
     return false;
+}
+
+std::string StartPolicy::CountdownText(int seconds) {
+    return "The next game starts in " + std::to_string(seconds) +
+           (seconds == 1 ? " second." : " seconds.");
 }
 
 } // namespace vell

@@ -1,5 +1,6 @@
-// When the permanent server starts a game, as plain logic over a clock in
+// When a permanent server starts a game, as plain logic over a clock in
 // milliseconds (no timers of its own: the server asks when to look again).
+// vell-server and the desktop's permanent server share it.
 //
 // The policy:
 // - A game starts once at least `minPlayers` joined programs are accepted
@@ -53,10 +54,15 @@ class StartPolicy {
     // until the players change.
     int64_t NextWakeMs() const;
     bool CountingDown() const { return deadline_ >= 0; }
+    // The colours of the games it starts.
+    int Colours() const { return s_.colours; }
     // When the countdown ends (a game starts), or -1 without one.
     int64_t DeadlineMs() const { return deadline_; }
     // Whether the operator may start now; the reason in *why when not.
     static bool OperatorMayStart(int accepted, std::string* why);
+
+    // What the players are told at a mark of the countdown.
+    static std::string CountdownText(int seconds);
 
   private:
     void Arm(int64_t nowMs);

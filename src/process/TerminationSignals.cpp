@@ -1,5 +1,5 @@
 // The self-pipe of the termination signals; see TerminationSignals.h.
-#include "platform/TerminationSignals.h"
+#include "process/TerminationSignals.h"
 
 #include <QSocketNotifier>
 
@@ -55,6 +55,19 @@ TerminationSignals::~TerminationSignals() {
     if (w >= 0) ::close(w);
     if (readEnd >= 0) ::close(readEnd);
     readEnd = -1;
+}
+
+std::string TerminationSignals::Name(int signalNumber) {
+    switch (signalNumber) {
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "signal " + std::to_string(signalNumber);
+    }
 }
 
 void TerminationSignals::RestoreDefaults() {

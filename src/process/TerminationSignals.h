@@ -2,12 +2,14 @@
 // only writes the signal's number into a pipe of its own (the one thing a
 // signal handler may safely do here), and a QSocketNotifier on the other end
 // of the pipe hands it to the event loop as a Qt signal. Nothing of the game
-// runs inside the handler. Linux only.
+// runs inside the handler. Linux only. The desktop game, vell-server and
+// vell-lobby close in order with it.
 #pragma once
 
 #include <QObject>
 
 #include <csignal>
+#include <string>
 
 class QSocketNotifier;
 
@@ -25,6 +27,8 @@ class TerminationSignals : public QObject {
     bool Installed() const { return installed_; }
     // The signals handled.
     static constexpr int HANDLED[] = {SIGTERM, SIGINT, SIGHUP};
+    // "SIGTERM", "SIGINT" or "SIGHUP" for one of them, else "signal N".
+    static std::string Name(int signalNumber);
 
   signals:
     // Emitted once, for the first of the signals to arrive; from then on a
