@@ -5,7 +5,6 @@
 #include "net/NetSession.h"
 
 #include "flow/GameFlow.h"
-#include "flow/Moves.h"
 #include "model/Board.h"
 #include "model/Game.h"
 #include "model/Provinces.h"
@@ -312,6 +311,9 @@ bool NetSession::OnChangeHexAtHost(Connection& from, ChangeHex& m) {
 }
 
 bool NetSession::OnHoldingAtHost(Connection& from, Holding& m) {
+    // The hand fills: what the board was before it lifts or buys the piece
+    // (the sender's holding comes before the change hex of its lift or buy).
+    if (game_.rec.iInHand == 0 && m.piece != 0) handEmptyBoard_ = game_.board;
     ApplyHolding(m);
     Encode(m, scratch_);
     SendToAll(scratch_, from.id);
@@ -432,12 +434,24 @@ void NetSession::LoseConnection(Connection& c, const std::string& why, bool clos
 }
 
 // A network player's piece in hand lives only in the messages it sent:
-// when the computer takes its colour over mid-turn, the turn starts again
-// from its snapshot so that no man or money is lost.
+// when the computer takes its colour over mid-turn, the piece goes back
+// where it came from (the man to his hex, the money of a purchase to its
+// capital) and the rest of the turn's moves stay on the board.
 void NetSession::ReturnRemotePiece() {
     if (game_.rec.iInHand == 0) return;
-    UndoAllMoves(game_);
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        Hex& h = game_.board[static_cast<size_t>(i)];
+        const Hex& before = handEmptyBoard_[static_cast<size_t>(i)];
+        if (h.content == before.content && h.colour == before.colour &&
+            h.moved == before.moved && h.treasury == before.treasury)
+            continue;
+        h.content = before.content;
+        h.colour = before.colour;
+        h.moved = before.moved;
+        h.treasury = before.treasury;
+    }
     game_.rec.iInHand = 0;
+    FindProvinces(game_, 0);
     SendWholeWorld(0);
 }
 

@@ -78,7 +78,9 @@
 //     connection still plays it.
 //   - When the computer takes a network colour over during its turn (left,
 //     timed out, surrendered) while the host holds that player's piece in
-//     hand, the turn goes back to its start, so no man or money is lost.
+//     hand, the hexes the piece was lifted or bought from go back to what
+//     they were when the hand filled, so no man or money is lost; the
+//     turn's other moves stay.
 //   - Names in events have their control characters shown as '?'.
 //   - A failed connect is the transport's to report.
 #pragma once
@@ -375,6 +377,8 @@ class NetSession : public NetworkLink, public TransportEvents {
     bool clockKnown_ = false;
     // What the other programs were last told of each hex (SendChangedHexes).
     Board shared_{};
+    // Host: the board when the mover's hand last filled (ReturnRemotePiece).
+    Board handEmptyBoard_{};
     // A received world, decoded aside before it is checked and applied.
     std::unique_ptr<protocol::WholeWorld> world_ = std::make_unique<protocol::WholeWorld>();
     protocol::Bytes scratch_;

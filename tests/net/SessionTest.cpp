@@ -262,6 +262,54 @@ TEST_F(NetTest, ALostConnectionLosesNoPieceAndTheJoinedSideStops) {
     EXPECT_EQ(lost.game.rec.iKind[colour], KIND_PERSON);
 }
 
+TEST_F(NetTest, ATakeOverWithAPieceInHandPutsBackOnlyThatPiece) {
+    MakeHost(NET_PERMANENT);
+    Join("Ada", 1);
+    Join("Bo", 2);
+    Join("Cy", 3);
+    Start(4, 5);
+    UntilNetworkTurn();
+    const int colour = host->game.rec.iCurrentColour;
+    Program& lost = *PlayerOf(colour);
+    // A capital of its colour with a free land hex in its province.
+    int capital = -1, free = -1;
+    for (int i = 0; i < BOARD_SIZE && free < 0; ++i) {
+        const Hex& h = lost.game.board[i];
+        if (h.content != CAPITAL || h.colour != colour) continue;
+        for (int j = 0; j < BOARD_SIZE; ++j)
+            if (lost.game.board[j].content == LAND && lost.game.board[j].province == h.province) {
+                capital = i;
+                free = j;
+                break;
+            }
+    }
+    ASSERT_GE(free, 0);
+    constexpr int MONEY = 4 * MAN_PRICE;
+    lost.game.board[capital].treasury = host->game.board[capital].treasury = MONEY;
+    // One man bought and put down, a second bought and still in hand when
+    // the link breaks.
+    ASSERT_EQ(SelectProvince(lost.game, capital), 1);
+    ASSERT_EQ(BuyMan(lost.game, 1, 100, 100), 1);
+    MovePointer(lost.game, 300, 300);
+    ASSERT_EQ(PutDown(lost.game, free), DROP_PLACED);
+    ASSERT_EQ(BuyMan(lost.game, 1, 100, 100), 1);
+    network.Pump();
+    ASSERT_EQ(host->game.rec.iInHand, MAN1);
+    ASSERT_EQ(host->game.board[capital].treasury, MONEY - 2 * MAN_PRICE);
+    network.Break(lost.id, lost.link);
+    network.Pump();
+    EXPECT_EQ(host->game.rec.iTakenOver[colour], 1);
+    EXPECT_NE(host->game.rec.iCurrentColour, colour);
+    // The man put down stays, the one in hand is paid back.
+    EXPECT_EQ(host->game.board[free].content, MAN1);
+    EXPECT_EQ(host->game.board[capital].treasury, MONEY - MAN_PRICE);
+    EXPECT_EQ(host->game.rec.iInHand, 0);
+    for (const auto& p : joined)
+        if (p.get() != &lost) {
+            EXPECT_EQ(BoardDigest(p->game.board), BoardDigest(host->game.board));
+        }
+}
+
 TEST_F(NetTest, AnotherVersionIsRefusedAtBothEnds) {
     MakeHost(NET_PERMANENT);
     RawPeer& old = ConnectRaw();
@@ -319,7 +367,8 @@ TEST_F(NetTest, TheLobbyHearsEachNewDayOnce) {
     host->session->SetLobby(&lobby);
     ASSERT_TRUE(host->session->Announce("Days"));
     Join("Ann", 1);
-    Start(3, 9);
+    Join("Bob", 2);
+    Start(4, 9);
     for (int t = 0; t < MAX_TICKS && host->game.rec.iDay < 3 && !host->game.rec.iGameOver; ++t)
         Tick();
     ASSERT_GE(host->game.rec.iDay, 3);
