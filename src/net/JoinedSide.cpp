@@ -106,6 +106,7 @@ bool NetSession::OnWrongVersion(Empty<NET_WRONG_VERSION>&) {
 
 bool NetSession::OnGameInProgress(GameInProgress& m) {
     GameRecord& rec = game_.rec;
+    shownVictory_ = -1;
     rec.iPlaying = 1;
     netGameStarted_ = 1;
     rec.iGameOver = 0;
@@ -129,6 +130,7 @@ bool NetSession::OnGameInProgress(GameInProgress& m) {
 
 bool NetSession::OnGameStarts(Empty<NET_GAME_STARTS>&) {
     GameRecord& rec = game_.rec;
+    shownVictory_ = -1;
     rec.iPlaying = 1;
     netGameStarted_ = 1;
     rec.iGameOver = 0;
@@ -229,7 +231,10 @@ bool NetSession::OnHoldingAtJoined(Holding& m) {
 
 bool NetSession::OnVictoryAtJoined(Victory& m) {
     RedrawAll(game_);
-    ShowVictory(game_, m.colour);
+    // A winner this program declared itself has been shown already.
+    if (!(shownVictory_ == m.colour && game_.rec.iGameOver == 1)) ShowVictory(game_, m.colour);
+    shownVictory_ = m.colour;
+    netGameStarted_ = 0; // waiting for the next game
     Emit({EventKind::Victory, hostLink_, m.colour, 0, Printable(NameOfColour(m.colour)),
           BoardDigestText(game_.board)});
     return true;

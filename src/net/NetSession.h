@@ -81,6 +81,9 @@
 //     hand, the hexes the piece was lifted or bought from go back to what
 //     they were when the hand filled, so no man or money is lost; the
 //     turn's other moves stay.
+//   - A joined program that declared its own victory is not shown it again
+//     when the host's victory message follows (one fanfare); after any
+//     victory it waits for the next game as before the first one.
 //   - Names in events have their control characters shown as '?'.
 //   - A failed connect is the transport's to report.
 #pragma once
@@ -379,6 +382,8 @@ class NetSession : public NetworkLink, public TransportEvents {
     Board shared_{};
     // Host: the board when the mover's hand last filled (ReturnRemotePiece).
     Board handEmptyBoard_{};
+    // Joined: the winner this program has shown the victory of, -1 none.
+    int shownVictory_ = -1;
     // A received world, decoded aside before it is checked and applied.
     std::unique_ptr<protocol::WholeWorld> world_ = std::make_unique<protocol::WholeWorld>();
     protocol::Bytes scratch_;

@@ -310,6 +310,81 @@ TEST_F(NetTest, ATakeOverWithAPieceInHandPutsBackOnlyThatPiece) {
         }
 }
 
+TEST_F(NetTest, TheLastPersonStandingWinsOnceWhateverEndedTheOther) {
+    enum class Gone { Never, Left, Surrendered, TimedOut };
+    const struct {
+        const char* what;
+        Gone gone;
+    } cases[] = {{"alone among computers from the start", Gone::Never},
+                 {"the other left", Gone::Left},
+                 {"the other surrendered", Gone::Surrendered},
+                 {"the other ran out of time", Gone::TimedOut}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        joined.clear();
+        MakeHost(NET_PERMANENT);
+        Program& ann = Join("Ann", 1);
+        Program* bob = c.gone == Gone::Never ? nullptr : &Join("Bob", 2);
+        Start(4, 5, 1);
+        if (bob) {
+            // On Bob's turn, before he plays it, he goes.
+            const int colour = bob->session->OwnColour();
+            for (int t = 0; t < MAX_TICKS && host->game.rec.iCurrentColour != colour; ++t)
+                Tick();
+            ASSERT_EQ(host->game.rec.iCurrentColour, colour);
+            if (c.gone == Gone::Left) network.Break(bob->id, bob->link);
+            if (c.gone == Gone::Surrendered) bob->session->SendSurrender(colour);
+            if (c.gone == Gone::TimedOut) {
+                host->game.iTurnClock = MS_PER_MINUTE + NETWORK_GRACE_MS + 1;
+                TimeLimitTick(host->game);
+            }
+            network.Pump();
+        }
+        PlayToEnd(MAX_TICKS);
+        ASSERT_EQ(host->game.rec.iGameOver, 1);
+        // Won at the first check, not played on to the end.
+        if (!bob) {
+            EXPECT_EQ(host->game.rec.iDay, 0);
+        }
+        const int annColour = ann.session->OwnColour();
+        EXPECT_EQ(host->log.Last(EventKind::Victory).colour, annColour);
+        EXPECT_EQ(host->log.Count(EventKind::Refused), 0);
+        EXPECT_EQ(ann.log.Count(EventKind::Victory), 1);
+        EXPECT_EQ(ann.log.Last(EventKind::Victory).colour, annColour);
+        EXPECT_EQ(std::count(ann.front.sounds.begin(), ann.front.sounds.end(), Sound::Victory), 1);
+        EXPECT_TRUE(ann.game.InWaitingRoom());
+        host.reset();
+    }
+}
+
+TEST_F(NetTest, AJoinedProgramShowsItsOwnVictoryOnceAndWaitsAfresh) {
+    MakeHost(NET_PERMANENT);
+    Program& ann = Join("Ann", 1);
+    Program& bob = Join("Bob", 2);
+    Start(3, 5);
+    const int annColour = ann.session->OwnColour();
+    // Bob's colour is given to the computer at Ann's program alone: her
+    // program declares her victory itself at its next check.
+    host->game.rec.iTakenOver[bob.session->OwnColour()] = 1;
+    ann.game.rec.iTakenOver[bob.session->OwnColour()] = 1;
+    ASSERT_EQ(CheckVictory(ann.game), 1);
+    network.Pump();
+    EXPECT_EQ(host->game.rec.iGameOver, 1);
+    EXPECT_EQ(host->log.Last(EventKind::Victory).colour, annColour);
+    EXPECT_EQ(std::count(ann.front.sounds.begin(), ann.front.sounds.end(), Sound::Victory), 1);
+    EXPECT_TRUE(ann.game.InWaitingRoom());
+    // Waiting afresh: a chat line carries no colour until the next game.
+    ann.session->SendChat("gg");
+    network.Pump();
+    const NetEvent line = host->log.Last(EventKind::Chat);
+    EXPECT_EQ(line.text, "gg");
+    EXPECT_EQ(line.red, 1);
+    // The next game is shown like the first.
+    Start(3, 5);
+    EXPECT_FALSE(ann.game.InWaitingRoom());
+    EXPECT_EQ(ann.game.rec.iGameOver, 0);
+}
+
 TEST_F(NetTest, AnotherVersionIsRefusedAtBothEnds) {
     MakeHost(NET_PERMANENT);
     RawPeer& old = ConnectRaw();
