@@ -442,8 +442,8 @@ void NetSession::ReturnRemotePiece() {
     for (int i = 0; i < BOARD_SIZE; ++i) {
         Hex& h = game_.board[static_cast<size_t>(i)];
         const Hex& before = handEmptyBoard_[static_cast<size_t>(i)];
-        if (h.content == before.content && h.colour == before.colour &&
-            h.moved == before.moved && h.treasury == before.treasury)
+        if (h.content == before.content && h.colour == before.colour && h.moved == before.moved &&
+            h.treasury == before.treasury)
             continue;
         h.content = before.content;
         h.colour = before.colour;

@@ -229,6 +229,37 @@ TEST_F(RefusalTest, WhatASenderMayNotSendChangesNothingAndReachesNobody) {
     }
 }
 
+TEST_F(RefusalTest, APointerLeftOfOrAboveTheBoardIsRelayedAsItCame) {
+    // Positions as a C program writes them: remainder and quotient of a
+    // division by 100, each a byte (-7 is 249, 0; -150 is 206, 255).
+    const struct {
+        Bytes pairs; // x then y
+        int x, y;
+    } cases[] = {{{249, 0, 3, 0}, -7, 3}, {{206, 255, 249, 0}, -150, -7}, {{0, 0, 12, 8}, 0, 812}};
+    SetUpGame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        Bytes payload = c.pairs;
+        payload.insert(payload.end(), {static_cast<uint8_t>(MAN1), 1});
+        const int refused = host->log.Count(EventKind::Refused);
+        SendRaw(*mover, Message(NET_HOLDING, payload));
+        EXPECT_EQ(host->log.Count(EventKind::Refused), refused);
+        for (Program* p : {host.get(), other}) {
+            EXPECT_EQ(p->game.iPointerX, c.x + 1);
+            EXPECT_EQ(p->game.iPointerY, c.y - 1);
+            EXPECT_EQ(p->game.rec.iInHand, MAN1);
+        }
+        EXPECT_EQ(Encoded(Holding{c.x, c.y, MAN1, 1}), Message(NET_HOLDING, payload));
+    }
+    // Bytes no division gives are still refused.
+    for (const Bytes& pairs : {Bytes{150, 0, 0, 0}, Bytes{249, 1, 0, 0}, Bytes{7, 255, 0, 0}}) {
+        Bytes payload = pairs;
+        payload.insert(payload.end(), {0, 0});
+        SendRaw(*mover, Message(NET_HOLDING, payload));
+        EXPECT_EQ(host->log.Last(EventKind::Refused).text, "malformed");
+    }
+}
+
 TEST_F(RefusalTest, LimitsCloseOnlyTheConnectionThatBreaksThem) {
     enum Limit { SILENT, FLOOD, UNREAD, OVERSIZE, NEGATIVE };
     struct Case {

@@ -275,7 +275,13 @@ void BoardRenderer::RenderView(int flags) {
     else
         BlitCopy(images_.screen, 0, 0, composite, QRect(0, 0, W, H));
 
-    const int inHand = rec.iInHand;
+    const int current = rec.iCurrentColour;
+    const bool remote = game_.Networked() && current >= 0 && current < MAX_COLOURS &&
+                        rec.iKind[current] == KIND_NETWORK && !game_.InWaitingRoom();
+    // A remote pointer left of or above the board (a negative position in
+    // its holding message, kept one pixel right and one up) draws nothing.
+    const bool offBoard = remote && (game_.iPointerX < 1 || game_.iPointerY < -1);
+    const int inHand = offBoard ? 0 : rec.iInHand;
     const QPoint piece(pointerPos_.x() - HAND_PIECE_OFFSET_X,
                        pointerPos_.y() - HAND_PIECE_OFFSET_Y);
     if (inHand == CASTLE)
@@ -284,9 +290,7 @@ void BoardRenderer::RenderView(int flags) {
     else if (IsMan(inHand))
         DrawSprite(images_.screen, piece.x(), piece.y(), images_.spriteSheet, inHand - MAN1, 0);
 
-    const int current = rec.iCurrentColour;
-    if (game_.Networked() && current >= 0 && current < MAX_COLOURS &&
-        rec.iKind[current] == KIND_NETWORK && !game_.InWaitingRoom())
+    if (remote && !offBoard)
         BlitMasked(images_.screen, pointerPos_.x() - REMOTE_HAND_OFFSET,
                    pointerPos_.y() - REMOTE_HAND_OFFSET, images_.handImage,
                    QRect(0, 0, HAND_SIZE, HAND_SIZE), images_.handImage,
