@@ -69,7 +69,7 @@ const NetSession::HostRule* NetSession::FindHostRule(int32_t type) {
 // the sender's rights; then the type's handler.
 bool NetSession::HandleAtHost(Connection& from, int32_t type, const uint8_t* p, size_t n) {
     if (from.closed) return false;
-    if (++from.windowMessages > MESSAGE_BUDGET) {
+    if (!from.messages.Take(1, nowMs_)) {
         CloseForLimit(from, "more than " + std::to_string(MESSAGE_BUDGET) + " messages in " +
                                 std::to_string(FLOOD_WINDOW_MS / MS_PER_SECOND) + " s");
         return false;
@@ -131,7 +131,8 @@ void NetSession::OpenedAtHost(ConnectionId id) {
     c->address = transport_.PeerAddress(id);
     c->openedMs = nowMs_;
     c->openedKnown = clockKnown_;
-    c->windowStartMs = nowMs_;
+    c->messages.Restart(nowMs_);
+    c->bytes.Restart(nowMs_);
     connections_.push_back(std::move(c));
     ++connectionCount_;
     if (!netGameStarted_) FlashIfInactive(game_);
@@ -144,12 +145,8 @@ void NetSession::TickAtHost(int64_t nowMs) {
         if (!c.openedKnown) { // opened before the clock was known: its time starts now
             c.openedMs = nowMs;
             c.openedKnown = true;
-            c.windowStartMs = nowMs - FLOOD_WINDOW_MS;
-        }
-        if (nowMs - c.windowStartMs >= FLOOD_WINDOW_MS) {
-            c.windowStartMs = nowMs;
-            c.windowMessages = 0;
-            c.windowBytes = 0;
+            c.messages.Restart(nowMs);
+            c.bytes.Restart(nowMs);
         }
         if (!c.attempted && nowMs - c.openedMs >= CONNECT_TIMEOUT_MS)
             CloseForLimit(c, "no connect attempt within " +

@@ -123,8 +123,7 @@ void NetSession::Received(ConnectionId id, const uint8_t* data, size_t size) {
 }
 
 void NetSession::ReceivedAtHost(Connection& c, const uint8_t* data, size_t size) {
-    c.windowBytes += size;
-    if (c.windowBytes > BYTE_BUDGET) {
+    if (!c.bytes.Take(static_cast<int64_t>(size), nowMs_)) {
         CloseForLimit(c, "more than " + std::to_string(BYTE_BUDGET) + " bytes in " +
                              std::to_string(FLOOD_WINDOW_MS / MS_PER_SECOND) + " s");
         return;

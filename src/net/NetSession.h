@@ -46,10 +46,11 @@
 //   - messages meant for joined programs are ignored at a host, and so are
 //     sounds: a joined program's notices and their sounds are the host's to
 //     make (a surrender is announced by the host when it accepts it);
-//   - limits: no connect attempt within CONNECT_TIMEOUT_MS, more than
-//     MESSAGE_BUDGET messages (or BYTE_BUDGET bytes) in a FLOOD_WINDOW_MS,
-//     more than PENDING_LIMIT_BYTES of our output unread, or more than
-//     MAX_CONNECTIONS connections: that connection is closed.
+//   - limits: no connect attempt within CONNECT_TIMEOUT_MS, more than its
+//     message or byte budget (token buckets of MESSAGE_BUDGET and
+//     BYTE_BUDGET refilled over FLOOD_WINDOW_MS), more than
+//     PENDING_LIMIT_BYTES of our output unread, or more than MAX_CONNECTIONS
+//     connections: that connection is closed.
 // A joined program decodes what the host sends in the same strict way and
 // drops what fails, but otherwise follows the host.
 //
@@ -112,10 +113,13 @@ namespace vell::net {
 // A joining program sends its connect attempt at once; one that has not
 // within this time is not a program of this game.
 constexpr int64_t CONNECT_TIMEOUT_MS = 30000;
-// Messages and bytes one connection may send in a window: a person's
-// program sends a holding message for every pointer move (a few hundred a
-// second at most) and a whole world (at most 7561 bytes) a turn; ten times
-// that is still far below what would keep the host from serving others.
+// Messages and bytes one connection may send: a person's program sends a
+// holding message for every pointer move (a few hundred a second at most)
+// and a whole world (at most 7561 bytes) a turn; ten times that is still
+// far below what would keep the host from serving others. Each budget is
+// a token bucket that refills over FLOOD_WINDOW_MS, so no stretch of that
+// length lets more than twice the budget through, and no second more than
+// the budget and a tenth.
 constexpr int64_t FLOOD_WINDOW_MS = 10000;
 constexpr int MESSAGE_BUDGET = 20000;
 constexpr size_t BYTE_BUDGET = size_t{8} << 20;
