@@ -26,9 +26,10 @@ struct NetSession::Connection {
     bool overLimit = false; // our output for it passed the limit
     int64_t openedMs = 0;
     bool openedKnown = false;
-    // What it may still send: messages and bytes.
+    // What it may still send: messages, bytes and chat lines.
     TokenBucket messages{MESSAGE_BUDGET, FLOOD_WINDOW_MS, 0};
     TokenBucket bytes{static_cast<int64_t>(BYTE_BUDGET), FLOOD_WINDOW_MS, 0};
+    TokenBucket chat{CHAT_BURST_LINES, CHAT_BURST_LINES* CHAT_LINE_MS, 0};
 };
 
 // Counts the handlers running, and removes closed records after the last.

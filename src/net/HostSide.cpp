@@ -133,6 +133,7 @@ void NetSession::OpenedAtHost(ConnectionId id) {
     c->openedKnown = clockKnown_;
     c->messages.Restart(nowMs_);
     c->bytes.Restart(nowMs_);
+    c->chat.Restart(nowMs_);
     connections_.push_back(std::move(c));
     ++connectionCount_;
     if (!netGameStarted_) FlashIfInactive(game_);
@@ -147,6 +148,7 @@ void NetSession::TickAtHost(int64_t nowMs) {
             c.openedKnown = true;
             c.messages.Restart(nowMs);
             c.bytes.Restart(nowMs);
+            c.chat.Restart(nowMs);
         }
         if (!c.attempted && nowMs - c.openedMs >= CONNECT_TIMEOUT_MS)
             CloseForLimit(c, "no connect attempt within " +
@@ -359,6 +361,12 @@ bool NetSession::OnSurrenderAtHost(Connection& from, Surrender& m) {
 }
 
 bool NetSession::OnChatAtHost(Connection& from, ChatRecord& m) {
+    if (!from.chat.Take(1, nowMs_)) {
+        Refuse(from, NET_CHAT,
+               "more than " + std::to_string(CHAT_BURST_LINES) + " lines at once or one a " +
+                   std::to_string(CHAT_LINE_MS) + " ms after that");
+        return true;
+    }
     if (!StartsWith(m.speaker, from.name + " ")) {
         Refuse(from, NET_CHAT, "the speaker line does not begin with its own name");
         return true;

@@ -50,7 +50,8 @@
 //     message or byte budget (token buckets of MESSAGE_BUDGET and
 //     BYTE_BUDGET refilled over FLOOD_WINDOW_MS), more than
 //     PENDING_LIMIT_BYTES of our output unread, or more than MAX_CONNECTIONS
-//     connections: that connection is closed.
+//     connections: that connection is closed. Chat past CHAT_BURST_LINES and
+//     one line per CHAT_LINE_MS is refused.
 // A joined program decodes what the host sends in the same strict way and
 // drops what fails, but otherwise follows the host.
 //
@@ -123,6 +124,11 @@ constexpr int64_t CONNECT_TIMEOUT_MS = 30000;
 constexpr int64_t FLOOD_WINDOW_MS = 10000;
 constexpr int MESSAGE_BUDGET = 20000;
 constexpr size_t BYTE_BUDGET = size_t{8} << 20;
+// Chat lines one connection may send: a short burst (a pasted few lines),
+// then one a second, faster than anyone types; more are refused, so a
+// sender cannot fill every chat window and the server's log.
+constexpr int CHAT_BURST_LINES = 5;
+constexpr int64_t CHAT_LINE_MS = 1000;
 // Output for one connection that its peer has not taken: a program that
 // stops reading is dropped before the host's memory fills.
 constexpr size_t PENDING_LIMIT_BYTES = size_t{1} << 20;

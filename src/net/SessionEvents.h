@@ -46,6 +46,7 @@ struct NetEvent {
 
 // The event as one line of text, without a line break ("joined 3 Alice
 // colour 2", "refused 3 NET_CHANGE_HEX: not this connection's turn", ...).
+// A chat line's speaker and text are cut to 120 characters each there.
 std::string FormatEvent(const NetEvent& event);
 
 class SessionObserver {

@@ -1,5 +1,6 @@
 // The host's budgets over time: messages and bytes as token buckets (no
-// window edge lets twice the budget through).
+// window edge lets twice the budget through), the chat rate and the cut of
+// chat lines in the log.
 #include "NetFixture.h"
 
 using namespace vell;
@@ -76,4 +77,34 @@ TEST_F(BudgetTest, ABudgetSpentAtTheEndOfTenSecondsIsNotRenewedAtOnce) {
         SendRaw(bo, Repeated(typing, MESSAGE_BUDGET / 10));
     }
     EXPECT_TRUE(Open(bo));
+}
+
+TEST_F(BudgetTest, ChatHasARateAndTheLogACutOfEachLine) {
+    SetUpWaiting();
+    Program& ann = *joined[0];
+    Program& bo = *joined[1];
+    const std::string line(MAX_CHAT_CHARS, 'y');
+    for (int k = 0; k < CHAT_BURST_LINES + 1; ++k)
+        ann.session->SendChat(line);
+    network.Pump();
+    // The burst reaches the others, the line after it does not.
+    int heard = bo.log.Count(EventKind::Chat);
+    EXPECT_EQ(host->log.Count(EventKind::Refused), 1);
+    EXPECT_NE(host->log.Last(EventKind::Refused).text.find("lines at once"), std::string::npos);
+    // A second later one more line passes.
+    TickHost(now + CHAT_LINE_MS);
+    ann.session->SendChat("later");
+    network.Pump();
+    EXPECT_EQ(bo.log.Count(EventKind::Chat), heard + 1);
+    EXPECT_EQ(bo.log.Last(EventKind::Chat).text, "later");
+    // The event carries the whole line; its log line only a cut.
+    EXPECT_EQ(host->log.Last(EventKind::Chat).text, "later");
+    size_t longest = 0;
+    for (const std::string& l : host->log.lines)
+        if (l.rfind("chat Ann", 0) == 0) longest = std::max(longest, l.size());
+    EXPECT_GT(longest, 120u);
+    EXPECT_LT(longest, 300u);
+    const auto full = std::find_if(host->log.events.begin(), host->log.events.end(),
+                                   [&](const NetEvent& e) { return e.text == line; });
+    EXPECT_NE(full, host->log.events.end());
 }
