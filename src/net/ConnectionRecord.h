@@ -30,6 +30,8 @@ struct NetSession::Connection {
     TokenBucket messages{MESSAGE_BUDGET, FLOOD_WINDOW_MS, 0};
     TokenBucket bytes{static_cast<int64_t>(BYTE_BUDGET), FLOOD_WINDOW_MS, 0};
     TokenBucket chat{CHAT_BURST_LINES, CHAT_BURST_LINES* CHAT_LINE_MS, 0};
+    // When its typing notice was last told to the observer, -1 never.
+    int64_t typingToldMs = -1;
 };
 
 // Counts the handlers running, and removes closed records after the last.

@@ -391,7 +391,11 @@ bool NetSession::OnChatTypingAtHost(Connection& from, ChatTyping& m) {
     }
     Encode(m, scratch_);
     SendToAll(scratch_, from.id);
-    Emit({EventKind::Typing, from.id, from.colour, 0, Printable(m.name), ""});
+    // Every keystroke is relayed and told (a chat window shows it); the
+    // first of each TYPING_TELL_MS is marked as the one a log keeps.
+    const bool first = from.typingToldMs < 0 || nowMs_ - from.typingToldMs >= TYPING_TELL_MS;
+    if (first) from.typingToldMs = nowMs_;
+    Emit({EventKind::Typing, from.id, from.colour, first ? 1 : 0, Printable(m.name), ""});
     return true;
 }
 

@@ -129,6 +129,10 @@ constexpr size_t BYTE_BUDGET = size_t{8} << 20;
 // sender cannot fill every chat window and the server's log.
 constexpr int CHAT_BURST_LINES = 5;
 constexpr int64_t CHAT_LINE_MS = 1000;
+// A typing notice is relayed and told to the observer at every keystroke,
+// but marked as one for a log (a server's) at most once in this time per
+// connection.
+constexpr int64_t TYPING_TELL_MS = 10000;
 // Output for one connection that its peer has not taken: a program that
 // stops reading is dropped before the host's memory fills.
 constexpr size_t PENDING_LIMIT_BYTES = size_t{1} << 20;

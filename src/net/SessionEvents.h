@@ -23,7 +23,8 @@ enum class EventKind {
     Victory, // colour, name, text = BoardDigestText of the board
     Chat,    // name = speaker line, text = message line
     Notice,  // text = the notice a window would show in a message box
-    Typing,  // name = who is typing
+    Typing,  // name = who is typing; number 1 for the first of a connection in
+             // TYPING_TELL_MS (NetSession.h), the one a log keeps; 0 for repeats
     // At a joined program.
     Connected,  // the link to the host is open and the connect attempt sent
     Accepted,   // the host answered NET_CONNECTED_OK

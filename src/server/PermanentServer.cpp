@@ -264,7 +264,8 @@ void PermanentServer::OnEvent(const net::NetEvent& event) {
             refusals_.erase(it);
         }
     }
-    Log(net::FormatEvent(event));
+    // A typing notice is logged once in a while (the session marks which).
+    if (event.kind != net::EventKind::Typing || event.number != 0) Log(net::FormatEvent(event));
     ScheduleAfterChange();
 }
 

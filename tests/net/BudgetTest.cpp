@@ -1,6 +1,6 @@
 // The host's budgets over time: messages and bytes as token buckets (no
 // window edge lets twice the budget through), the chat rate and the cut of
-// chat lines in the log.
+// chat lines in the log, and the typing notices marked for a log.
 #include "NetFixture.h"
 
 using namespace vell;
@@ -107,4 +107,33 @@ TEST_F(BudgetTest, ChatHasARateAndTheLogACutOfEachLine) {
     const auto full = std::find_if(host->log.events.begin(), host->log.events.end(),
                                    [&](const NetEvent& e) { return e.text == line; });
     EXPECT_NE(full, host->log.events.end());
+}
+
+TEST_F(BudgetTest, OneTypingNoticeInTenSecondsIsMarkedForTheLog) {
+    SetUpWaiting();
+    Program& ann = *joined[0];
+    Program& bo = *joined[1];
+    const auto marked = [&] {
+        int n = 0;
+        for (const NetEvent& e : host->log.events)
+            n += e.kind == EventKind::Typing && e.number == 1;
+        return n;
+    };
+    const int before = bo.log.Count(EventKind::Typing);
+    for (int k = 0; k < 5; ++k)
+        ann.session->SendChatTyping();
+    network.Pump();
+    // Every keystroke is relayed and told (a chat window shows each), one
+    // is marked for the log.
+    EXPECT_EQ(bo.log.Count(EventKind::Typing), before + 5);
+    EXPECT_EQ(host->log.Count(EventKind::Typing), 5);
+    EXPECT_EQ(marked(), 1);
+    TickHost(now + TYPING_TELL_MS - 1);
+    ann.session->SendChatTyping();
+    network.Pump();
+    EXPECT_EQ(marked(), 1);
+    TickHost(now + TYPING_TELL_MS);
+    ann.session->SendChatTyping();
+    network.Pump();
+    EXPECT_EQ(marked(), 2);
 }
