@@ -26,6 +26,8 @@ struct NetSession::Connection {
     bool overLimit = false; // our output for it passed the limit
     int64_t openedMs = 0;
     bool openedKnown = false;
+    // When it last sent anything (the idle limit of one that plays no colour).
+    int64_t heardMs = 0;
     // What it may still send: messages, bytes and chat lines.
     TokenBucket messages{MESSAGE_BUDGET, FLOOD_WINDOW_MS, 0};
     TokenBucket bytes{static_cast<int64_t>(BYTE_BUDGET), FLOOD_WINDOW_MS, 0};

@@ -126,10 +126,21 @@ void NetSession::OpenedAtHost(ConnectionId id) {
               "more than " + std::to_string(MAX_CONNECTIONS) + " connections"});
         return;
     }
+    const std::string address = transport_.PeerAddress(id);
+    int fromAddress = 0;
+    for (const auto& c : connections_)
+        if (!c->closed && c->address == address) ++fromAddress;
+    if (fromAddress >= limits_.connectionsPerAddress) {
+        transport_.Close(id);
+        Emit({EventKind::Closed, id, -1, 0, "",
+              "more than " + std::to_string(limits_.connectionsPerAddress) + " connections from " +
+                  address});
+        return;
+    }
     auto c = std::make_unique<Connection>();
     c->id = id;
-    c->address = transport_.PeerAddress(id);
-    c->openedMs = nowMs_;
+    c->address = address;
+    c->openedMs = c->heardMs = nowMs_;
     c->openedKnown = clockKnown_;
     c->messages.Restart(nowMs_);
     c->bytes.Restart(nowMs_);
@@ -144,7 +155,7 @@ void NetSession::TickAtHost(int64_t nowMs) {
         Connection& c = *connections_[k];
         if (c.closed) continue;
         if (!c.openedKnown) { // opened before the clock was known: its time starts now
-            c.openedMs = nowMs;
+            c.openedMs = c.heardMs = nowMs;
             c.openedKnown = true;
             c.messages.Restart(nowMs);
             c.bytes.Restart(nowMs);
@@ -153,6 +164,10 @@ void NetSession::TickAtHost(int64_t nowMs) {
         if (!c.attempted && nowMs - c.openedMs >= CONNECT_TIMEOUT_MS)
             CloseForLimit(c, "no connect attempt within " +
                                  std::to_string(CONNECT_TIMEOUT_MS / MS_PER_SECOND) + " s");
+        else if (limits_.idleCloseMs > 0 && c.colour < 0 &&
+                 nowMs - c.heardMs >= limits_.idleCloseMs)
+            CloseForLimit(c, "silent for " + std::to_string(limits_.idleCloseMs / MS_PER_SECOND) +
+                                 " s and plays no colour");
         else if (c.overLimit || transport_.Pending(c.id) > PENDING_LIMIT_BYTES)
             CloseForLimit(c, "more than " + std::to_string(PENDING_LIMIT_BYTES) +
                                  " bytes of output unread");

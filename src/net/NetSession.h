@@ -49,8 +49,10 @@
 //   - limits: no connect attempt within CONNECT_TIMEOUT_MS, more than its
 //     message or byte budget (token buckets of MESSAGE_BUDGET and
 //     BYTE_BUDGET refilled over FLOOD_WINDOW_MS), more than
-//     PENDING_LIMIT_BYTES of our output unread, or more than MAX_CONNECTIONS
-//     connections: that connection is closed. Chat past CHAT_BURST_LINES and
+//     PENDING_LIMIT_BYTES of our output unread, more than MAX_CONNECTIONS
+//     connections or more than SessionLimits::connectionsPerAddress from
+//     one address, or silent for SessionLimits::idleCloseMs while it plays
+//     no colour: that connection is closed. Chat past CHAT_BURST_LINES and
 //     one line per CHAT_LINE_MS is refused.
 // A joined program decodes what the host sends in the same strict way and
 // drops what fails, but otherwise follows the host.
@@ -133,6 +135,14 @@ constexpr int64_t CHAT_LINE_MS = 1000;
 // but marked as one for a log (a server's) at most once in this time per
 // connection.
 constexpr int64_t TYPING_TELL_MS = 10000;
+// Connections a host keeps from one address by default: a household or a
+// school behind one address may bring several players and watchers, but
+// one address cannot take every place.
+constexpr int DEFAULT_CONNECTIONS_PER_ADDRESS = 8;
+// A connection that plays no colour and has sent nothing for this long is
+// closed by default (a watcher or a waiting player sends chat or typing
+// now and then; a place holder sends nothing). 0 turns it off.
+constexpr int64_t DEFAULT_IDLE_CLOSE_MS = 15 * 60 * 1000;
 // Output for one connection that its peer has not taken: a program that
 // stops reading is dropped before the host's memory fills.
 constexpr size_t PENDING_LIMIT_BYTES = size_t{1} << 20;
@@ -153,6 +163,12 @@ constexpr int TEXT_JOINED = 4511;
 constexpr int TEXT_LEFT_HEADING = 4520;
 constexpr int TEXT_LEFT = 4521;
 constexpr int TEXT_SAYS = 4600;
+
+// The host's limits that an operator may set (vell-server's options).
+struct SessionLimits {
+    int connectionsPerAddress = DEFAULT_CONNECTIONS_PER_ADDRESS; // 1..MAX_CONNECTIONS
+    int64_t idleCloseMs = DEFAULT_IDLE_CLOSE_MS;                 // 0: never
+};
 
 // Who this program is in a network game.
 struct PlayerIdentity {
@@ -180,6 +196,8 @@ class NetSession : public NetworkLink, public TransportEvents {
 
     void SetObserver(SessionObserver* observer);
     void SetLobby(LobbyLink* lobby); // null for none
+    // The host's limits (values out of range are held to it).
+    void SetLimits(const SessionLimits& limits);
 
     // Becomes the host (role NET_HOST or NET_PERMANENT) and opens the
     // waiting room; the transport listens. Returns false for another role.
@@ -374,6 +392,7 @@ class NetSession : public NetworkLink, public TransportEvents {
     NullLobby nullLobby_;
     LobbyLink* lobby_ = &nullLobby_;
     PlayerIdentity self_;
+    SessionLimits limits_;
     bool isPublic_ = false;
     // The day last told to the lobby (as users count it, 0 between games).
     int lobbyDay_ = -1;

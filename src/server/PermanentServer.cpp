@@ -170,6 +170,7 @@ bool PermanentServer::Start(std::string* error) {
 
     session_ = std::make_unique<net::NetSession>(game_, transport_);
     session_->SetObserver(this);
+    session_->SetLimits({settings_.perAddress, int64_t{settings_.idleCloseS} * MS_PER_SECOND});
     if (!settings_.lobbyUrl.empty() && !IsLobbyAddress(settings_.lobbyUrl)) {
         if (error) *error = "--lobby " + settings_.lobbyUrl + ": not an http or https address";
         return false;

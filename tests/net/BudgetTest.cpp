@@ -1,6 +1,8 @@
 // The host's budgets over time: messages and bytes as token buckets (no
 // window edge lets twice the budget through), the chat rate and the cut of
-// chat lines in the log, and the typing notices marked for a log.
+// chat lines in the log, the typing notices marked for a log, the
+// connections one address may hold, and the close of a silent connection
+// that plays no colour.
 #include "NetFixture.h"
 
 using namespace vell;
@@ -136,4 +138,45 @@ TEST_F(BudgetTest, OneTypingNoticeInTenSecondsIsMarkedForTheLog) {
     ann.session->SendChatTyping();
     network.Pump();
     EXPECT_EQ(marked(), 2);
+}
+
+TEST_F(BudgetTest, OneAddressHoldsOnlyItsShareOfThePlaces) {
+    MakeHost(NET_PERMANENT);
+    EXPECT_EQ(SessionLimits{}.connectionsPerAddress, DEFAULT_CONNECTIONS_PER_ADDRESS);
+    host->session->SetLimits({2, DEFAULT_IDLE_CLOSE_MS});
+    RawPeer& first = ConnectRaw("192.0.2.7");
+    RawPeer& second = ConnectRaw("192.0.2.7");
+    RawPeer& third = ConnectRaw("192.0.2.7");
+    RawPeer& elsewhere = ConnectRaw("192.0.2.8");
+    EXPECT_FALSE(first.closed);
+    EXPECT_FALSE(second.closed);
+    EXPECT_TRUE(third.closed);
+    EXPECT_FALSE(elsewhere.closed);
+    EXPECT_TRUE(host->log.HasLine("more than 2 connections from 192.0.2.7"));
+    EXPECT_EQ(host->session->ConnectionCount(), 3);
+}
+
+TEST_F(BudgetTest, ASilentConnectionThatPlaysNoColourIsClosed) {
+    constexpr int64_t IDLE_MS = 60000;
+    MakeHost(NET_PERMANENT);
+    host->session->SetLimits({DEFAULT_CONNECTIONS_PER_ADDRESS, IDLE_MS});
+    Program& ann = Join("Ann", 1);
+    Program& bo = Join("Bo", 2);
+    // Ann speaks now and then, Bo says nothing.
+    TickHost(now + IDLE_MS / 2);
+    ann.session->SendChatTyping();
+    network.Pump();
+    TickHost(now + IDLE_MS - 1);
+    EXPECT_TRUE(Open(bo));
+    TickHost(now + IDLE_MS);
+    EXPECT_FALSE(Open(bo));
+    EXPECT_TRUE(Open(ann));
+    EXPECT_TRUE(host->log.HasLine("silent for 60 s and plays no colour"));
+    // A player with a colour may think as long as the game lets it.
+    Program& cy = Join("Cy", 3);
+    now += IDLE_MS;
+    Start(4, 5);
+    TickHost(now + 10 * IDLE_MS);
+    EXPECT_TRUE(Open(cy));
+    EXPECT_TRUE(Open(ann));
 }

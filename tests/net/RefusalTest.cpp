@@ -341,9 +341,9 @@ TEST_F(RefusalTest, LimitsCloseOnlyTheConnectionThatBreaksThem) {
 TEST_F(RefusalTest, NoMoreThanSixtyFourConnections) {
     MakeHost(NET_PERMANENT);
     for (int k = 0; k < MAX_CONNECTIONS; ++k)
-        ConnectRaw();
+        ConnectRaw("10.0.0." + std::to_string(k));
     EXPECT_EQ(host->session->ConnectionCount(), MAX_CONNECTIONS);
-    RawPeer& extra = ConnectRaw();
+    RawPeer& extra = ConnectRaw("10.0.1.0");
     EXPECT_TRUE(extra.closed);
     EXPECT_EQ(host->session->ConnectionCount(), MAX_CONNECTIONS);
     EXPECT_TRUE(host->log.HasLine("more than 64 connections"));
