@@ -372,3 +372,32 @@ TEST_F(RefusalTest, AJoinedProgramDropsWhatItCannotDecode) {
     EXPECT_EQ(RecordBytes(p.game.rec), record);
     EXPECT_EQ(p.game.iNetworkStatus, NET_JOINED);
 }
+
+TEST_F(RefusalTest, AJoinedProgramNeverMovesAColourNotInPlay) {
+    SetUpGame();
+    Program& p = *other;
+    ConnectionId at = NO_CONNECTION;
+    for (const ConnectionInfo& c : host->session->Connections())
+        if (c.colour == p.session->OwnColour() && c.colour >= 0) at = c.id;
+    ASSERT_NE(at, NO_CONNECTION);
+    const auto fromHost = [&](const Bytes& b) {
+        network.TransportOf(host->id).Send(at, b.data(), b.size());
+        network.Pump();
+    };
+    // A player number naming colour 5 of a game of four is dropped.
+    const int current = p.game.rec.iCurrentColour;
+    fromHost(Encoded(PlayerNumber{5, 0}));
+    EXPECT_EQ(p.game.rec.iCurrentColour, current);
+    // A next game of two colours while colour 3 is to move: none moves
+    // until the host names one.
+    p.game.rec.iCurrentColour = 3;
+    PlayerSetup two;
+    two.colours[0].kind = SETUP_OWN;
+    two.colours[1].kind = SETUP_COMPUTER;
+    fromHost(Encoded(two));
+    EXPECT_EQ(p.game.rec.iColours, 2);
+    EXPECT_EQ(p.game.rec.iCurrentColour, -1);
+    EXPECT_FALSE(p.session->MyTurn());
+    fromHost(Encoded(PlayerNumber{0, 0}));
+    EXPECT_EQ(p.game.rec.iCurrentColour, 0);
+}
