@@ -12,7 +12,8 @@
 //           reports Opened/Received/Closed; when the owner decides to begin:
 //           set game.rec's settings (iColours, iIsland or szMapName,
 //           iDifficulty, iTimeLimit, iLevel) and call s.StartNetworkGame().
-//           Connections(), Say(), Kick() for an operator.
+//           Connections(), Say(), Kick() for an operator; SetLimits() for
+//           the limits an operator may set, SetLocalAddress() for the title.
 //   joined: s.Join({id, name, r, g, b}); the transport opens the link to the
 //           host and calls Opened, and the session sends its connect attempt.
 //           OwnColour() and MyTurn() tell a driver when to play; moves made
@@ -88,6 +89,8 @@
 //   - A joined program that declared its own victory is not shown it again
 //     when the host's victory message follows (one fanfare); after any
 //     victory it waits for the next game as before the first one.
+//   - A holding's pointer position left of or above the board arrives
+//     negative (signed pairs) and is relayed as it came.
 //   - Names in events have their control characters shown as '?'.
 //   - A failed connect is the transport's to report.
 #pragma once
