@@ -707,4 +707,178 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> NetHostSeeds() {
     };
 }
 
+namespace {
+
+// A host, an honest joined program and the joined program under test.
+struct JoinedTable {
+    net::MemoryNetwork network;
+    Game hostGame, honestGame, testedGame;
+    std::unique_ptr<net::NetSession> host, honest, tested;
+    net::MemoryNetwork::ProgramId hostId = 0, honestId = 0, testedId = 0;
+    // The host's end of the tested program's link.
+    net::ConnectionId testedAtHost = net::NO_CONNECTION;
+    int testedColour = -1;
+
+    ~JoinedTable() {
+        tested.reset();
+        honest.reset();
+        host.reset();
+    }
+
+    // Bytes from the host's end of the link, as if the host had sent them.
+    void SendFromHost(const uint8_t* data, size_t size) {
+        network.TransportOf(hostId).Send(testedAtHost, data, size);
+        network.Pump();
+    }
+
+    // One tick of every program: each joined program plays its turns with
+    // the computer player and streams them, the host plays the computer's.
+    void Tick() {
+        for (auto [session, game] :
+             {std::pair{tested.get(), &testedGame}, std::pair{honest.get(), &honestGame}}) {
+            if (!session->MyTurn()) continue;
+            if (!game->iComputerMoving) AutoMoveCommand(*game);
+            StepTimerTick(*game);
+            session->SendChangedHexes();
+        }
+        StepTimerTick(hostGame);
+        network.Pump();
+    }
+
+    bool SetUp() {
+        hostId = network.AddProgram("127.0.0.1");
+        host = std::make_unique<net::NetSession>(hostGame, network.TransportOf(hostId));
+        network.SetEvents(hostId, host.get());
+        host->Host(NET_PERMANENT, {});
+        testedId = network.AddProgram("127.0.0.2");
+        tested = std::make_unique<net::NetSession>(testedGame, network.TransportOf(testedId));
+        network.SetEvents(testedId, tested.get());
+        tested->Join({FUZZ_NET_ID, FUZZ_NAME, 4, 5, 6});
+        network.Connect(testedId, hostId);
+        network.Pump();
+        honestId = network.AddProgram("127.0.0.3");
+        honest = std::make_unique<net::NetSession>(honestGame, network.TransportOf(honestId));
+        network.SetEvents(honestId, honest.get());
+        honest->Join({HONEST_NET_ID, "Honest", 1, 2, 3});
+        network.Connect(honestId, hostId);
+        network.Pump();
+
+        GameRecord& rec = hostGame.rec;
+        rec.iColours = NET_COLOURS;
+        rec.iIsland = NET_ISLAND;
+        rec.iTimeLimit = 0;
+        rec.iDifficulty = 1;
+        for (int32_t& level : rec.iLevel)
+            level = 0;
+        if (!host->StartNetworkGame(false)) return false;
+        network.Pump();
+        for (const net::ConnectionInfo& c : host->Connections())
+            if (c.name == FUZZ_NAME) {
+                testedAtHost = c.id;
+                testedColour = c.colour;
+            }
+        if (testedColour < 0 || tested->OwnColour() != testedColour) return false;
+        for (int t = 0; t < NET_SETUP_TICKS; ++t) {
+            if (tested->MyTurn()) return true;
+            Tick();
+        }
+        return false;
+    }
+};
+
+// The rules of a game, where a joined program may also have no colour to
+// move yet (between the host's game starts and its first player number).
+std::string JoinedBrokenRule(Game& g) {
+    const int current = g.rec.iCurrentColour;
+    if (current == -1 && g.rec.iDay >= 0) g.rec.iCurrentColour = 0;
+    std::string e = BrokenRule(g);
+    g.rec.iCurrentColour = current;
+    return e;
+}
+
+} // namespace
+
+std::string CheckNetJoined(const uint8_t* data, size_t size) {
+    auto t = std::make_unique<JoinedTable>();
+    if (!t->SetUp()) return "the network game did not reach the turn of the joined program";
+    if (size > 0) {
+        const size_t piece = data[0] ? data[0] : size;
+        for (size_t at = 1; at < size; at += piece)
+            t->SendFromHost(data + at, std::min(piece, size - at));
+    }
+    if (std::string e = JoinedBrokenRule(t->testedGame); !e.empty())
+        return "after the hostile bytes, the joined game breaks a rule: " + e;
+    for (int k = 0; k < NET_PLAY_TICKS; ++k) {
+        t->Tick();
+        if (k % CLOCK_EVERY == 0) {
+            ClockTimerTick(t->hostGame);
+            ClockTimerTick(t->testedGame);
+        }
+    }
+    if (std::string e = JoinedBrokenRule(t->testedGame); !e.empty())
+        return "after playing on, the joined game breaks a rule: " + e;
+    if (std::string e = CheckStillSaves(t->hostGame, "after playing on, at the host"); !e.empty())
+        return e;
+    const int current = t->testedGame.rec.iCurrentColour;
+    t->testedGame.rec.iCurrentColour = current < 0 ? 0 : current;
+    return CheckStillSaves(t->testedGame, "after playing on, at the joined program");
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> NetJoinedSeeds() {
+    using namespace protocol;
+    auto t = std::make_unique<JoinedTable>();
+    if (!t->SetUp()) return {};
+    const Board& board = t->hostGame.board;
+    const int colour = t->testedColour;
+    int own = -1;
+    for (int i = 0; i < BOARD_SIZE && own < 0; ++i)
+        if (board[i].content != SEA && board[i].colour == colour) own = i;
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        std::vector<uint8_t> out = {0}; // all at once
+        for (const Bytes& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    Bytes world, update, starts, ok, wrong;
+    EncodeWorld(board, 0, world);
+    EncodeEmpty(NET_UPDATE_SCREEN, update);
+    EncodeEmpty(NET_GAME_STARTS, starts);
+    EncodeEmpty(NET_CONNECTED_OK, ok);
+    EncodeEmpty(NET_WRONG_VERSION, wrong);
+    const Hex& h = board[static_cast<size_t>(own)];
+    const Bytes change = Encoded(ChangeHex{own, colour, h.content, h.moved, h.treasury, 1});
+    PlayerSetup setup;
+    for (int i = 0; i < NET_COLOURS; ++i) {
+        setup.colours[static_cast<size_t>(i)].kind = i == colour ? SETUP_OWN : SETUP_COMPUTER;
+        setup.colours[static_cast<size_t>(i)].name = "Side " + std::to_string(i);
+    }
+    setup.island = NET_ISLAND;
+    GameInProgress progress;
+    progress.currentColour = (colour + 1) % NET_COLOURS;
+    progress.day = 3;
+    progress.rows.assign(4, DayStats{});
+    GraphData graph;
+    graph.day = 1;
+    std::vector<uint8_t> turn =
+        join({Encoded(Holding{-7, 40, MAN1, 1}), change, world, update,
+              Encoded(PlayerNumber{(colour + 1) % NET_COLOURS, 0}), update});
+    std::vector<uint8_t> split = turn;
+    split[0] = 5; // in pieces of 5 bytes
+    Bytes oversize;
+    PutHeader(oversize, NET_WHOLE_WORLD, MAX_PAYLOAD_BYTES + 1);
+    return {
+        {"turn.bin", turn},
+        {"turn-in-pieces.bin", split},
+        {"setup-and-graph.bin", join({Encoded(setup), Encoded(graph), update})},
+        {"chat.bin", join({Encoded(MakeChatRecord("hello", "Host says:", nullptr)),
+                           Encoded(ChatTyping{"Host"}), Encoded(NetSound{11})})},
+        {"victory.bin", join({world, update, Encoded(Victory{colour})})},
+        {"next-game.bin", join({Encoded(Victory{(colour + 1) % NET_COLOURS}), Encoded(setup),
+                                Encoded(PlayerNumber{0, 0}), world, starts, update})},
+        {"late-joiner.bin", join({ok, Encoded(setup), Encoded(progress), world, update})},
+        {"wrong-version.bin", join({wrong})},
+        {"oversize-header.bin", join({change, oversize})},
+    };
+}
+
 } // namespace vell::fuzz

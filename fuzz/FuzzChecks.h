@@ -79,4 +79,22 @@ std::string CheckNetHost(const uint8_t* data, size_t size);
 // victory, and hostile streams), from the same set-up.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> NetHostSeeds();
 
+// A joined program's receive path: a permanent server with a game of three
+// colours running (one played by the joined program under test, one by an
+// honest joined program, one by the computer), the tested program's colour
+// to move. The input's first byte is the size of the pieces the rest
+// arrives in (0: all at once); the rest is what the host's end of that
+// program's link sends, past the host's session. Then both programs play on
+// for NET_PLAY_TICKS ticks. The tested program's tables must keep every
+// rule of a game (no colour to move yet counts as one) and still save and
+// load, and so must the host's. (The host's board and the honest program's
+// are not compared: the tested program, misled, may send the host moves
+// its rules would not make, which is the host's checks' matter, and the
+// net_host target's.)
+std::string CheckNetJoined(const uint8_t* data, size_t size);
+// Seeds of that target: what a host sends in a game (a turn of the
+// computer, a player setup, graph data, chat, a victory, a late joiner's
+// game in progress) and hostile streams, from the same set-up.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> NetJoinedSeeds();
+
 } // namespace vell::fuzz

@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path root(argv[1]);
-    for (const char* target :
-         {"map_file", "options", "high_scores", "saved_game", "current_game", "net_host"})
+    for (const char* target : {"map_file", "options", "high_scores", "saved_game", "current_game",
+                               "net_host", "net_joined"})
         std::filesystem::create_directories(root / target);
     bool ok = true;
 
@@ -127,6 +127,11 @@ int main(int argc, char** argv) {
     ok &= !netSeeds.empty();
     for (const auto& [name, bytes] : netSeeds)
         ok &= Write(root / "net_host" / name, bytes);
+    // What a host sends to a joined program with a game running.
+    const auto joinedSeeds = fuzz::NetJoinedSeeds();
+    ok &= !joinedSeeds.empty();
+    for (const auto& [name, bytes] : joinedSeeds)
+        ok &= Write(root / "net_joined" / name, bytes);
 
     if (!ok) {
         std::fprintf(stderr, "make_seeds: a seed file could not be written under %s\n", argv[1]);

@@ -2,7 +2,7 @@
 # Writes the seed corpus of the fuzz targets into fuzz/corpus/<target>/ from
 # files the program itself makes: saved games from `vell-tool play --save`,
 # map, options and score files, a game with a person and a network player,
-# and the byte streams of the network host's target from make_seeds
+# and the byte streams of the network host's and joined program's targets from make_seeds
 # (fuzz/SeedWriter.cpp), the shipped language files, the headers of
 # generated sounds, the theme files the build generates, and lobby requests. Needs a normal build (VELL_BUILD_DIR,
 # default build/) with the desktop code, for vell-tool and the themes.

@@ -379,19 +379,19 @@ int CheckVictory(Game& game) {
             return 1;
         }
     if (game.Networked()) {
-        int persons = 0, found = 0, only = -1;
+        int found = 0, only = -1;
         for (int c = 0; c < ColoursInPlay(game); ++c) {
             const int kind = game.rec.iKind[c];
             if (kind != KIND_PERSON && kind != KIND_NETWORK) continue;
-            ++persons;
             if (game.rec.iTakenOver[c] == 0 && capitals[c] > 0) {
                 ++found;
                 only = c;
             }
         }
-        // The last person standing wins; a game that began with one person
-        // among computer sides is played to the end like any other.
-        if (persons >= 2 && found == 1) {
+        // The last person standing wins, also one left alone because the
+        // others left, ran out of time or gave up: every program declares
+        // the same winner from the same board.
+        if (found == 1) {
             DeclareWinner(game, only);
             return 1;
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "net/NetSession.h"
+#include "net/TokenBucket.h"
 #include "protocol/StreamCutter.h"
 
 #include <cstdint>
@@ -25,9 +26,14 @@ struct NetSession::Connection {
     bool overLimit = false; // our output for it passed the limit
     int64_t openedMs = 0;
     bool openedKnown = false;
-    int64_t windowStartMs = 0;
-    int windowMessages = 0;
-    size_t windowBytes = 0;
+    // When it last sent anything (the idle limit of one that plays no colour).
+    int64_t heardMs = 0;
+    // What it may still send: messages, bytes and chat lines.
+    TokenBucket messages{MESSAGE_BUDGET, FLOOD_WINDOW_MS, 0};
+    TokenBucket bytes{static_cast<int64_t>(BYTE_BUDGET), FLOOD_WINDOW_MS, 0};
+    TokenBucket chat{CHAT_BURST_LINES, CHAT_BURST_LINES* CHAT_LINE_MS, 0};
+    // When its typing notice was last told to the observer, -1 never.
+    int64_t typingToldMs = -1;
 };
 
 // Counts the handlers running, and removes closed records after the last.

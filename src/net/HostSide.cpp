@@ -5,7 +5,6 @@
 #include "net/NetSession.h"
 
 #include "flow/GameFlow.h"
-#include "flow/Moves.h"
 #include "model/Board.h"
 #include "model/Game.h"
 #include "model/Provinces.h"
@@ -70,7 +69,7 @@ const NetSession::HostRule* NetSession::FindHostRule(int32_t type) {
 // the sender's rights; then the type's handler.
 bool NetSession::HandleAtHost(Connection& from, int32_t type, const uint8_t* p, size_t n) {
     if (from.closed) return false;
-    if (++from.windowMessages > MESSAGE_BUDGET) {
+    if (!from.messages.Take(1, nowMs_)) {
         CloseForLimit(from, "more than " + std::to_string(MESSAGE_BUDGET) + " messages in " +
                                 std::to_string(FLOOD_WINDOW_MS / MS_PER_SECOND) + " s");
         return false;
@@ -127,12 +126,25 @@ void NetSession::OpenedAtHost(ConnectionId id) {
               "more than " + std::to_string(MAX_CONNECTIONS) + " connections"});
         return;
     }
+    const std::string address = transport_.PeerAddress(id);
+    int fromAddress = 0;
+    for (const auto& c : connections_)
+        if (!c->closed && c->address == address) ++fromAddress;
+    if (fromAddress >= limits_.connectionsPerAddress) {
+        transport_.Close(id);
+        Emit({EventKind::Closed, id, -1, 0, "",
+              "more than " + std::to_string(limits_.connectionsPerAddress) + " connections from " +
+                  address});
+        return;
+    }
     auto c = std::make_unique<Connection>();
     c->id = id;
-    c->address = transport_.PeerAddress(id);
-    c->openedMs = nowMs_;
+    c->address = address;
+    c->openedMs = c->heardMs = nowMs_;
     c->openedKnown = clockKnown_;
-    c->windowStartMs = nowMs_;
+    c->messages.Restart(nowMs_);
+    c->bytes.Restart(nowMs_);
+    c->chat.Restart(nowMs_);
     connections_.push_back(std::move(c));
     ++connectionCount_;
     if (!netGameStarted_) FlashIfInactive(game_);
@@ -143,18 +155,19 @@ void NetSession::TickAtHost(int64_t nowMs) {
         Connection& c = *connections_[k];
         if (c.closed) continue;
         if (!c.openedKnown) { // opened before the clock was known: its time starts now
-            c.openedMs = nowMs;
+            c.openedMs = c.heardMs = nowMs;
             c.openedKnown = true;
-            c.windowStartMs = nowMs - FLOOD_WINDOW_MS;
-        }
-        if (nowMs - c.windowStartMs >= FLOOD_WINDOW_MS) {
-            c.windowStartMs = nowMs;
-            c.windowMessages = 0;
-            c.windowBytes = 0;
+            c.messages.Restart(nowMs);
+            c.bytes.Restart(nowMs);
+            c.chat.Restart(nowMs);
         }
         if (!c.attempted && nowMs - c.openedMs >= CONNECT_TIMEOUT_MS)
             CloseForLimit(c, "no connect attempt within " +
                                  std::to_string(CONNECT_TIMEOUT_MS / MS_PER_SECOND) + " s");
+        else if (limits_.idleCloseMs > 0 && c.colour < 0 &&
+                 nowMs - c.heardMs >= limits_.idleCloseMs)
+            CloseForLimit(c, "silent for " + std::to_string(limits_.idleCloseMs / MS_PER_SECOND) +
+                                 " s and plays no colour");
         else if (c.overLimit || transport_.Pending(c.id) > PENDING_LIMIT_BYTES)
             CloseForLimit(c, "more than " + std::to_string(PENDING_LIMIT_BYTES) +
                                  " bytes of output unread");
@@ -312,6 +325,9 @@ bool NetSession::OnChangeHexAtHost(Connection& from, ChangeHex& m) {
 }
 
 bool NetSession::OnHoldingAtHost(Connection& from, Holding& m) {
+    // The hand fills: what the board was before it lifts or buys the piece
+    // (the sender's holding comes before the change hex of its lift or buy).
+    if (game_.rec.iInHand == 0 && m.piece != 0) handEmptyBoard_ = game_.board;
     ApplyHolding(m);
     Encode(m, scratch_);
     SendToAll(scratch_, from.id);
@@ -360,6 +376,12 @@ bool NetSession::OnSurrenderAtHost(Connection& from, Surrender& m) {
 }
 
 bool NetSession::OnChatAtHost(Connection& from, ChatRecord& m) {
+    if (!from.chat.Take(1, nowMs_)) {
+        Refuse(from, NET_CHAT,
+               "more than " + std::to_string(CHAT_BURST_LINES) + " lines at once or one a " +
+                   std::to_string(CHAT_LINE_MS) + " ms after that");
+        return true;
+    }
     if (!StartsWith(m.speaker, from.name + " ")) {
         Refuse(from, NET_CHAT, "the speaker line does not begin with its own name");
         return true;
@@ -384,7 +406,11 @@ bool NetSession::OnChatTypingAtHost(Connection& from, ChatTyping& m) {
     }
     Encode(m, scratch_);
     SendToAll(scratch_, from.id);
-    Emit({EventKind::Typing, from.id, from.colour, 0, Printable(m.name), ""});
+    // Every keystroke is relayed and told (a chat window shows it); the
+    // first of each TYPING_TELL_MS is marked as the one a log keeps.
+    const bool first = from.typingToldMs < 0 || nowMs_ - from.typingToldMs >= TYPING_TELL_MS;
+    if (first) from.typingToldMs = nowMs_;
+    Emit({EventKind::Typing, from.id, from.colour, first ? 1 : 0, Printable(m.name), ""});
     return true;
 }
 
@@ -433,12 +459,24 @@ void NetSession::LoseConnection(Connection& c, const std::string& why, bool clos
 }
 
 // A network player's piece in hand lives only in the messages it sent:
-// when the computer takes its colour over mid-turn, the turn starts again
-// from its snapshot so that no man or money is lost.
+// when the computer takes its colour over mid-turn, the piece goes back
+// where it came from (the man to his hex, the money of a purchase to its
+// capital) and the rest of the turn's moves stay on the board.
 void NetSession::ReturnRemotePiece() {
     if (game_.rec.iInHand == 0) return;
-    UndoAllMoves(game_);
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        Hex& h = game_.board[static_cast<size_t>(i)];
+        const Hex& before = handEmptyBoard_[static_cast<size_t>(i)];
+        if (h.content == before.content && h.colour == before.colour && h.moved == before.moved &&
+            h.treasury == before.treasury)
+            continue;
+        h.content = before.content;
+        h.colour = before.colour;
+        h.moved = before.moved;
+        h.treasury = before.treasury;
+    }
     game_.rec.iInHand = 0;
+    FindProvinces(game_, 0);
     SendWholeWorld(0);
 }
 

@@ -99,11 +99,12 @@ bool NetSession::OnWrongVersion(Empty<NET_WRONG_VERSION>&) {
 
 bool NetSession::OnGameInProgress(GameInProgress& m) {
     GameRecord& rec = game_.rec;
+    shownVictory_ = -1;
     rec.iPlaying = 1;
     netGameStarted_ = 1;
     rec.iGameOver = 0;
     rec.iInHand = rec.iSelected = 0;
-    rec.iCurrentColour = m.currentColour;
+    rec.iCurrentColour = m.currentColour < rec.iColours ? m.currentColour : -1;
     // The rows are days 0..count-1, so the day is the first at or after the
     // last row that has the 8 bits received.
     rec.iDay = m.day;
@@ -122,6 +123,7 @@ bool NetSession::OnGameInProgress(GameInProgress& m) {
 
 bool NetSession::OnGameStarts(Empty<NET_GAME_STARTS>&) {
     GameRecord& rec = game_.rec;
+    shownVictory_ = -1;
     rec.iPlaying = 1;
     netGameStarted_ = 1;
     rec.iGameOver = 0;
@@ -175,6 +177,9 @@ bool NetSession::OnPlayerSetup(PlayerSetup& m) {
     // The colours in play are 0..iColours - 1: one more than the last entry
     // that is in play.
     rec.iColours = std::clamp(lastInPlay + 1, MIN_COLOURS, MAX_COLOURS);
+    // The setup of a next game may come while the last game's colour to
+    // move is beyond the new colours: none moves until the host names one.
+    if (rec.iCurrentColour >= rec.iColours) rec.iCurrentColour = -1;
     SetThemeDefaultColours(game_, scheme);
     game_.front->ColoursChanged();
     if (netGameStarted_) RedrawAll(game_);
@@ -184,6 +189,7 @@ bool NetSession::OnPlayerSetup(PlayerSetup& m) {
 
 bool NetSession::OnPlayerNumber(PlayerNumber& m) {
     GameRecord& rec = game_.rec;
+    if (m.currentColour >= rec.iColours) return true; // a colour not in play: dropped
     const bool changed = m.currentColour != rec.iCurrentColour;
     rec.iCurrentColour = m.currentColour;
     rec.iDay = UnwrapDay(rec.iDay, m.day);
@@ -222,7 +228,10 @@ bool NetSession::OnHoldingAtJoined(Holding& m) {
 
 bool NetSession::OnVictoryAtJoined(Victory& m) {
     RedrawAll(game_);
-    ShowVictory(game_, m.colour);
+    // A winner this program declared itself has been shown already.
+    if (!(shownVictory_ == m.colour && game_.rec.iGameOver == 1)) ShowVictory(game_, m.colour);
+    shownVictory_ = m.colour;
+    netGameStarted_ = 0; // waiting for the next game
     Emit({EventKind::Victory, hostLink_, m.colour, 0, Printable(NameOfColour(m.colour)),
           BoardDigestText(game_.board)});
     return true;

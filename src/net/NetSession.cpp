@@ -56,6 +56,11 @@ void NetSession::SetLobby(LobbyLink* lobby) {
     lobby_ = lobby ? lobby : &nullLobby_;
 }
 
+void NetSession::SetLimits(const SessionLimits& limits) {
+    limits_.connectionsPerAddress = std::clamp(limits.connectionsPerAddress, 1, MAX_CONNECTIONS);
+    limits_.idleCloseMs = std::max<int64_t>(0, limits.idleCloseMs);
+}
+
 void NetSession::SetLocalAddress(const std::string& address) {
     game_.networkAddress = address;
 }
@@ -123,8 +128,8 @@ void NetSession::Received(ConnectionId id, const uint8_t* data, size_t size) {
 }
 
 void NetSession::ReceivedAtHost(Connection& c, const uint8_t* data, size_t size) {
-    c.windowBytes += size;
-    if (c.windowBytes > BYTE_BUDGET) {
+    c.heardMs = nowMs_;
+    if (!c.bytes.Take(static_cast<int64_t>(size), nowMs_)) {
         CloseForLimit(c, "more than " + std::to_string(BYTE_BUDGET) + " bytes in " +
                              std::to_string(FLOOD_WINDOW_MS / MS_PER_SECOND) + " s");
         return;

@@ -12,7 +12,8 @@
 //           reports Opened/Received/Closed; when the owner decides to begin:
 //           set game.rec's settings (iColours, iIsland or szMapName,
 //           iDifficulty, iTimeLimit, iLevel) and call s.StartNetworkGame().
-//           Connections(), Say(), Kick() for an operator.
+//           Connections(), Say(), Kick() for an operator; SetLimits() for
+//           the limits an operator may set, SetLocalAddress() for the title.
 //   joined: s.Join({id, name, r, g, b}); the transport opens the link to the
 //           host and calls Opened, and the session sends its connect attempt.
 //           OwnColour() and MyTurn() tell a driver when to play; moves made
@@ -46,10 +47,14 @@
 //   - messages meant for joined programs are ignored at a host, and so are
 //     sounds: a joined program's notices and their sounds are the host's to
 //     make (a surrender is announced by the host when it accepts it);
-//   - limits: no connect attempt within CONNECT_TIMEOUT_MS, more than
-//     MESSAGE_BUDGET messages (or BYTE_BUDGET bytes) in a FLOOD_WINDOW_MS,
-//     more than PENDING_LIMIT_BYTES of our output unread, or more than
-//     MAX_CONNECTIONS connections: that connection is closed.
+//   - limits: no connect attempt within CONNECT_TIMEOUT_MS, more than its
+//     message or byte budget (token buckets of MESSAGE_BUDGET and
+//     BYTE_BUDGET refilled over FLOOD_WINDOW_MS), more than
+//     PENDING_LIMIT_BYTES of our output unread, more than MAX_CONNECTIONS
+//     connections or more than SessionLimits::connectionsPerAddress from
+//     one address, or silent for SessionLimits::idleCloseMs while it plays
+//     no colour: that connection is closed. Chat past CHAT_BURST_LINES and
+//     one line per CHAT_LINE_MS is refused.
 // A joined program decodes what the host sends in the same strict way and
 // drops what fails, but otherwise follows the host.
 //
@@ -78,7 +83,14 @@
 //     connection still plays it.
 //   - When the computer takes a network colour over during its turn (left,
 //     timed out, surrendered) while the host holds that player's piece in
-//     hand, the turn goes back to its start, so no man or money is lost.
+//     hand, the hexes the piece was lifted or bought from go back to what
+//     they were when the hand filled, so no man or money is lost; the
+//     turn's other moves stay.
+//   - A joined program that declared its own victory is not shown it again
+//     when the host's victory message follows (one fanfare); after any
+//     victory it waits for the next game as before the first one.
+//   - A holding's pointer position left of or above the board arrives
+//     negative (signed pairs) and is relayed as it came.
 //   - Names in events have their control characters shown as '?'.
 //   - A failed connect is the transport's to report.
 #pragma once
@@ -108,13 +120,33 @@ namespace vell::net {
 // A joining program sends its connect attempt at once; one that has not
 // within this time is not a program of this game.
 constexpr int64_t CONNECT_TIMEOUT_MS = 30000;
-// Messages and bytes one connection may send in a window: a person's
-// program sends a holding message for every pointer move (a few hundred a
-// second at most) and a whole world (at most 7561 bytes) a turn; ten times
-// that is still far below what would keep the host from serving others.
+// Messages and bytes one connection may send: a person's program sends a
+// holding message for every pointer move (a few hundred a second at most)
+// and a whole world (at most 7561 bytes) a turn; ten times that is still
+// far below what would keep the host from serving others. Each budget is
+// a token bucket that refills over FLOOD_WINDOW_MS, so no stretch of that
+// length lets more than twice the budget through, and no second more than
+// the budget and a tenth.
 constexpr int64_t FLOOD_WINDOW_MS = 10000;
 constexpr int MESSAGE_BUDGET = 20000;
 constexpr size_t BYTE_BUDGET = size_t{8} << 20;
+// Chat lines one connection may send: a short burst (a pasted few lines),
+// then one a second, faster than anyone types; more are refused, so a
+// sender cannot fill every chat window and the server's log.
+constexpr int CHAT_BURST_LINES = 5;
+constexpr int64_t CHAT_LINE_MS = 1000;
+// A typing notice is relayed and told to the observer at every keystroke,
+// but marked as one for a log (a server's) at most once in this time per
+// connection.
+constexpr int64_t TYPING_TELL_MS = 10000;
+// Connections a host keeps from one address by default: a household or a
+// school behind one address may bring several players and watchers, but
+// one address cannot take every place.
+constexpr int DEFAULT_CONNECTIONS_PER_ADDRESS = 8;
+// A connection that plays no colour and has sent nothing for this long is
+// closed by default (a watcher or a waiting player sends chat or typing
+// now and then; a place holder sends nothing). 0 turns it off.
+constexpr int64_t DEFAULT_IDLE_CLOSE_MS = 15 * 60 * 1000;
 // Output for one connection that its peer has not taken: a program that
 // stops reading is dropped before the host's memory fills.
 constexpr size_t PENDING_LIMIT_BYTES = size_t{1} << 20;
@@ -145,6 +177,12 @@ constexpr int TEXT_LEFT_HEADING = 4520;
 constexpr int TEXT_LEFT = 4521;
 constexpr int TEXT_SAYS = 4600;
 
+// The host's limits that an operator may set (vell-server's options).
+struct SessionLimits {
+    int connectionsPerAddress = DEFAULT_CONNECTIONS_PER_ADDRESS; // 1..MAX_CONNECTIONS
+    int64_t idleCloseMs = DEFAULT_IDLE_CLOSE_MS;                 // 0: never
+};
+
 // Who this program is in a network game.
 struct PlayerIdentity {
     int32_t netId = 0;
@@ -171,6 +209,8 @@ class NetSession : public NetworkLink, public TransportEvents {
 
     void SetObserver(SessionObserver* observer);
     void SetLobby(LobbyLink* lobby); // null for none
+    // The host's limits (values out of range are held to it).
+    void SetLimits(const SessionLimits& limits);
 
     // Becomes the host (role NET_HOST or NET_PERMANENT) and opens the
     // waiting room; the transport listens. Returns false for another role.
@@ -370,6 +410,7 @@ class NetSession : public NetworkLink, public TransportEvents {
     NullLobby nullLobby_;
     LobbyLink* lobby_ = &nullLobby_;
     PlayerIdentity self_;
+    SessionLimits limits_;
     bool isPublic_ = false;
     // The day last told to the lobby (as users count it, 0 between games).
     int lobbyDay_ = -1;
@@ -390,6 +431,10 @@ class NetSession : public NetworkLink, public TransportEvents {
     bool clockKnown_ = false;
     // What the other programs were last told of each hex (SendChangedHexes).
     Board shared_{};
+    // Host: the board when the mover's hand last filled (ReturnRemotePiece).
+    Board handEmptyBoard_{};
+    // Joined: the winner this program has shown the victory of, -1 none.
+    int shownVictory_ = -1;
     // A received world, decoded aside before it is checked and applied.
     std::unique_ptr<protocol::WholeWorld> world_ = std::make_unique<protocol::WholeWorld>();
     protocol::Bytes scratch_;

@@ -11,6 +11,15 @@ std::string Id(ConnectionId id) {
     return std::to_string(id);
 }
 
+// A chat line in a log is cut to this many characters: a log line stays
+// short however long the line (up to 511 characters) and however many come.
+constexpr size_t CHAT_LOG_CHARS = 120;
+constexpr const char* CUT_MARK = "...";
+
+std::string Cut(const std::string& text) {
+    return text.size() <= CHAT_LOG_CHARS ? text : text.substr(0, CHAT_LOG_CHARS) + CUT_MARK;
+}
+
 std::string ColourText(int colour) {
     return colour >= 0 ? "colour " + std::to_string(colour) : "watching";
 }
@@ -39,7 +48,7 @@ std::string FormatEvent(const NetEvent& e) {
     case EventKind::Victory:
         return "victory colour " + std::to_string(e.colour) + " " + e.name + " digest " + e.text;
     case EventKind::Chat:
-        return "chat " + e.name + " " + e.text;
+        return "chat " + Cut(e.name) + " " + Cut(e.text);
     case EventKind::Notice:
         return "notice " + e.text;
     case EventKind::Typing:

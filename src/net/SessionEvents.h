@@ -23,7 +23,8 @@ enum class EventKind {
     Victory, // colour, name, text = BoardDigestText of the board
     Chat,    // name = speaker line, text = message line
     Notice,  // text = the notice a window would show in a message box
-    Typing,  // name = who is typing
+    Typing,  // name = who is typing; number 1 for the first of a connection in
+             // TYPING_TELL_MS (NetSession.h), the one a log keeps; 0 for repeats
     // At a joined program.
     Connected,  // the link to the host is open and the connect attempt sent
     Accepted,   // the host answered NET_CONNECTED_OK
@@ -46,6 +47,7 @@ struct NetEvent {
 
 // The event as one line of text, without a line break ("joined 3 Alice
 // colour 2", "refused 3 NET_CHANGE_HEX: not this connection's turn", ...).
+// A chat line's speaker and text are cut to 120 characters each there.
 std::string FormatEvent(const NetEvent& event);
 
 class SessionObserver {

@@ -192,6 +192,12 @@ void NetSession::SendVictory(int colour) {
     Encode(m, scratch_);
     SendToAll(scratch_);
     NetTrace("<- Sent victory");
+    if (game_.iNetworkStatus == NET_JOINED) {
+        // Its own victory, shown next by the rules; the host's message of it
+        // follows, and then the program waits for the next game.
+        shownVictory_ = colour;
+        netGameStarted_ = 0;
+    }
     if (game_.Hosting()) {
         Emit({EventKind::Victory, NO_CONNECTION, colour, 0, Printable(NameOfColour(colour)),
               BoardDigestText(game_.board)});

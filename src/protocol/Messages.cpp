@@ -206,6 +206,20 @@ int IslandPairValue(uint8_t first, uint8_t second) {
     return a + PAIR_BASE * b;
 }
 
+void PutSignedPair(Bytes& out, int v) {
+    v = Clamp(v, SIGNED_PAIR_MIN, SIGNED_PAIR_MAX);
+    out.push_back(static_cast<uint8_t>(v % PAIR_BASE));
+    out.push_back(static_cast<uint8_t>(v / PAIR_BASE));
+}
+
+bool SignedPairValue(uint8_t first, uint8_t second, int& value) {
+    const int a = first < SIGNED_BYTE_LIMIT ? first : first - BYTE_VALUES;
+    const int b = second < SIGNED_BYTE_LIMIT ? second : second - BYTE_VALUES;
+    if (a <= -PAIR_BASE || a >= PAIR_BASE || (a < 0 && b > 0) || (a > 0 && b < 0)) return false;
+    value = a + PAIR_BASE * b;
+    return true;
+}
+
 void PutIdentity(Bytes& out, int32_t netId) {
     auto v = static_cast<uint32_t>(netId);
     for (int k = 0; k < IDENTITY_DIGITS; ++k) {
@@ -401,8 +415,8 @@ void Encode(const ChangeHex& m, Bytes& out) {
 
 void Encode(const Holding& m, Bytes& out) {
     Begin(out, NET_HOLDING);
-    PutPair(out, m.x);
-    PutPair(out, m.y);
+    PutSignedPair(out, m.x);
+    PutSignedPair(out, m.y);
     out.push_back(Byte(m.piece));
     out.push_back(m.redraw ? 1 : 0);
     Finish(out);
@@ -588,11 +602,12 @@ bool Decode(const uint8_t* p, size_t n, Holding& out) {
     if (n != HOLDING_BYTES) return false;
     Payload in(p, n);
     Holding m;
-    m.x = in.Pair();
-    m.y = in.Pair();
+    const uint8_t x0 = in.U8(), x1 = in.U8(), y0 = in.U8(), y1 = in.U8();
     m.piece = in.U8();
     m.redraw = in.U8();
-    if (!in.Done() || !ValidPiece(m.piece) || !Flag(m.redraw)) return false;
+    if (!in.Done() || !SignedPairValue(x0, x1, m.x) || !SignedPairValue(y0, y1, m.y) ||
+        !ValidPiece(m.piece) || !Flag(m.redraw))
+        return false;
     out = m;
     return true;
 }

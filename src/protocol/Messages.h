@@ -38,6 +38,11 @@ int PairValue(uint8_t first, uint8_t second);
 // -1 (a map file) travels as 255, 0. Values outside -1..9999 become -1.
 void PutIslandPair(Bytes& out, int island);
 int IslandPairValue(uint8_t first, uint8_t second);
+// A signed pair of v held to SIGNED_PAIR_MIN..SIGNED_PAIR_MAX, and its
+// value; false for bytes no C division gives (a remainder beyond 99, or
+// remainder and quotient of opposite signs).
+void PutSignedPair(Bytes& out, int v);
+bool SignedPairValue(uint8_t first, uint8_t second, int& value);
 // The identity number as eight base-100 digits, least significant first
 // (of the number as an unsigned 32-bit value).
 void PutIdentity(Bytes& out, int32_t netId);
@@ -118,7 +123,7 @@ struct ChangeHex {
 };
 
 struct Holding {
-    int x = 0, y = 0; // board coordinates, 0..PAIR_MAX
+    int x = 0, y = 0; // board coordinates, SIGNED_PAIR_MIN..SIGNED_PAIR_MAX
     int piece = 0;    // 0, CASTLE or a man
     int redraw = 0;   // 0 or 1
     bool operator==(const Holding&) const = default;

@@ -109,6 +109,11 @@ constexpr size_t MAX_MAP_NAME_CHARS = 255;
 // long game, and a reader computing first + 100 x second reads it right).
 constexpr int PAIR_BASE = 100;
 constexpr int PAIR_MAX = PAIR_BASE - 1 + PAIR_BASE * 255;
+// A signed pair (the pointer's board position, negative left of or above
+// the board) is v mod 100 and v div 100 as C computes them, each kept as a
+// signed byte: -7 travels as 249, 0. Its range follows from the bytes.
+constexpr int SIGNED_PAIR_MIN = -(PAIR_BASE - 1) - PAIR_BASE * 128;
+constexpr int SIGNED_PAIR_MAX = PAIR_BASE - 1 + PAIR_BASE * 127;
 // The identity number: eight base-100 digits, least significant first,
 // summed in 32-bit arithmetic (five digits carry every 32-bit value).
 constexpr int IDENTITY_DIGITS = 8;

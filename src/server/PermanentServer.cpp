@@ -196,6 +196,8 @@ bool PermanentServer::Start(std::string* error) {
     self.netId = net::NewNetId();
     self.name = net::PERMANENT_SERVER_NAME;
     if (!program_.Host(NET_PERMANENT, self, static_cast<uint16_t>(port), error)) return false;
+    // Before the event loop brings the first connection.
+    Session().SetLimits({settings_.perAddress, int64_t{settings_.idleCloseS} * MS_PER_SECOND});
 
     adminPath_ = settings_.adminPath.empty() ? programFolder_ + SERVER_ADMIN_PREFIX +
                                                    std::to_string(Port()) + SERVER_ADMIN_SUFFIX
@@ -261,7 +263,8 @@ void PermanentServer::OnEvent(const net::NetEvent& event) {
             refusals_.erase(it);
         }
     }
-    Log(net::FormatEvent(event));
+    // A typing notice is logged once in a while (the session marks which).
+    if (event.kind != net::EventKind::Typing || event.number != 0) Log(net::FormatEvent(event));
     ScheduleAfterChange();
 }
 

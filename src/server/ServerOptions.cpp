@@ -73,6 +73,10 @@ std::string ParseServerArgs(const std::vector<std::string>& args, ServerSettings
             err = number(0, SERVER_MAX_STEP_MS, out.stepMs);
         else if (a == "--lobby-refresh")
             err = number(1, SERVER_MAX_LOBBY_REFRESH_S, out.lobbyRefreshS);
+        else if (a == "--per-address")
+            err = number(1, net::MAX_CONNECTIONS, out.perAddress);
+        else if (a == "--idle-close")
+            err = number(0, SERVER_MAX_IDLE_CLOSE_S, out.idleCloseS);
         else if (a == "--lobby") {
             if (v.empty()) return "--lobby needs an address";
             out.lobbyUrl = v;
@@ -97,6 +101,7 @@ std::string ServerUsage() {
            "                   [--time-limit M] [--start-after S] [--min-players N] [--games K]\n"
            "                   [--public] [--lobby URL] [--lobby-refresh S] [--admin SOCKET]\n"
            "                   [--bans FILE] [--island N] [--step-ms MS]\n"
+           "                   [--per-address N] [--idle-close S]\n"
            "  Hosts network games of Vell as a permanent server, without a window.\n"
            "  --port P         TCP port (default 4873; 0 picks a free port and logs it)\n"
            "  --colours C      colours in play, 2..6 (default 6)\n"
@@ -118,6 +123,9 @@ std::string ServerUsage() {
            "                   game instead of a random one\n"
            "  --step-ms MS     milliseconds between computer steps (default 100; smaller\n"
            "                   values are for tests and benchmarks)\n"
+           "  --per-address N  connections one address may hold (default 8)\n"
+           "  --idle-close S   close a connection that plays no colour and has sent\n"
+           "                   nothing for S seconds, 0 for never (default 900)\n"
            "  Start policy: a game starts when at least N joined programs are accepted\n"
            "  and S seconds pass without anyone arriving or leaving, or at once when\n"
            "  every colour would be played by a joined program; the computer plays the\n"

@@ -2,6 +2,8 @@
 // checked. No Qt and no side effects, so the parser is tested on its own.
 #pragma once
 
+#include "net/NetSession.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,9 +17,8 @@ constexpr int SERVER_DEFAULT_LEVEL = 3;
 // that a stalled player is handed to the computer after a few minutes.
 constexpr int SERVER_DEFAULT_TIME_LIMIT = 4;
 constexpr int SERVER_DEFAULT_START_AFTER_S = 30;
-// Joined programs needed to start: a network game ends as soon as only one
-// joined player still has a capital, so one player alone would win at the
-// end of the first turn.
+// Joined programs needed to start: the last person standing wins, so one
+// player alone among computers would win at the end of the first turn.
 constexpr int SERVER_DEFAULT_MIN_PLAYERS = 2;
 // The longest quiet period before a start that may be asked for (a day).
 constexpr int SERVER_MAX_START_AFTER_S = 86400;
@@ -38,6 +39,9 @@ constexpr int SERVER_DEFAULT_LOBBY_REFRESH_S = 300;
 // than any lobby would sensibly keep a silent game.
 constexpr int SERVER_MAX_LOBBY_REFRESH_S = 86400;
 
+// Longest --idle-close (a day; 0 turns the close off).
+constexpr int SERVER_MAX_IDLE_CLOSE_S = 86400;
+
 struct ServerSettings {
     int port = -1; // -1: the protocol's port; 0: any free port (tests)
     int colours = SERVER_DEFAULT_COLOURS;
@@ -54,6 +58,10 @@ struct ServerSettings {
     std::string banPath;   // empty: ServerBans.txt in the program folder
     int stepMs = SERVER_DEFAULT_STEP_MS;
     int lobbyRefreshS = SERVER_DEFAULT_LOBBY_REFRESH_S;
+    // Connections one address may hold, and the seconds after which a
+    // connection that plays no colour and sends nothing is closed (0 never).
+    int perAddress = net::DEFAULT_CONNECTIONS_PER_ADDRESS;
+    int idleCloseS = static_cast<int>(net::DEFAULT_IDLE_CLOSE_MS / MS_PER_SECOND);
     bool help = false;
 };
 

@@ -343,7 +343,8 @@ TEST_F(FlowTest, CheckVictoryByOwnershipAndInNetworkGamesByCapitals) {
     const Case cases[] = {
         {"no network: colour 1 still owns land", NET_NONE, KIND_NETWORK, 0, -1},
         {"network: the only person colour with a capital", NET_HOST, KIND_NETWORK, 0, 0},
-        {"network: one person among computers plays on", NET_HOST, KIND_COMPUTER, 0, -1},
+        {"network: the one person among computers wins", NET_HOST, KIND_COMPUTER, 0, 0},
+        {"joined: the one person among computers wins", NET_JOINED, KIND_COMPUTER, 0, 0},
         {"network: a taken-over person does not count", NET_JOINED, KIND_NETWORK, 1, -1},
     };
     for (const Case& c : cases) {

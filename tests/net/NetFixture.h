@@ -182,10 +182,10 @@ class NetTest : public ::testing::Test {
     }
 
     // A program without a session linked to the host.
-    RawPeer& ConnectRaw() {
+    RawPeer& ConnectRaw(const std::string& address = "127.0.0.99") {
         raws.push_back(std::make_unique<RawPeer>());
         RawPeer& r = *raws.back();
-        const net::MemoryNetwork::ProgramId id = network.AddProgram("127.0.0.99");
+        const net::MemoryNetwork::ProgramId id = network.AddProgram(address);
         network.SetEvents(id, &r);
         rawIds.push_back(id);
         network.Connect(id, host->id);

@@ -229,6 +229,37 @@ TEST_F(RefusalTest, WhatASenderMayNotSendChangesNothingAndReachesNobody) {
     }
 }
 
+TEST_F(RefusalTest, APointerLeftOfOrAboveTheBoardIsRelayedAsItCame) {
+    // Positions as a C program writes them: remainder and quotient of a
+    // division by 100, each a byte (-7 is 249, 0; -150 is 206, 255).
+    const struct {
+        Bytes pairs; // x then y
+        int x, y;
+    } cases[] = {{{249, 0, 3, 0}, -7, 3}, {{206, 255, 249, 0}, -150, -7}, {{0, 0, 12, 8}, 0, 812}};
+    SetUpGame();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        Bytes payload = c.pairs;
+        payload.insert(payload.end(), {static_cast<uint8_t>(MAN1), 1});
+        const int refused = host->log.Count(EventKind::Refused);
+        SendRaw(*mover, Message(NET_HOLDING, payload));
+        EXPECT_EQ(host->log.Count(EventKind::Refused), refused);
+        for (Program* p : {host.get(), other}) {
+            EXPECT_EQ(p->game.iPointerX, c.x + 1);
+            EXPECT_EQ(p->game.iPointerY, c.y - 1);
+            EXPECT_EQ(p->game.rec.iInHand, MAN1);
+        }
+        EXPECT_EQ(Encoded(Holding{c.x, c.y, MAN1, 1}), Message(NET_HOLDING, payload));
+    }
+    // Bytes no division gives are still refused.
+    for (const Bytes& pairs : {Bytes{150, 0, 0, 0}, Bytes{249, 1, 0, 0}, Bytes{7, 255, 0, 0}}) {
+        Bytes payload = pairs;
+        payload.insert(payload.end(), {0, 0});
+        SendRaw(*mover, Message(NET_HOLDING, payload));
+        EXPECT_EQ(host->log.Last(EventKind::Refused).text, "malformed");
+    }
+}
+
 TEST_F(RefusalTest, LimitsCloseOnlyTheConnectionThatBreaksThem) {
     enum Limit { SILENT, FLOOD, UNREAD, OVERSIZE, NEGATIVE };
     struct Case {
@@ -310,9 +341,9 @@ TEST_F(RefusalTest, LimitsCloseOnlyTheConnectionThatBreaksThem) {
 TEST_F(RefusalTest, NoMoreThanSixtyFourConnections) {
     MakeHost(NET_PERMANENT);
     for (int k = 0; k < MAX_CONNECTIONS; ++k)
-        ConnectRaw();
+        ConnectRaw("10.0.0." + std::to_string(k));
     EXPECT_EQ(host->session->ConnectionCount(), MAX_CONNECTIONS);
-    RawPeer& extra = ConnectRaw();
+    RawPeer& extra = ConnectRaw("10.0.1.0");
     EXPECT_TRUE(extra.closed);
     EXPECT_EQ(host->session->ConnectionCount(), MAX_CONNECTIONS);
     EXPECT_TRUE(host->log.HasLine("more than 64 connections"));
@@ -340,4 +371,33 @@ TEST_F(RefusalTest, AJoinedProgramDropsWhatItCannotDecode) {
     EXPECT_TRUE(p.game.board == before);
     EXPECT_EQ(RecordBytes(p.game.rec), record);
     EXPECT_EQ(p.game.iNetworkStatus, NET_JOINED);
+}
+
+TEST_F(RefusalTest, AJoinedProgramNeverMovesAColourNotInPlay) {
+    SetUpGame();
+    Program& p = *other;
+    ConnectionId at = NO_CONNECTION;
+    for (const ConnectionInfo& c : host->session->Connections())
+        if (c.colour == p.session->OwnColour() && c.colour >= 0) at = c.id;
+    ASSERT_NE(at, NO_CONNECTION);
+    const auto fromHost = [&](const Bytes& b) {
+        network.TransportOf(host->id).Send(at, b.data(), b.size());
+        network.Pump();
+    };
+    // A player number naming colour 5 of a game of four is dropped.
+    const int current = p.game.rec.iCurrentColour;
+    fromHost(Encoded(PlayerNumber{5, 0}));
+    EXPECT_EQ(p.game.rec.iCurrentColour, current);
+    // A next game of two colours while colour 3 is to move: none moves
+    // until the host names one.
+    p.game.rec.iCurrentColour = 3;
+    PlayerSetup two;
+    two.colours[0].kind = SETUP_OWN;
+    two.colours[1].kind = SETUP_COMPUTER;
+    fromHost(Encoded(two));
+    EXPECT_EQ(p.game.rec.iColours, 2);
+    EXPECT_EQ(p.game.rec.iCurrentColour, -1);
+    EXPECT_FALSE(p.session->MyTurn());
+    fromHost(Encoded(PlayerNumber{0, 0}));
+    EXPECT_EQ(p.game.rec.iCurrentColour, 0);
 }

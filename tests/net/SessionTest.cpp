@@ -262,6 +262,129 @@ TEST_F(NetTest, ALostConnectionLosesNoPieceAndTheJoinedSideStops) {
     EXPECT_EQ(lost.game.rec.iKind[colour], KIND_PERSON);
 }
 
+TEST_F(NetTest, ATakeOverWithAPieceInHandPutsBackOnlyThatPiece) {
+    MakeHost(NET_PERMANENT);
+    Join("Ada", 1);
+    Join("Bo", 2);
+    Join("Cy", 3);
+    Start(4, 5);
+    UntilNetworkTurn();
+    const int colour = host->game.rec.iCurrentColour;
+    Program& lost = *PlayerOf(colour);
+    // A capital of its colour with a free land hex in its province.
+    int capital = -1, free = -1;
+    for (int i = 0; i < BOARD_SIZE && free < 0; ++i) {
+        const Hex& h = lost.game.board[i];
+        if (h.content != CAPITAL || h.colour != colour) continue;
+        for (int j = 0; j < BOARD_SIZE; ++j)
+            if (lost.game.board[j].content == LAND && lost.game.board[j].province == h.province) {
+                capital = i;
+                free = j;
+                break;
+            }
+    }
+    ASSERT_GE(free, 0);
+    constexpr int MONEY = 4 * MAN_PRICE;
+    lost.game.board[capital].treasury = host->game.board[capital].treasury = MONEY;
+    // One man bought and put down, a second bought and still in hand when
+    // the link breaks.
+    ASSERT_EQ(SelectProvince(lost.game, capital), 1);
+    ASSERT_EQ(BuyMan(lost.game, 1, 100, 100), 1);
+    MovePointer(lost.game, 300, 300);
+    ASSERT_EQ(PutDown(lost.game, free), DROP_PLACED);
+    ASSERT_EQ(BuyMan(lost.game, 1, 100, 100), 1);
+    network.Pump();
+    ASSERT_EQ(host->game.rec.iInHand, MAN1);
+    ASSERT_EQ(host->game.board[capital].treasury, MONEY - 2 * MAN_PRICE);
+    network.Break(lost.id, lost.link);
+    network.Pump();
+    EXPECT_EQ(host->game.rec.iTakenOver[colour], 1);
+    EXPECT_NE(host->game.rec.iCurrentColour, colour);
+    // The man put down stays, the one in hand is paid back.
+    EXPECT_EQ(host->game.board[free].content, MAN1);
+    EXPECT_EQ(host->game.board[capital].treasury, MONEY - MAN_PRICE);
+    EXPECT_EQ(host->game.rec.iInHand, 0);
+    for (const auto& p : joined)
+        if (p.get() != &lost) {
+            EXPECT_EQ(BoardDigest(p->game.board), BoardDigest(host->game.board));
+        }
+}
+
+TEST_F(NetTest, TheLastPersonStandingWinsOnceWhateverEndedTheOther) {
+    enum class Gone { Never, Left, Surrendered, TimedOut };
+    const struct {
+        const char* what;
+        Gone gone;
+    } cases[] = {{"alone among computers from the start", Gone::Never},
+                 {"the other left", Gone::Left},
+                 {"the other surrendered", Gone::Surrendered},
+                 {"the other ran out of time", Gone::TimedOut}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        joined.clear();
+        MakeHost(NET_PERMANENT);
+        Program& ann = Join("Ann", 1);
+        Program* bob = c.gone == Gone::Never ? nullptr : &Join("Bob", 2);
+        Start(4, 5, 1);
+        if (bob) {
+            // On Bob's turn, before he plays it, he goes.
+            const int colour = bob->session->OwnColour();
+            for (int t = 0; t < MAX_TICKS && host->game.rec.iCurrentColour != colour; ++t)
+                Tick();
+            ASSERT_EQ(host->game.rec.iCurrentColour, colour);
+            if (c.gone == Gone::Left) network.Break(bob->id, bob->link);
+            if (c.gone == Gone::Surrendered) bob->session->SendSurrender(colour);
+            if (c.gone == Gone::TimedOut) {
+                host->game.iTurnClock = MS_PER_MINUTE + NETWORK_GRACE_MS + 1;
+                TimeLimitTick(host->game);
+            }
+            network.Pump();
+        }
+        PlayToEnd(MAX_TICKS);
+        ASSERT_EQ(host->game.rec.iGameOver, 1);
+        // Won at the first check, not played on to the end.
+        if (!bob) {
+            EXPECT_EQ(host->game.rec.iDay, 0);
+        }
+        const int annColour = ann.session->OwnColour();
+        EXPECT_EQ(host->log.Last(EventKind::Victory).colour, annColour);
+        EXPECT_EQ(host->log.Count(EventKind::Refused), 0);
+        EXPECT_EQ(ann.log.Count(EventKind::Victory), 1);
+        EXPECT_EQ(ann.log.Last(EventKind::Victory).colour, annColour);
+        EXPECT_EQ(std::count(ann.front.sounds.begin(), ann.front.sounds.end(), Sound::Victory), 1);
+        EXPECT_TRUE(ann.game.InWaitingRoom());
+        host.reset();
+    }
+}
+
+TEST_F(NetTest, AJoinedProgramShowsItsOwnVictoryOnceAndWaitsAfresh) {
+    MakeHost(NET_PERMANENT);
+    Program& ann = Join("Ann", 1);
+    Program& bob = Join("Bob", 2);
+    Start(3, 5);
+    const int annColour = ann.session->OwnColour();
+    // Bob's colour is given to the computer at Ann's program alone: her
+    // program declares her victory itself at its next check.
+    host->game.rec.iTakenOver[bob.session->OwnColour()] = 1;
+    ann.game.rec.iTakenOver[bob.session->OwnColour()] = 1;
+    ASSERT_EQ(CheckVictory(ann.game), 1);
+    network.Pump();
+    EXPECT_EQ(host->game.rec.iGameOver, 1);
+    EXPECT_EQ(host->log.Last(EventKind::Victory).colour, annColour);
+    EXPECT_EQ(std::count(ann.front.sounds.begin(), ann.front.sounds.end(), Sound::Victory), 1);
+    EXPECT_TRUE(ann.game.InWaitingRoom());
+    // Waiting afresh: a chat line carries no colour until the next game.
+    ann.session->SendChat("gg");
+    network.Pump();
+    const NetEvent line = host->log.Last(EventKind::Chat);
+    EXPECT_EQ(line.text, "gg");
+    EXPECT_EQ(line.red, 1);
+    // The next game is shown like the first.
+    Start(3, 5);
+    EXPECT_FALSE(ann.game.InWaitingRoom());
+    EXPECT_EQ(ann.game.rec.iGameOver, 0);
+}
+
 TEST_F(NetTest, AnotherVersionIsRefusedAtBothEnds) {
     MakeHost(NET_PERMANENT);
     RawPeer& old = ConnectRaw();
@@ -319,7 +442,8 @@ TEST_F(NetTest, TheLobbyHearsEachNewDayOnce) {
     host->session->SetLobby(&lobby);
     ASSERT_TRUE(host->session->Announce("Days"));
     Join("Ann", 1);
-    Start(3, 9);
+    Join("Bob", 2);
+    Start(4, 9);
     for (int t = 0; t < MAX_TICKS && host->game.rec.iDay < 3 && !host->game.rec.iGameOver; ++t)
         Tick();
     ASSERT_GE(host->game.rec.iDay, 3);

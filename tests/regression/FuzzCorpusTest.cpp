@@ -37,6 +37,7 @@ const Target TARGETS[] = {
     {"old_high_scores", fuzz::CheckOldHighScores, true},
     {"wave_length", fuzz::CheckWaveLength, true},
     {"net_host", fuzz::CheckNetHost, true},
+    {"net_joined", fuzz::CheckNetJoined, true},
 };
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {

@@ -32,7 +32,11 @@ TEST(ServerOptions, ParsesRangesAndTiesLevelToDifficulty) {
                                "--island",
                                "9999",
                                "--lobby-refresh",
-                               "1"},
+                               "1",
+                               "--per-address",
+                               "3",
+                               "--idle-close",
+                               "0"},
                               s),
               "");
     EXPECT_EQ(s.port, 0);
@@ -47,6 +51,8 @@ TEST(ServerOptions, ParsesRangesAndTiesLevelToDifficulty) {
     EXPECT_EQ(s.stepMs, 2);
     EXPECT_EQ(s.island, 9999);
     EXPECT_EQ(s.lobbyRefreshS, 1);
+    EXPECT_EQ(s.perAddress, 3);
+    EXPECT_EQ(s.idleCloseS, 0);
 
     ServerSettings d;
     ASSERT_EQ(ParseServerArgs({"--difficulty", "1"}, d), "");
@@ -58,13 +64,16 @@ TEST(ServerOptions, ParsesRangesAndTiesLevelToDifficulty) {
     EXPECT_EQ(def.island, -1);
     EXPECT_EQ(def.minPlayers, 2);
     EXPECT_EQ(def.lobbyRefreshS, SERVER_DEFAULT_LOBBY_REFRESH_S);
+    EXPECT_EQ(def.perAddress, net::DEFAULT_CONNECTIONS_PER_ADDRESS);
+    EXPECT_EQ(def.idleCloseS * int64_t{MS_PER_SECOND}, net::DEFAULT_IDLE_CLOSE_MS);
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--colours", "7"},    {"--colours", "1"},       {"--level", "4"},
-        {"--port", "65536"},   {"--port", "-1"},         {"--games"},
-        {"--time-limit", "x"}, {"--min-players", "0"},   {"--colours", "3", "--colours", "3"},
-        {"--bogus", "1"},      {"--island", "10000"},    {"stray"},
-        {"--lobby", ""},       {"--lobby-refresh", "0"},
+        {"--colours", "7"},      {"--colours", "1"},       {"--level", "4"},
+        {"--port", "65536"},     {"--port", "-1"},         {"--games"},
+        {"--time-limit", "x"},   {"--min-players", "0"},   {"--colours", "3", "--colours", "3"},
+        {"--bogus", "1"},        {"--island", "10000"},    {"stray"},
+        {"--lobby", ""},         {"--lobby-refresh", "0"}, {"--per-address", "0"},
+        {"--per-address", "65"}, {"--idle-close", "-1"},
     };
     for (const auto& args : bad) {
         ServerSettings x;

@@ -278,7 +278,13 @@ void BoardRenderer::RenderView(int flags) {
     // Once the game is over, or while a waiting room is open, nobody plays
     // the board: no piece in hand, no remote hand.
     const bool played = rec.iGameOver == 0 && !game_.InWaitingRoom();
-    const int inHand = played ? rec.iInHand : 0;
+    const int current = rec.iCurrentColour;
+    const bool remote = played && game_.Networked() && current >= 0 && current < MAX_COLOURS &&
+                        rec.iKind[current] == KIND_NETWORK;
+    // A remote pointer left of or above the board (a negative position in
+    // its holding message, kept one pixel right and one up) draws nothing.
+    const bool offBoard = remote && (game_.iPointerX < 1 || game_.iPointerY < -1);
+    const int inHand = played && !offBoard ? rec.iInHand : 0;
     const QPoint piece(pointerPos_.x() - HAND_PIECE_OFFSET_X,
                        pointerPos_.y() - HAND_PIECE_OFFSET_Y);
     if (inHand == CASTLE)
@@ -287,9 +293,7 @@ void BoardRenderer::RenderView(int flags) {
     else if (IsMan(inHand))
         DrawSprite(images_.screen, piece.x(), piece.y(), images_.spriteSheet, inHand - MAN1, 0);
 
-    const int current = rec.iCurrentColour;
-    if (played && game_.Networked() && current >= 0 && current < MAX_COLOURS &&
-        rec.iKind[current] == KIND_NETWORK)
+    if (remote && !offBoard)
         BlitMasked(images_.screen, pointerPos_.x() - REMOTE_HAND_OFFSET,
                    pointerPos_.y() - REMOTE_HAND_OFFSET, images_.handImage,
                    QRect(0, 0, HAND_SIZE, HAND_SIZE), images_.handImage,

@@ -490,13 +490,18 @@ TEST(RenderView, CastleInHandFollowsAFullFrameToo) {
 }
 
 TEST(RenderView, RemoteHandOnlyForANetworkPlayerOutsideTheWaitingRoom) {
-    for (int variant = 0; variant < 4; ++variant) {
+    for (int variant = 0; variant < 6; ++variant) {
         RenderFixture f;
         f.game.iNetworkStatus = NET_HOST;
         f.game.rec.iKind[0] = KIND_NETWORK;
+        // The board position the holding message gave, one right and one up.
+        f.game.iPointerX = 301;
+        f.game.iPointerY = 199;
         if (variant == 1) f.game.iWaitingRoom = 1;
         if (variant == 2) f.game.rec.iKind[0] = KIND_PERSON;
         if (variant == 3) f.game.rec.iGameOver = 1; // the game ended in his turn
+        if (variant == 4) f.game.iPointerX = -6; // left of the board
+        if (variant == 5) f.game.iPointerY = -8; // above it
         f.renderer->SetPointerPos(300, 200);
         f.Draw();
         const QImage& hand = f.renderer->Images().handImage;
