@@ -54,7 +54,11 @@ void StepTimerTick(Game& game) {
     }
     if (c >= 0 && ((game.IsComputerPlayed(c) && game.iNetworkStatus != NET_JOINED) ||
                    game.iComputerMoving == 1)) {
-        if (ComputerStep(game, c, LevelOf(game, c)) == TURN_COMPLETE) {
+        const int result = ComputerStep(game, c, LevelOf(game, c));
+        // A joined program's Auto move tells the host each step as it is
+        // made, so that the host can follow it move by move.
+        if (game.iNetworkStatus == NET_JOINED) game.net->SendChangedHexes();
+        if (result == TURN_COMPLETE) {
             game.rec.iSelected = 0;
             game.iComputerMoving = 0;
             if (!CheckVictory(game)) EndTurn(game);

@@ -35,6 +35,10 @@ class NetworkLink {
     virtual void ReportLobbyDay(int day) = 0;
     // This computer's address as dotted text, empty when unknown.
     virtual std::string LocalAddress() const = 0;
+    // A change hex for every hex that differs from what the other programs
+    // were last told: after a step of the computer player, which writes the
+    // board itself (Auto move at a joined program). Nothing by default.
+    virtual void SendChangedHexes() {}
 };
 
 class NullLink : public NetworkLink {
