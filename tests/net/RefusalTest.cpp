@@ -143,10 +143,10 @@ TEST_F(RefusalTest, WhatASenderMayNotSendChangesNothingAndReachesNobody) {
          "the host sees no winner"},
         {"chat as someone else", OTHER,
          [](RefusalTest&) { return Encoded(MakeChatRecord("hi", "Zed says:", nullptr)); },
-         "does not begin with its own name"},
+         "is not its own name"},
         {"chat as a player whose name begins like its own", ANN,
          [](RefusalTest&) { return Encoded(MakeChatRecord("hi", "Ann Marie says:", nullptr)); },
-         "names Ann Marie"},
+         "is not its own name"},
         {"chat of 512 characters", OTHER,
          [](RefusalTest&) {
              Bytes p(512, 'x');
