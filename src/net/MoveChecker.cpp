@@ -237,12 +237,19 @@ void MoveChecker::Explain(Game& host, bool complete) {
             if (earlier) continue;
             q.triedAt = generation_;
             std::string why;
-            if (TryHex(host, q.message.change.hex, q.message.change, why)) {
+            const bool newest = k + 1 == queue_.size() && !complete;
+            if (TryHex(host, q.message.change.hex, q.message.change, newest, why)) {
                 ++generation_;
                 progress = true;
                 MarkExplained(host);
             } else {
                 q.why = why;
+                // A rise waits for the message after it: tried again then.
+                const ChangeHex& m = q.message.change;
+                const Hex& h = scratch_->board[static_cast<size_t>(m.hex)];
+                if (h.content == CAPITAL && h.colour == colour_ && m.content == CAPITAL &&
+                    m.treasury > WireTreasury(h.treasury))
+                    q.triedAt = -1;
             }
         }
         if (!progress) break;
@@ -250,7 +257,8 @@ void MoveChecker::Explain(Game& host, bool complete) {
     MarkExplained(host);
 }
 
-bool MoveChecker::TryHex(Game& host, int hex, const ChangeHex& claim, std::string& why) {
+bool MoveChecker::TryHex(Game& host, int hex, const ChangeHex& claim, bool newest,
+                         std::string& why) {
     const Game& s = *scratch_;
     const Hex& h = s.board[static_cast<size_t>(hex)];
     const int c = colour_;
@@ -270,10 +278,11 @@ bool MoveChecker::TryHex(Game& host, int hex, const ChangeHex& claim, std::strin
         if (claim.treasury > before) {
             why = "the treasury at hex " + std::to_string(hex) + " rises from " +
                   std::to_string(before) + " to " + std::to_string(claim.treasury);
-            // Two capitals merging send the one that goes (as land) before
-            // the one that gains: while such a change waits, a rise is the
-            // merge's, never money handed back.
-            if (CapitalLeaving()) return false;
+            // Two capitals merging send both, the one that gains first or
+            // second: a rise is money handed back only once the message
+            // after it has come and no capital of the mover's with just
+            // that money is leaving.
+            if (newest || CapitalLeaving(claim.treasury - before)) return false;
             return TryRefund(host, hex, claim.treasury - before, why);
         }
     }
@@ -338,31 +347,53 @@ bool MoveChecker::TrySpend(Game& host, int hex, int amount, std::string& why) {
         return false;
     }
     cap.treasury = static_cast<int16_t>(treasury - amount);
-    pieces_.push_back({0, amount, hex});
+    pieces_.push_back({0, amount, hex, amount});
     Push(before, depth);
     CommitHex(host, hex);
     return true;
 }
 
 bool MoveChecker::TryRefund(Game& host, int hex, int amount, std::string& why) {
+    // The computer player hands back a man of level 1 of its pool for
+    // MAN_PRICE while it has bought men this turn; the man may be a lifted
+    // one (its pool holds bought and lifted men alike). Levels of lifted
+    // men go back first (the money left over may still buy a castle), then
+    // money, never more than was spent in the province this turn.
     Game& s = *scratch_;
     const int p = s.board[static_cast<size_t>(hex)].province;
     if (amount % MAN_PRICE != 0) return false;
-    int coins = 0;
-    for (const Piece& piece : pieces_)
-        if (s.board[static_cast<size_t>(piece.home)].province == p) coins += piece.coins;
-    if (coins < amount) {
+    const auto inP = [&](const Piece& x) {
+        return s.board[static_cast<size_t>(x.home)].province == p &&
+               s.board[static_cast<size_t>(x.home)].colour == colour_;
+    };
+    int coins = 0, spent = 0, levels = 0;
+    for (const Piece& x : pieces_)
+        if (inP(x)) {
+            coins += x.coins;
+            spent += x.spent;
+            levels += x.strength;
+        }
+    if (spent < amount || coins + levels * MAN_PRICE < amount) {
         why += ", more than the money spent this turn";
         return false;
     }
-    int left = amount;
-    for (Piece& piece : pieces_)
-        if (left > 0 && s.board[static_cast<size_t>(piece.home)].province == p) {
-            const int take = std::min(left, piece.coins);
-            piece.coins -= take;
-            left -= take;
+    int left = amount, unspent = amount;
+    for (Piece& x : pieces_)
+        while (left > 0 && inP(x) && x.strength > 0) {
+            --x.strength;
+            left -= MAN_PRICE;
         }
-    std::erase_if(pieces_, [](const Piece& x) { return x.strength == 0 && x.coins == 0; });
+    for (Piece& x : pieces_) {
+        if (!inP(x)) continue;
+        const int take = std::min(left, x.coins);
+        x.coins -= take;
+        left -= take;
+        const int back = std::min(unspent, x.spent);
+        x.spent -= back;
+        unspent -= back;
+    }
+    std::erase_if(pieces_,
+                  [](const Piece& x) { return x.strength == 0 && x.coins == 0 && x.spent == 0; });
     Hex& cap = s.board[static_cast<size_t>(hex)];
     cap.treasury = static_cast<int16_t>(cap.treasury + amount);
     CommitHex(host, hex);
@@ -409,7 +440,10 @@ bool MoveChecker::TryPutDown(Game& host, int hex, int piece, std::string& why) {
                 ok = false;
                 why = ClaimText(m) + ", but a " + PieceName(piece) + " put on hex " +
                       std::to_string(hex) + " leaves it " +
-                      HexText(s.board[y].content, s.board[y].colour);
+                      HexText(s.board[y].content, s.board[y].colour) +
+                      (s.board[y].content == CAPITAL
+                           ? " with " + std::to_string(WireTreasury(s.board[y].treasury))
+                           : "");
             }
         }
         if (!ok) {
@@ -426,13 +460,24 @@ bool MoveChecker::TryPutDown(Game& host, int hex, int piece, std::string& why) {
     return false;
 }
 
-bool MoveChecker::CapitalLeaving() const {
+bool MoveChecker::CapitalLeaving(int money) const {
     const Board& board = scratch_->board;
-    for (const Queued& q : queue_) {
+    for (size_t k = 0; k < queue_.size(); ++k) {
+        const Queued& q = queue_[k];
         if (q.explained || q.message.type != NET_CHANGE_HEX) continue;
-        const Hex& h = board[static_cast<size_t>(q.message.change.hex)];
-        if (h.content == CAPITAL && h.colour == colour_ && q.message.change.content != CAPITAL)
-            return true;
+        const ChangeHex& m = q.message.change;
+        const Hex& h = board[static_cast<size_t>(m.hex)];
+        if (h.content != CAPITAL || h.colour != colour_ || m.content == CAPITAL) continue;
+        // What it held when it went: the last claim on it as a capital (it
+        // may have gained from an earlier merge of the same pass).
+        int held = WireTreasury(h.treasury);
+        for (size_t j = 0; j < k; ++j) {
+            const ChangeHex& e = queue_[j].message.change;
+            if (queue_[j].message.type == NET_CHANGE_HEX && !queue_[j].explained &&
+                e.hex == m.hex && e.content == CAPITAL)
+                held = e.treasury;
+        }
+        if (held == money) return true;
     }
     return false;
 }
@@ -537,58 +582,34 @@ bool MoveChecker::CanPay(int p, int piece, std::vector<Piece>* rest) const {
         return board[static_cast<size_t>(x.home)].province == p &&
                board[static_cast<size_t>(x.home)].colour == colour_;
     };
-    int coins = 0;
-    int men[MAX_STRENGTH + 1] = {};
+    int coins = 0, levels = 0;
     for (const Piece& x : pieces_)
         if (inP(x)) {
             coins += x.coins;
-            if (x.strength >= 1 && x.strength <= MAX_STRENGTH) ++men[x.strength];
+            levels += x.strength;
         }
-    int take[MAX_STRENGTH + 1] = {};
-    int price = 0;
-    if (piece == CASTLE) {
-        price = CASTLE_PRICE;
-    } else {
-        // Lifted men first, as many levels as fit the man, in as few men as
-        // can give them (the computer player forms a man of one stronger
-        // man before it combines weaker ones); the rest is bought.
-        const int s = StrengthOf(piece);
-        int best = -1, fewest = 0;
-        for (int c4 = std::min(men[4], s / 4); c4 >= 0; --c4)
-            for (int c3 = std::min(men[3], s / 3); c3 >= 0; --c3)
-                for (int c2 = std::min(men[2], s / 2); c2 >= 0; --c2)
-                    for (int c1 = std::min(men[1], s); c1 >= 0; --c1) {
-                        const int sum = 4 * c4 + 3 * c3 + 2 * c2 + c1;
-                        const int count = c4 + c3 + c2 + c1;
-                        if (sum > s || sum < best || (sum == best && count >= fewest)) continue;
-                        best = sum;
-                        fewest = count;
-                        take[1] = c1;
-                        take[2] = c2;
-                        take[3] = c3;
-                        take[4] = c4;
-                    }
-        price = (s - best) * MAN_PRICE;
-    }
+    // A man takes the levels of lifted men first (the men off the board of
+    // one province count in levels: the computer player's pool does not
+    // show which of its men form which), then MAN_PRICE a level; a castle
+    // takes CASTLE_PRICE.
+    const int s = piece == CASTLE ? 0 : StrengthOf(piece);
+    int fromLevels = std::min(levels, s);
+    const int price = piece == CASTLE ? CASTLE_PRICE : (s - fromLevels) * MAN_PRICE;
     if (coins < price) return false;
     if (!rest) return true;
-    rest->clear();
+    *rest = pieces_;
     int owed = price;
-    for (const Piece& x : pieces_) {
-        if (!inP(x)) {
-            rest->push_back(x);
-            continue;
-        }
-        if (x.strength > 0 && take[x.strength] > 0) {
-            --take[x.strength];
-            continue;
-        }
-        Piece kept = x;
-        const int paid = std::min(owed, kept.coins);
-        kept.coins -= paid;
+    for (Piece& x : *rest) {
+        if (!inP(x)) continue;
+        const int levelsTaken = std::min(fromLevels, x.strength);
+        x.strength -= levelsTaken;
+        fromLevels -= levelsTaken;
+        const int paid = std::min(owed, x.coins);
+        x.coins -= paid;
         owed -= paid;
-        if (kept.strength > 0 || kept.coins > 0) rest->push_back(kept);
     }
+    std::erase_if(*rest,
+                  [](const Piece& x) { return x.strength == 0 && x.coins == 0 && x.spent == 0; });
     return true;
 }
 

@@ -17,8 +17,11 @@
 //     pass after a capture); every other hex the put-down changes must then
 //     read as the sender says;
 //   - an own man marked as having acted: he rests (never a gain);
-//   - an own capital with more money: a bought man handed back, unless a
-//     capital merge is on its way (the capital that goes is sent first).
+//   - an own capital with more money: a man of level 1 of the pool handed
+//     back for MAN_PRICE, as the computer player does, up to the money
+//     spent there this turn; judged once the next message has come, and
+//     not while a capital of the mover's with just that money is leaving
+//     (a merge sends both capitals).
 // Pieces taken off the board (lifted men and money spent) are kept per
 // province until they are put down: a man of strength s is paid by lifted
 // men of that province summing to at most s and MAN_PRICE a level for the
@@ -121,6 +124,9 @@ class MoveChecker {
         int strength = 0;
         int coins = 0;
         int home = 0;
+        // Money spent (coins only): what may still be handed back this turn,
+        // whether or not the men it bought have been put down.
+        int spent = 0;
     };
     struct Queued {
         CheckedMessage message;
@@ -130,13 +136,15 @@ class MoveChecker {
     };
 
     void Explain(Game& host, bool complete);
-    bool TryHex(Game& host, int hex, const protocol::ChangeHex& claim, std::string& why);
+    bool TryHex(Game& host, int hex, const protocol::ChangeHex& claim, bool newest,
+                std::string& why);
     bool TryLift(Game& host, int hex, std::string& why);
     bool TrySpend(Game& host, int hex, int amount, std::string& why);
     bool TryRefund(Game& host, int hex, int amount, std::string& why);
     bool TryPutDown(Game& host, int hex, int piece, std::string& why);
     bool JudgeWorld(Game& host, const protocol::WholeWorld& w, CheckerVerdict& v, std::string& why);
-    bool CapitalLeaving() const;
+    // A waiting change turns an own capital holding `money` into land.
+    bool CapitalLeaving(int money) const;
     void MarkExplained(Game& host);
     void RefuseStaleHoldings(CheckerVerdict& v);
     void Release(CheckerVerdict& v);

@@ -86,23 +86,23 @@ TEST_F(CheckerTest, HonestGamesMeetNoRefusal) {
     }
 }
 
-// Known gap: on this island a client of level 1 forms a man of two lifted
-// men where the checker, seeing two provinces, pays one of them with money
-// bought at a capital, and then refuses the bought man the client hands
-// back ("rises ..., more than the money spent this turn"). The sender gets
-// the host's board and the game goes on, but an honest sender must never
-// meet a refusal: left disabled until the pieces of a province follow the
-// computer player's pools exactly.
-TEST_F(CheckerTest, DISABLED_ClientsOfLevel1OnIsland13) {
-    MakeHost(NET_PERMANENT);
-    const Driver drivers[] = {Driver::Client, Driver::AutoMove, Driver::Client, Driver::Person};
-    for (size_t k = 0; k < 4; ++k) {
-        Program& p = Join("P" + std::to_string(k), 100 + static_cast<int>(k));
-        p.driver = drivers[k];
-        p.level = 1;
-        p.rng.seed(static_cast<unsigned>(7 + k));
+TEST_F(CheckerTest, HonestGamesOnManyIslandsMeetNoRefusal) {
+    // Every driver at every level on 2..6 colours, a new mix each island.
+    constexpr int ISLANDS = 24;
+    constexpr int DRIVERS = 3;
+    for (int island = 30; island < 30 + ISLANDS; ++island) {
+        SCOPED_TRACE(island);
+        joined.clear();
+        MakeHost(NET_PERMANENT);
+        const int colours = MIN_COLOURS + island % (MAX_COLOURS - MIN_COLOURS + 1);
+        for (int k = 0; k < colours; ++k) {
+            Program& p = Join("P" + std::to_string(k), 100 + k);
+            p.driver = static_cast<Driver>((island + k) % DRIVERS);
+            p.level = (island + k) % (LEVEL_MAX + 1);
+            p.rng.seed(static_cast<unsigned>(island * 7 + k));
+        }
+        PlayAndCompare(colours, island);
     }
-    PlayAndCompare(4, 13);
 }
 
 TEST_F(CheckerTest, ALateJoinerAndATakeOverMeetNoRefusal) {
