@@ -238,6 +238,7 @@ void MoveChecker::Explain(Game& host, bool complete) {
             q.triedAt = generation_;
             std::string why;
             const bool newest = k + 1 == queue_.size() && !complete;
+            trying_ = k;
             if (TryHex(host, q.message.change.hex, q.message.change, newest, why)) {
                 ++generation_;
                 progress = true;
@@ -305,9 +306,10 @@ bool MoveChecker::TryHex(Game& host, int hex, const ChangeHex& claim, bool newes
 bool MoveChecker::TryLift(Game& host, int hex, std::string& why) {
     Game& s = *scratch_;
     const std::vector<Piece> before = pieces_;
-    const int depth = s.undoDepth;
+    const int depth = SnapshotDepth();
     s.rec.iInHand = 0;
     if (!LiftMan(s, hex, 0, 0)) {
+        s.undoDepth = std::max(s.undoDepth, depth);
         why = "the man on hex " + std::to_string(hex) + " has acted this turn";
         return false;
     }
@@ -332,7 +334,7 @@ bool MoveChecker::TrySpend(Game& host, int hex, int amount, std::string& why) {
         return false;
     }
     const std::vector<Piece> before = pieces_;
-    const int depth = s.undoDepth;
+    const int depth = SnapshotDepth();
     s.rec.iInHand = 0;
     s.rec.iSelected = cap.province;
     // The first purchase by the move code (it pushes the snapshot Undo
@@ -342,6 +344,7 @@ bool MoveChecker::TrySpend(Game& host, int hex, int amount, std::string& why) {
     const int bought = man ? BuyMan(s, 0, 0, 0) : BuyCastle(s, 0, 0);
     s.rec.iInHand = 0;
     if (!bought) {
+        s.undoDepth = std::max(s.undoDepth, depth);
         why = "the capital at hex " + std::to_string(hex) + " cannot buy with " +
               std::to_string(treasury);
         return false;
@@ -403,8 +406,9 @@ bool MoveChecker::TryRefund(Game& host, int hex, int amount, std::string& why) {
 bool MoveChecker::TryPutDown(Game& host, int hex, int piece, std::string& why) {
     Game& s = *scratch_;
     const std::vector<int> provinces = ProvincesWithPieces();
-    why = "a " + PieceName(piece) + " put on hex " + std::to_string(hex) +
-          " that was never lifted or bought";
+    if (provinces.empty())
+        why = "a " + PieceName(piece) + " put on hex " + std::to_string(hex) +
+              " that was never lifted or bought";
     for (int p : provinces) {
         std::vector<Piece> rest;
         if (!CanPay(p, piece, &rest)) {
@@ -554,6 +558,21 @@ void MoveChecker::RefuseWaiting(Game& host, CheckerVerdict& v, bool holdingsToo)
 }
 
 // ---- Pieces off the board ----
+
+int MoveChecker::SnapshotDepth() {
+    Game& s = *scratch_;
+    // A person's program tells the piece it takes up by a holding just
+    // before the change; a computer-driven sender tells none and never
+    // undoes. Once the stack is full, its snapshot takes the newest place
+    // instead of the move code dropping the oldest (which moves the whole
+    // stack: sixteen board copies for every lift of a long computer turn).
+    const bool told = trying_ > 0 && trying_ <= queue_.size() &&
+                      queue_[trying_ - 1].message.type == NET_HOLDING &&
+                      !queue_[trying_ - 1].explained &&
+                      queue_[trying_ - 1].message.holding.piece != 0;
+    if (!told && s.undoDepth >= UNDO_LIMIT) s.undoDepth = UNDO_LIMIT - 1;
+    return s.undoDepth;
+}
 
 void MoveChecker::Push(const std::vector<Piece>& before, int depthBefore) {
     int at = depthBefore;

@@ -149,6 +149,7 @@ class MoveChecker {
     void RefuseStaleHoldings(CheckerVerdict& v);
     void Release(CheckerVerdict& v);
     void RefuseWaiting(Game& host, CheckerVerdict& v, bool holdingsToo);
+    int SnapshotDepth();
     void Push(const std::vector<Piece>& before, int depthBefore);
     bool CanPay(int province, int piece, std::vector<Piece>* pay) const;
     bool Justified(int piece) const;
@@ -167,6 +168,8 @@ class MoveChecker {
     // Counts the changes of the true board, so that a waiting change is
     // tried again only when the board has moved on.
     int generation_ = 0;
+    // The waiting message being explained.
+    size_t trying_ = 0;
 };
 
 } // namespace vell::net
