@@ -58,7 +58,7 @@ void StepTimerTick(Game& game) {
         // made (and the preparation before the first), so that the host can
         // follow it move by move.
         const bool joined = game.iNetworkStatus == NET_JOINED;
-        if (joined) game.net->SendChangedHexes();
+        if (joined && game.iComputerSteps == 0) game.net->SendChangedHexes();
         const int result = ComputerStep(game, c, LevelOf(game, c));
         if (joined) game.net->SendChangedHexes();
         if (result == TURN_COMPLETE) {
