@@ -23,12 +23,16 @@
 //     not while a capital of the mover's with just that money is leaving
 //     (a merge sends both capitals).
 // Pieces taken off the board (lifted men and money spent) are kept per
-// province until they are put down: a man of strength s is paid by lifted
-// men of that province summing to at most s and MAN_PRICE a level for the
-// rest, a castle by CASTLE_PRICE. A person's program holds one piece at a
+// province, in levels, until they are put down: a man of strength s takes
+// levels of the province's lifted men first and MAN_PRICE a level for the
+// rest, a castle CASTLE_PRICE. A person's program holds one piece at a
 // time; the computer player (vell-tool join, Auto move) lifts and buys for
-// a whole turn first and places from that pool, and is explained the same
-// way. A change hex that restates the true board is let through at once.
+// a whole turn first and places from that pool, whose men show no more
+// than their levels, and is explained the same way. A change hex that
+// restates the true board is let through at once; the changes of one hex
+// are taken in the order they came. Snapshots for Undo are the move code's
+// own; a computer-driven sender, which announces no piece by a holding and
+// never undoes, does not make the full stack shift.
 //
 // Changes that no move explains yet are held back (never applied, never
 // relayed), because a sender may name the hexes of one move in any order
