@@ -413,3 +413,31 @@ TEST_F(CheatTest, EveryCheatIsRefusedChangesNothingAndReachesNobody) {
         EXPECT_EQ(BoardDigest(mover->game.board), BoardDigest(host->game.board));
     }
 }
+
+TEST_F(CheatTest, SeventeenLiftsAndEveryUndoMeetNoRefusal) {
+    // The move code's undo stack holds sixteen snapshots: the seventeenth
+    // lift drops the oldest on both sides, and every undo, then Undo all
+    // moves, must still show a state the host knows.
+    SetUpScene();
+    if (HasFatalFailure()) return;
+    Buy(1);
+    Drop(scene.ownLand);
+    Game& g = mover->game;
+    const int man = scene.ownLand;
+    constexpr int LIFTS = UNDO_LIMIT + 1;
+    for (int k = 0; k < LIFTS; ++k) {
+        ASSERT_EQ(LiftMan(g, man, HexPixelX(man), HexPixelY(man)), 1);
+        network.Pump();
+        Drop(man);
+    }
+    for (int k = 0; k < UNDO_LIMIT; ++k) {
+        UndoCommand(g);
+        network.Pump();
+        EXPECT_EQ(BoardDigest(host->game.board), BoardDigest(g.board)) << k;
+    }
+    UndoAllMovesCommand(g);
+    network.Pump();
+    EXPECT_EQ(RefusalsOf(*host), 0) << RefusalLines(*host);
+    EXPECT_EQ(BoardDigest(host->game.board), BoardDigest(g.board));
+    EXPECT_EQ(BoardDigest(other->game.board), BoardDigest(g.board));
+}
