@@ -99,6 +99,26 @@ MoveChecker::MoveChecker() : scratch_(std::make_unique<Game>()) {}
 MoveChecker::~MoveChecker() = default;
 
 void MoveChecker::BeginTurn(const Game& host) {
+    const int c = CurrentColour(host);
+    if (c >= 0 && host.rec.iKind[c] == KIND_NETWORK) {
+        Prepare(host);
+        return;
+    }
+    // A colour of this program or of its computer: nothing of the turn is
+    // checked, so nothing is copied (should a message be judged anyway,
+    // the copy is made then).
+    colour_ = c;
+    ready_ = false;
+    queue_.clear();
+    pieces_.clear();
+}
+
+void MoveChecker::Ready(const Game& host) {
+    if (!ready_) Prepare(host);
+}
+
+void MoveChecker::Prepare(const Game& host) {
+    ready_ = true;
     Game& s = *scratch_;
     s.rec = host.rec;
     s.board = host.board;
@@ -126,6 +146,7 @@ void MoveChecker::BeginTurn(const Game& host) {
 }
 
 void MoveChecker::Adopt(const Game& host) {
+    if (!ready_) return; // the copy is made when a message needs it
     scratch_->board = host.board;
     scratch_->provinces = host.provinces;
     ++generation_;
@@ -134,6 +155,7 @@ void MoveChecker::Adopt(const Game& host) {
 // ---- Messages ----
 
 void MoveChecker::OnChangeHex(Game& host, const ChangeHex& m, CheckerVerdict& v) {
+    Ready(host);
     Queued q;
     q.message.type = NET_CHANGE_HEX;
     q.message.change = m;
@@ -149,6 +171,7 @@ void MoveChecker::OnChangeHex(Game& host, const ChangeHex& m, CheckerVerdict& v)
 }
 
 void MoveChecker::OnHolding(Game& host, const Holding& m, CheckerVerdict& v) {
+    Ready(host);
     Queued q;
     q.message.type = NET_HOLDING;
     q.message.holding = m;
@@ -164,12 +187,14 @@ void MoveChecker::OnHolding(Game& host, const Holding& m, CheckerVerdict& v) {
 }
 
 void MoveChecker::Settle(Game& host, CheckerVerdict& v) {
+    Ready(host);
     Explain(host, true);
     RefuseWaiting(host, v, true);
 }
 
 bool MoveChecker::OnWholeWorld(Game& host, const WholeWorld& w, CheckerVerdict& v,
                                std::string& why) {
+    Ready(host);
     // What waits must be complete now; a holding just before the world
     // shows the hand of the state the world goes back to, so holdings are
     // judged after it.

@@ -122,6 +122,9 @@ class MoveChecker {
     size_t Waiting() const { return queue_.size(); }
 
   private:
+    void Prepare(const Game& host);
+    void Ready(const Game& host);
+
     // A piece off the board: a lifted man (strength 1..4) or money spent
     // (coins), kept at a hex of its province (the man's hex, the capital).
     struct Piece {
@@ -164,6 +167,9 @@ class MoveChecker {
 
     std::unique_ptr<Game> scratch_;
     int colour_ = -1;
+    // The scratch game holds the turn's start (made at the start of a
+    // network colour's turn, else when a message first needs it).
+    bool ready_ = false;
     std::vector<Piece> pieces_;
     // The pieces off the board when each snapshot of the scratch game's undo
     // stack was pushed (the stack holds the boards).
