@@ -624,12 +624,81 @@ struct NetTable {
             if (c.name == FUZZ_NAME) fuzzColour = c.colour;
         if (fuzzColour < 0) return false;
         for (int t = 0; t < NET_SETUP_TICKS; ++t) {
-            if (rec.iCurrentColour == fuzzColour && GameRunning(hostGame)) return true;
+            if (rec.iCurrentColour == fuzzColour && GameRunning(hostGame)) {
+                turnStart = hostGame.board;
+                turnDay = rec.iDay;
+                return true;
+            }
             Tick();
         }
         return false;
     }
+
+    // The board when the connection under test began its turn.
+    Board turnStart{};
+    int turnDay = 0;
 };
+
+// What no move of the connection under test can do within its turn, on the
+// host's board: money of no colour grows (purchases and captures only take
+// it; a merge adds two treasuries into one), every hex it holds now joins
+// land it held at the turn start through hexes it holds (a capture touches
+// its land), and every level of man and every castle it has gained was
+// paid for (a man 10 a level, a castle 15) out of its treasuries.
+std::string MoveFault(const NetTable& t) {
+    const Game& g = t.hostGame;
+    if (g.rec.iCurrentColour != t.fuzzColour || g.rec.iDay != t.turnDay || !GameRunning(g))
+        return {}; // the turn has ended: the next turn start adds income
+    const Board& now = g.board;
+    const Board& was = t.turnStart;
+    const int c = t.fuzzColour;
+    long money[MAX_COLOURS] = {}, moneyWas[MAX_COLOURS] = {};
+    long levels = 0, levelsWas = 0, castles = 0, castlesWas = 0;
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        const Hex& h = now[static_cast<size_t>(i)];
+        const Hex& w = was[static_cast<size_t>(i)];
+        if (h.content == CAPITAL && h.colour >= 0 && h.colour < MAX_COLOURS)
+            money[h.colour] += h.treasury;
+        if (w.content == CAPITAL && w.colour >= 0 && w.colour < MAX_COLOURS)
+            moneyWas[w.colour] += w.treasury;
+        if (h.colour == c) levels += StrengthOf(h.content), castles += h.content == CASTLE;
+        if (w.colour == c) levelsWas += StrengthOf(w.content), castlesWas += w.content == CASTLE;
+    }
+    for (int k = 0; k < MAX_COLOURS; ++k)
+        if (money[k] > moneyWas[k])
+            return "the treasuries of colour " + std::to_string(k) + " grew from " +
+                   std::to_string(moneyWas[k]) + " to " + std::to_string(money[k]);
+    const long gained = MAN_PRICE * std::max(0L, levels - levelsWas) +
+                        CASTLE_PRICE * std::max(0L, castles - castlesWas);
+    if (gained > moneyWas[c] - money[c])
+        return "men and castles worth " + std::to_string(gained) + " appeared for " +
+               std::to_string(moneyWas[c] - money[c]) + " spent";
+    // Every hex of the colour reaches its land of the turn start.
+    std::vector<int> reached(BOARD_SIZE, 0), todo;
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        if (now[static_cast<size_t>(i)].colour == c && now[static_cast<size_t>(i)].content != SEA &&
+            was[static_cast<size_t>(i)].colour == c && was[static_cast<size_t>(i)].content != SEA) {
+            reached[static_cast<size_t>(i)] = 1;
+            todo.push_back(i);
+        }
+    while (!todo.empty()) {
+        const int i = todo.back();
+        todo.pop_back();
+        for (int off : NEIGHBOUR_OFFSETS) {
+            const int n = i + off;
+            if (n <= 0 || n >= BOARD_SIZE || reached[static_cast<size_t>(n)]) continue;
+            const Hex& h = now[static_cast<size_t>(n)];
+            if (h.content == SEA || h.colour != c) continue;
+            reached[static_cast<size_t>(n)] = 1;
+            todo.push_back(n);
+        }
+    }
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        if (now[static_cast<size_t>(i)].content != SEA && now[static_cast<size_t>(i)].colour == c &&
+            !reached[static_cast<size_t>(i)])
+            return "hex " + std::to_string(i) + " was taken away from all the colour's land";
+    return {};
+}
 
 std::string MirrorFault(NetTable& t, const char* when) {
     if (t.honestGame.iNetworkStatus != NET_JOINED) return {};
@@ -651,6 +720,8 @@ std::string CheckNetHost(const uint8_t* data, size_t size) {
     if (std::string e = BrokenRule(t->hostGame); !e.empty())
         return "after the hostile bytes, the game breaks a rule: " + e;
     if (std::string e = MirrorFault(*t, "after the hostile bytes"); !e.empty()) return e;
+    if (std::string e = MoveFault(*t); !e.empty())
+        return "after the hostile bytes, the host accepted what no move does: " + e;
     if (t->host->ConnectionCount() < 1 || t->host->ConnectionCount() > 2)
         return "the host counts " + std::to_string(t->host->ConnectionCount()) + " connections";
     for (int k = 0; k < NET_PLAY_TICKS; ++k) {

@@ -284,6 +284,37 @@ int CheckDrop(Game& game, int t) {
     return 0;
 }
 
+int PlacePiece(Game& game, int t) {
+    const int c = CurrentColour(game);
+    const int piece = game.rec.iInHand;
+    Hex& h = game.board[t];
+    int captured = 0;
+    if (h.colour == c) {
+        if (IsTree(h.content) || h.content == GRAVE) {
+            h.content = static_cast<int16_t>(piece);
+            h.moved = 1;
+            game.front->PlaySound(Sound::PutDown);
+        } else if (IsMan(h.content)) {
+            // CheckDrop has made sure the sum is at most 4 and the piece a man.
+            h.content = static_cast<int16_t>(MAN1 - 1 + StrengthOf(h.content) + StrengthOf(piece));
+            game.front->PlaySound(Sound::Add);
+        } else {
+            h.content = static_cast<int16_t>(piece);
+            game.front->PlaySound(Sound::PutDown);
+        }
+    } else {
+        game.front->PlaySound(KillSoundOf(h.content));
+        h.content = static_cast<int16_t>(piece);
+        h.colour = static_cast<int16_t>(c);
+        h.moved = 1;
+        FindProvinces(game, 1);
+        game.rec.iSelected = game.board[t].province;
+        captured = 1;
+    }
+    game.rec.iInHand = 0;
+    return captured;
+}
+
 int PutDown(Game& game, int t) {
     if (!IsMyMove(game) || game.rec.iInHand == 0) return DROP_NOTHING;
     if (!ValidPiece(game.rec.iInHand)) { // a damaged hand from outside
@@ -306,33 +337,7 @@ int PutDown(Game& game, int t) {
     }
 
     ResetTips(game);
-    const int c = CurrentColour(game);
-    const int piece = game.rec.iInHand;
-    Hex& h = game.board[t];
-    bool captured = false;
-    if (h.colour == c) {
-        if (IsTree(h.content) || h.content == GRAVE) {
-            h.content = static_cast<int16_t>(piece);
-            h.moved = 1;
-            game.front->PlaySound(Sound::PutDown);
-        } else if (IsMan(h.content)) {
-            // CheckDrop has made sure the sum is at most 4 and the piece a man.
-            h.content = static_cast<int16_t>(MAN1 - 1 + StrengthOf(h.content) + StrengthOf(piece));
-            game.front->PlaySound(Sound::Add);
-        } else {
-            h.content = static_cast<int16_t>(piece);
-            game.front->PlaySound(Sound::PutDown);
-        }
-    } else {
-        game.front->PlaySound(KillSoundOf(h.content));
-        h.content = static_cast<int16_t>(piece);
-        h.colour = static_cast<int16_t>(c);
-        h.moved = 1;
-        FindProvinces(game, 1);
-        game.rec.iSelected = game.board[t].province;
-        captured = true;
-    }
-    game.rec.iInHand = 0;
+    const bool captured = PlacePiece(game, t) == 1;
     if (game.Networked()) {
         game.net->SendHolding(0, game.iPointerX, game.iPointerY);
         game.net->SendChangeHex(t);

@@ -80,6 +80,13 @@ int BuyCastle(Game& game, int boardX, int boardY);
 int CheckDrop(Game& game, int hex);
 // Puts the piece in hand down on hex: see the DROP_* results.
 int PutDown(Game& game, int hex);
+// What an accepted put-down does to the board, and nothing more: the piece
+// in hand goes onto hex (which CheckDrop has accepted) with its sound; a
+// capture runs the province pass and selects the new province. The hand is
+// empty afterwards. Nothing is sent beyond what the pass sends, and no
+// victory test runs (PutDown adds both). Returns 1 for a capture, else 0.
+// The host's move checker runs it on its own copy of the game.
+int PlacePiece(Game& game, int hex);
 // The pointer moved to a board position: remembered for the piece in hand,
 // marks the drag once it is more than DRAG_THRESHOLD pixels from where the
 // piece was taken, and tells the other programs of a network game.

@@ -54,7 +54,14 @@ void StepTimerTick(Game& game) {
     }
     if (c >= 0 && ((game.IsComputerPlayed(c) && game.iNetworkStatus != NET_JOINED) ||
                    game.iComputerMoving == 1)) {
-        if (ComputerStep(game, c, LevelOf(game, c)) == TURN_COMPLETE) {
+        // A joined program's Auto move tells the host each step as it is
+        // made (and the preparation before the first), so that the host can
+        // follow it move by move.
+        const bool joined = game.iNetworkStatus == NET_JOINED;
+        if (joined && game.iComputerSteps == 0) game.net->SendChangedHexes();
+        const int result = ComputerStep(game, c, LevelOf(game, c));
+        if (joined) game.net->SendChangedHexes();
+        if (result == TURN_COMPLETE) {
             game.rec.iSelected = 0;
             game.iComputerMoving = 0;
             if (!CheckVictory(game)) EndTurn(game);

@@ -31,6 +31,10 @@ class NetworkLink {
     // Close and forget every connection playing a colour.
     virtual void CloseConnectionsOfColour(int colour) = 0;
     virtual void StopNetworking() = 0;
+    // A change hex for every hex that differs from what the other programs
+    // were last told: after a step of the computer player, which writes the
+    // board itself (Auto move at a joined program). Nothing by default.
+    virtual void SendChangedHexes() {}
 };
 
 class NullLink : public NetworkLink {

@@ -272,16 +272,51 @@ std::string NetSession::CheckHex(int index, int content, int colour) const {
     return {};
 }
 
-std::vector<std::string> NetSession::KnownNames(ConnectionId except) const {
-    std::vector<std::string> names;
-    for (const auto& c : connections_)
-        if (!c->closed && c->accepted && c->id != except) names.push_back(c->name);
-    names.push_back(self_.name);
-    return names;
+std::string NetSession::SpeakerLine(const std::string& name) const {
+    return name + " " + game_.TextOf(TEXT_SAYS) + ":";
 }
 
 void NetSession::Refuse(Connection& from, int32_t type, const std::string& reason) {
     Emit({EventKind::Refused, from.id, from.colour, type, Printable(from.name), reason});
+}
+
+bool NetSession::ApplyVerdict(Connection& from, const CheckerVerdict& v, bool sendTruth) {
+    for (const auto& [type, reason] : v.refused)
+        Refuse(from, type, reason);
+    int redraw = 0;
+    for (const CheckedMessage& m : v.accepted) {
+        if (m.type == NET_CHANGE_HEX) {
+            // The host's board holds the change already (the checker made it).
+            shared_[static_cast<size_t>(m.change.hex)] =
+                game_.board[static_cast<size_t>(m.change.hex)];
+            redraw |= m.change.redraw ? RENDER_ALL : RENDER_BOARD | RENDER_MINIMAP;
+            Encode(m.change, scratch_);
+        } else {
+            ApplyHolding(m.holding);
+            Encode(m.holding, scratch_);
+        }
+        SendToAll(scratch_, from.id);
+    }
+    if (v.boardChanged) redraw |= RENDER_BOARD | RENDER_MINIMAP;
+    if (redraw) game_.front->Redraw(redraw);
+    if (!v.refused.empty() && sendTruth) SendTruthTo(from);
+    return !v.refused.empty();
+}
+
+// The host's true board to a sender whose message was refused: the piece
+// in hand as the host knows it, the whole world and a redraw, as after an
+// undo, so that a faithful program goes on from the truth.
+void NetSession::SendTruthTo(Connection& from) {
+    Holding h;
+    h.x = std::clamp(game_.iPointerX - 1, 0, PAIR_MAX);
+    h.y = std::clamp(game_.iPointerY + 1, 0, PAIR_MAX);
+    h.piece = game_.rec.iInHand == CASTLE || IsMan(game_.rec.iInHand) ? game_.rec.iInHand : 0;
+    h.redraw = 1;
+    Encode(h, scratch_);
+    SendRaw(from.id, scratch_);
+    SendWholeWorldTo(from.id, 0);
+    EncodeEmpty(NET_UPDATE_SCREEN, scratch_);
+    SendRaw(from.id, scratch_);
 }
 
 // ---- One handler per message type ----
@@ -302,12 +337,24 @@ bool NetSession::OnWholeWorldAtHost(Connection& from, WholeWorld& world) {
             return true;
         }
     }
+    CheckerVerdict verdict;
+    std::string why;
+    const bool accepted = checker_->OnWholeWorld(game_, world, verdict, why);
+    const bool refused = ApplyVerdict(from, verdict, false);
+    if (!accepted) {
+        Refuse(from, NET_WHOLE_WORLD, why);
+        SendTruthTo(from);
+        RedrawAll(game_);
+        return true;
+    }
+    if (refused) SendTruthTo(from);
     ApplyWorld(world, game_.board);
     world.seaFlag = 0;
     Encode(world, scratch_);
     SendToAll(scratch_, from.id);
     shared_ = game_.board;
     FindProvinces(game_, 1);
+    checker_->Adopt(game_);
     RedrawAll(game_);
     return true;
 }
@@ -318,30 +365,40 @@ bool NetSession::OnChangeHexAtHost(Connection& from, ChangeHex& m) {
         SendWholeWorldTo(from.id, 0);
         return true;
     }
-    ApplyChangeHex(m);
-    Encode(m, scratch_);
-    SendToAll(scratch_, from.id);
+    CheckerVerdict verdict;
+    checker_->OnChangeHex(game_, m, verdict);
+    ApplyVerdict(from, verdict);
     return true;
 }
 
 bool NetSession::OnHoldingAtHost(Connection& from, Holding& m) {
     // The hand fills: what the board was before it lifts or buys the piece
-    // (the sender's holding comes before the change hex of its lift or buy).
+    // (the sender's holding comes before the change hex of its lift or buy,
+    // and the checker changes the board only once that has come), for a
+    // take-over that puts only the piece back.
     if (game_.rec.iInHand == 0 && m.piece != 0) handEmptyBoard_ = game_.board;
-    ApplyHolding(m);
-    Encode(m, scratch_);
-    SendToAll(scratch_, from.id);
+    CheckerVerdict verdict;
+    checker_->OnHolding(game_, m, verdict);
+    ApplyVerdict(from, verdict);
     return true;
 }
 
-bool NetSession::OnEndTurnAtHost(Connection&, Empty<NET_END_TURN>&) {
+bool NetSession::OnEndTurnAtHost(Connection& from, Empty<NET_END_TURN>&) {
     NetTrace("-> Read end turn");
+    CheckerVerdict verdict;
+    checker_->Settle(game_, verdict);
+    ApplyVerdict(from, verdict, false); // the turn's end sends the host's board to all
     EndTurn(game_);
     return true;
 }
 
 bool NetSession::OnVictoryAtHost(Connection& from, Victory&) {
     if (!GameRunning(game_)) return Refuse(from, NET_VICTORY, "no game is running"), true;
+    if (IsMover(from)) {
+        CheckerVerdict verdict;
+        checker_->Settle(game_, verdict);
+        ApplyVerdict(from, verdict);
+    }
     // The host's own check decides; it declares the winner itself and
     // sends whole world, update screen and victory to everybody.
     if (!CheckVictory(game_)) return Refuse(from, NET_VICTORY, "the host sees no winner"), true;
@@ -382,16 +439,15 @@ bool NetSession::OnChatAtHost(Connection& from, ChatRecord& m) {
                    std::to_string(CHAT_LINE_MS) + " ms after that");
         return true;
     }
-    if (!StartsWith(m.speaker, from.name + " ")) {
-        Refuse(from, NET_CHAT, "the speaker line does not begin with its own name");
+    // The speaker line is the sender's own name and the language file's
+    // suffix, nothing else: no other player's name that begins like its
+    // own, and no heading of the host's notices.
+    if (m.speaker != SpeakerLine(from.name)) {
+        Refuse(from, NET_CHAT,
+               "the speaker line is not its own name followed by \" " +
+                   std::string(game_.TextOf(TEXT_SAYS)) + ":\"");
         return true;
     }
-    // Nor with the name of another player that merely begins like its own.
-    for (const std::string& other : KnownNames(from.id))
-        if (other.size() > from.name.size() && StartsWith(m.speaker, other + " ")) {
-            Refuse(from, NET_CHAT, "the speaker line names " + Printable(other));
-            return true;
-        }
     Encode(m, scratch_);
     SendToAll(scratch_, from.id);
     Emit({EventKind::Chat, from.id, from.colour, 0, Printable(m.speaker), Printable(m.message),

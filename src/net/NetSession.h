@@ -41,9 +41,13 @@
 //   - surrender only of the sender's own colour; end turn only from the
 //     colour to move; victory only when the host's own CheckVictory agrees;
 //   - chat only from an accepted connection, at most 511 characters, with a
-//     speaker line that begins with the sender's own name (and with no
-//     longer name of another player); typing notices with the sender's
-//     own name;
+//     speaker line that is exactly the sender's own name and the language
+//     file's suffix (" says:"); typing notices with the sender's own name;
+//   - what the mover's holdings, change hexes and whole worlds change: the
+//     move checker (MoveChecker.h) lets through only what a legal move
+//     explains; the rest is refused and the sender gets the host's board
+//     (holding, whole world, update screen). The whole world that ends a
+//     turn must show the host's board;
 //   - messages meant for joined programs are ignored at a host, and so are
 //     sounds: a joined program's notices and their sounds are the host's to
 //     make (a surrender is announced by the host when it accepts it);
@@ -97,6 +101,7 @@
 
 #include "model/NetworkLink.h"
 #include "net/LobbyLink.h"
+#include "net/MoveChecker.h"
 #include "net/SessionEvents.h"
 #include "net/SessionShared.h"
 #include "net/Transport.h"
@@ -260,7 +265,7 @@ class NetSession : public NetworkLink, public TransportEvents {
     bool HostAccepted() const { return hostAccepted_; }
     // Sends a change hex for every hex that differs from what the other
     // programs were last told (for a driver that writes the board itself).
-    void SendChangedHexes();
+    void SendChangedHexes() override;
 
     // Chat, both roles: a line typed here, and the typing notice.
     void SendChat(const std::string& text);
@@ -268,6 +273,8 @@ class NetSession : public NetworkLink, public TransportEvents {
 
     // Holding messages that a newer one replaced on a backed-up link.
     uint64_t HoldingsCoalesced() const { return holdingsCoalesced_; }
+    // The host's move checker (tests and the fuzz target look at it).
+    MoveChecker& Checker() { return *checker_; }
 
     // ---- NetworkLink: the send side the rules call ----
     void SendChangeHex(int hex) override;
@@ -345,13 +352,19 @@ class NetSession : public NetworkLink, public TransportEvents {
     bool IsMover(const Connection& c) const;
     std::string NotMoverReason(const Connection& c) const;
     std::string CheckHex(int index, int content, int colour) const;
-    std::vector<std::string> KnownNames(ConnectionId except) const;
+    // A person's speaker line in chat: the name and the language file's suffix.
+    std::string SpeakerLine(const std::string& name) const;
     void Refuse(Connection& from, int32_t type, const std::string& reason);
     void DropRecord(Connection& c);
     void CloseForLimit(Connection& c, const std::string& reason);
     void LoseConnection(Connection& c, const std::string& why, bool closedHere);
     void ReturnRemotePiece();
     void StopHosting();
+    // What the move checker decided: refusals reported, accepted messages
+    // relayed; with a refusal (and sendTruth) the sender gets the host's
+    // board. Returns true when something was refused.
+    bool ApplyVerdict(Connection& from, const CheckerVerdict& v, bool sendTruth = true);
+    void SendTruthTo(Connection& from);
 
     // ---- Lobby reports (LobbyReports.cpp) ----
     void ObserveDay();
@@ -435,6 +448,8 @@ class NetSession : public NetworkLink, public TransportEvents {
     Board handEmptyBoard_{};
     // Joined: the winner this program has shown the victory of, -1 none.
     int shownVictory_ = -1;
+    // The host's judge of what the mover's messages change.
+    std::unique_ptr<MoveChecker> checker_ = std::make_unique<MoveChecker>();
     // A received world, decoded aside before it is checked and applied.
     std::unique_ptr<protocol::WholeWorld> world_ = std::make_unique<protocol::WholeWorld>();
     protocol::Bytes scratch_;

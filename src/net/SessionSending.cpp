@@ -151,6 +151,8 @@ void NetSession::SendPlayerSetup() {
 
 void NetSession::SendPlayerNumber() {
     if (!game_.Hosting()) return;
+    // A turn begins: the checker follows the mover from the host's board.
+    checker_->BeginTurn(game_);
     PlayerNumber m;
     m.currentColour = game_.rec.iCurrentColour;
     m.day = game_.rec.iDay;
@@ -258,7 +260,7 @@ void NetSession::NoticeTo(const std::string& message, const std::string& heading
 
 void NetSession::SendChat(const std::string& text) {
     if (!game_.Networked()) return;
-    const std::string speaker = self_.name + " " + game_.TextOf(TEXT_SAYS) + ":";
+    const std::string speaker = SpeakerLine(self_.name);
     const uint8_t* rgb = nullptr;
     uint8_t colour[3] = {};
     if (netGameStarted_) {

@@ -42,10 +42,6 @@ inline std::string Printable(const std::string& s) {
     return out;
 }
 
-inline bool StartsWith(const std::string& s, const std::string& prefix) {
-    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
 // The full day nearest to `known` whose low 8 bits are `low`.
 inline int UnwrapDay(int known, int low) {
     if (known < 0) known = 0;

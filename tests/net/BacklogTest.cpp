@@ -75,7 +75,7 @@ TEST_F(NetTest, ABackedUpLinkGetsTheNewestPointerAndEveryChangeHex) {
     network.SetReading(rawIds.back(), false);
     int otherHoldings = 0;
     for (int k = 0; k < POINTER_MOVES; ++k) {
-        mover->session->SendHolding(MAN1, FIRST_X + k, 200);
+        mover->session->SendHolding(0, FIRST_X + k, 200); // the pointer, hand empty
         if (k == CHANGE_AT) mover->session->SendChangeHex(ownHex);
         network.Pump();
         otherHoldings += other.game.iPointerX == FIRST_X + k + 1; // the link that keeps up

@@ -4,7 +4,9 @@
 // as the programs would (the computer player streaming its moves).
 #pragma once
 
+#include "ai/Computer.h"
 #include "flow/GameFlow.h"
+#include "flow/Moves.h"
 #include "flow/Timers.h"
 #include "model/Board.h"
 #include "model/Game.h"
@@ -18,10 +20,18 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace vell::test {
+
+// How a joined program of a test plays its turns.
+enum class Driver {
+    AutoMove, // the person presses Auto move (the computer player at level 3)
+    Client,   // as vell-tool join: the computer player at its level, streamed step by step
+    Person,   // a person's moves through flow/Moves: lifts, purchases, drops, undo
+};
 
 // The texts of network play, after those of the rules.
 inline const std::string NET_TEXTS =
@@ -103,7 +113,125 @@ struct Program {
     std::unique_ptr<net::NetSession> session;
     net::MemoryNetwork::ProgramId id = 0;
     net::ConnectionId link = net::NO_CONNECTION; // a joined program's link
+    // How it plays, and the driver's state.
+    Driver driver = Driver::AutoMove;
+    int level = LEVEL_MAX;
+    bool turnBegun = false;
+    int actions = 0;
+    std::minstd_rand rng{1};
 };
+
+// One step of a joined program playing as vell-tool join does (the computer
+// client): the computer player's preparation, then one placement a step,
+// each shown in hand and streamed; the turn ends through the flow.
+inline void ClientStep(Program& p) {
+    Game& g = p.game;
+    const int colour = p.session->OwnColour();
+    if (!p.turnBegun) {
+        p.turnBegun = true;
+        ComputerBeginTurn(g, colour, p.level);
+        p.session->SendChangedHexes();
+        return;
+    }
+    const Board before = g.board;
+    const int result = ComputerStep(g, colour, p.level);
+    int placed = -1;
+    for (int i = 0; i < BOARD_SIZE && placed < 0; ++i)
+        if (IsMan(g.board[i].content) && g.board[i].colour == colour &&
+            (before[i].content != g.board[i].content || before[i].colour != colour))
+            placed = i;
+    if (placed >= 0)
+        p.session->SendHolding(g.board[placed].content, HexPixelX(placed), HexPixelY(placed));
+    p.session->SendChangedHexes();
+    if (placed >= 0) p.session->SendHolding(0, HexPixelX(placed), HexPixelY(placed));
+    if (CheckVictory(g)) {
+        p.turnBegun = false;
+        return;
+    }
+    if (result == TURN_COMPLETE) {
+        p.turnBegun = false;
+        g.rec.iSelected = 0;
+        EndTurn(g);
+    }
+}
+
+// A target for the piece in hand: a random hex of the selected province or
+// next to it (the drop check may still refuse it).
+inline int RandomTarget(Program& p) {
+    const Game& g = p.game;
+    const int sel = g.rec.iSelected;
+    std::vector<int> near;
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        if (g.board[i].content == SEA) continue;
+        bool in = g.board[i].province == sel && g.board[i].colour == CurrentColour(g);
+        for (int off : NEIGHBOUR_OFFSETS) {
+            const int n = i + off;
+            in = in || (n > 0 && n < BOARD_SIZE && g.board[n].province == sel &&
+                        g.board[n].colour == CurrentColour(g) && g.board[n].content != SEA);
+        }
+        if (in) near.push_back(i);
+    }
+    if (near.empty()) return 0;
+    return near[p.rng() % near.size()];
+}
+
+// One action of a person playing through the move rules, as the desktop
+// program makes them: buy (a man, raised, or a castle) or lift, drag to a
+// random target and drop (a refused drop restores the snapshot), now and
+// then Undo or Undo all moves; after a few actions, End turn.
+inline void PersonStep(Program& p) {
+    constexpr int ACTIONS_PER_TURN = 12;
+    Game& g = p.game;
+    const int c = CurrentColour(g);
+    if (g.rec.iInHand != 0) {
+        const int t = RandomTarget(p);
+        // Dragged over the target (more than the drag threshold away).
+        MovePointer(g, HexPixelX(t) + 4, HexPixelY(t) + 3);
+        if (PutDown(g, t) == DROP_CARRIED) {
+            MovePointer(g, HexPixelX(t) + 1, HexPixelY(t) + 1);
+            PutDown(g, t);
+        }
+        if (g.rec.iInHand != 0 && p.rng() % 3 == 0) ReturnPieceInHand(g);
+        return;
+    }
+    if (++p.actions > ACTIONS_PER_TURN) {
+        p.actions = 0;
+        EndTurnCommand(g);
+        return;
+    }
+    const unsigned r = p.rng() % 12;
+    if (r == 0) {
+        UndoCommand(g);
+        return;
+    }
+    if (r == 1) {
+        if (p.rng() % 3 == 0) UndoAllMovesCommand(g);
+        return;
+    }
+    std::vector<int> capitals, men;
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        const Hex& h = g.board[i];
+        if (h.colour != c) continue;
+        if (h.content == CAPITAL && h.treasury >= MONEY_FOR_MAN) capitals.push_back(i);
+        if (IsMan(h.content) && h.moved == 0) men.push_back(i);
+    }
+    if (r <= 6 && !capitals.empty()) {
+        const int cap = capitals[p.rng() % capitals.size()];
+        SelectProvince(g, cap);
+        const int x = HexPixelX(cap), y = HexPixelY(cap);
+        if (r == 6) {
+            BuyCastle(g, x, y);
+        } else {
+            BuyMan(g, 1, x, y);
+            if (r == 5) BuyMan(g, 1, x, y); // raised one level
+        }
+        return;
+    }
+    if (!men.empty()) {
+        const int h = men[p.rng() % men.size()];
+        LiftMan(g, h, HexPixelX(h), HexPixelY(h));
+    }
+}
 
 class NetTest : public ::testing::Test {
   public:
@@ -142,7 +270,18 @@ class NetTest : public ::testing::Test {
     // program streams its moves; the host plays its computer colours.
     void Tick() {
         for (const auto& p : joined) {
-            if (!p->session->MyTurn()) continue;
+            if (!p->session->MyTurn()) {
+                p->turnBegun = false;
+                continue;
+            }
+            if (p->driver == Driver::Client) {
+                ClientStep(*p);
+                continue;
+            }
+            if (p->driver == Driver::Person) {
+                PersonStep(*p);
+                continue;
+            }
             if (!p->game.iComputerMoving) AutoMoveCommand(p->game);
             StepTimerTick(p->game);
             p->session->SendChangedHexes();

@@ -143,10 +143,10 @@ TEST_F(RefusalTest, WhatASenderMayNotSendChangesNothingAndReachesNobody) {
          "the host sees no winner"},
         {"chat as someone else", OTHER,
          [](RefusalTest&) { return Encoded(MakeChatRecord("hi", "Zed says:", nullptr)); },
-         "does not begin with its own name"},
+         "is not its own name"},
         {"chat as a player whose name begins like its own", ANN,
          [](RefusalTest&) { return Encoded(MakeChatRecord("hi", "Ann Marie says:", nullptr)); },
-         "names Ann Marie"},
+         "is not its own name"},
         {"chat of 512 characters", OTHER,
          [](RefusalTest&) {
              Bytes p(512, 'x');
@@ -240,16 +240,16 @@ TEST_F(RefusalTest, APointerLeftOfOrAboveTheBoardIsRelayedAsItCame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
         Bytes payload = c.pairs;
-        payload.insert(payload.end(), {static_cast<uint8_t>(MAN1), 1});
+        payload.insert(payload.end(), {0, 1}); // an empty hand: the pointer alone
         const int refused = host->log.Count(EventKind::Refused);
         SendRaw(*mover, Message(NET_HOLDING, payload));
         EXPECT_EQ(host->log.Count(EventKind::Refused), refused);
         for (Program* p : {host.get(), other}) {
             EXPECT_EQ(p->game.iPointerX, c.x + 1);
             EXPECT_EQ(p->game.iPointerY, c.y - 1);
-            EXPECT_EQ(p->game.rec.iInHand, MAN1);
+            EXPECT_EQ(p->game.rec.iInHand, 0);
         }
-        EXPECT_EQ(Encoded(Holding{c.x, c.y, MAN1, 1}), Message(NET_HOLDING, payload));
+        EXPECT_EQ(Encoded(Holding{c.x, c.y, 0, 1}), Message(NET_HOLDING, payload));
     }
     // Bytes no division gives are still refused.
     for (const Bytes& pairs : {Bytes{150, 0, 0, 0}, Bytes{249, 1, 0, 0}, Bytes{7, 255, 0, 0}}) {

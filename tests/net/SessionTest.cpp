@@ -286,6 +286,7 @@ TEST_F(NetTest, ATakeOverWithAPieceInHandPutsBackOnlyThatPiece) {
     ASSERT_GE(free, 0);
     constexpr int MONEY = 4 * MAN_PRICE;
     lost.game.board[capital].treasury = host->game.board[capital].treasury = MONEY;
+    host->session->Checker().Adopt(host->game); // the host's board changed behind its back
     // One man bought and put down, a second bought and still in hand when
     // the link breaks.
     ASSERT_EQ(SelectProvince(lost.game, capital), 1);

@@ -1,8 +1,10 @@
 // Whole network games over loopback with the real programs: vell-server
 // and three `vell-tool join` clients play a six-colour game to victory and
 // every mirror ends with the server's board digest; a client killed in the
-// middle is handed to the computer and the game still ends. Fast computer
-// steps (--step-ms) keep each game to seconds.
+// middle is handed to the computer and the game still ends; clients of
+// every level and one joining late play without a single refusal by the
+// host's move checker. Fast computer steps (--step-ms) keep each game to
+// seconds.
 #include "Programs.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,34 @@ TEST(NetworkGame, KilledClientIsHandedToTheComputerAndTheGameEnds) {
         EXPECT_EQ(clients[i]->ExitCode(), 0) << clients[i]->All(true);
         EXPECT_EQ(VictoryDigest(*clients[i], false), digest) << clients[i]->All(false);
     }
+    // The turn the computer took over in the middle refused nothing.
+    EXPECT_EQ(server.program.Count(true, "refused"), 0) << server.program.All(true);
+}
+
+TEST(NetworkGame, ClientsOfEveryLevelAndALateJoinerMeetNoRefusal) {
+    ServerProcess server(ServerArgs(3));
+    ASSERT_NE(server.Port(), 0);
+    std::vector<std::unique_ptr<Program>> clients;
+    for (int level = 0; level < 3; ++level)
+        clients.push_back(StartClient(
+            server.Address(), "Level" + std::to_string(level),
+            {"--games", "1", "--level", std::to_string(level).c_str(), "--step-ms", FAST_STEP}));
+    ASSERT_FALSE(server.program.WaitLine(true, "game started island ", GAME_WAIT_MS).empty())
+        << server.program.All(true);
+    // One more joins the running game (a computer colour while the game is
+    // young, else a seat to watch) and plays at the top level.
+    clients.push_back(StartClient(server.Address(), "Late",
+                                  {"--games", "1", "--level", "3", "--step-ms", FAST_STEP}));
+
+    ASSERT_TRUE(server.program.WaitExit(GAME_WAIT_MS)) << server.program.All(true);
+    EXPECT_EQ(server.program.ExitCode(), 0) << server.program.All(true);
+    const std::string digest = VictoryDigest(server.program, true);
+    ASSERT_EQ(digest.size(), 16u) << server.program.All(true);
+    for (auto& c : clients) {
+        ASSERT_TRUE(c->WaitExit(test::SHORT_WAIT_MS));
+        EXPECT_EQ(VictoryDigest(*c, false), digest) << c->All(false);
+    }
+    EXPECT_EQ(server.program.Count(true, "refused"), 0) << server.program.All(true);
 }
 
 } // namespace
