@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -162,11 +163,13 @@ int RunLobby(const std::string& folder, int limitS) {
     NetworkGameDialog dialog(d.game, *d.play, &d.window);
     dialog.show();
     Say("dialog open");
-    // The first fetch of the list shows its failure; the dialog answers
-    // again once it has given up.
-    if (!WaitFor([&] { return !d.told.empty(); }, qint64{limitS} * 1000))
+    // The first fetch of the list says its failure in the dialog's own
+    // bottom line (no message box); the dialog answers again once it has
+    // given up.
+    if (!WaitFor([&] { return !dialog.StatusLabel()->text().isEmpty(); }, qint64{limitS} * 1000))
         return Fail("the list did not give up within " + std::to_string(limitS) + " s");
-    Say("list gave up: " + d.told.front());
+    Say("list gave up: " + dialog.StatusLabel()->text().toStdString());
+    if (!d.told.empty()) return Fail("a message box was shown: " + d.told.front());
     if (!dialog.isVisible()) return Fail("the dialog closed");
     dialog.AddressEdit()->setText(QStringLiteral("10.0.0.1"));
     dialog.NameEdit()->setText(QStringLiteral("Desk"));
