@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace vell {
 namespace {
@@ -200,6 +202,62 @@ TEST(GrowLandTest, MatchesTheStepByStepGrowth) {
             EXPECT_EQ(ca, cb);
             EXPECT_EQ(a.State(), b.State());
         }
+    }
+}
+
+// The parallel generation gives every island exactly as the board
+// generator does, in order, whatever the threads.
+TEST(GenerateIslandsTest, EveryIslandAsTheBoardGeneratorGivesIt) {
+    const std::vector<IslandCells> islands = GenerateIslands(0, ISLAND_COUNT);
+    ASSERT_EQ(islands.size(), static_cast<size_t>(ISLAND_COUNT));
+    Board board{};
+    for (int n = 0; n < ISLAND_COUNT; ++n) {
+        GenerateIsland(board, n);
+        for (int i = 0; i < BOARD_SIZE; ++i)
+            ASSERT_EQ(islands[static_cast<size_t>(n)][static_cast<size_t>(i)], board[i].content)
+                << "island " << n << " hex " << i;
+    }
+}
+
+TEST(GenerateIslandsTest, RangesAndNumbersWithoutAnIsland) {
+    struct Case {
+        int first, count;
+        size_t size;
+    };
+    const Case cases[] = {
+        {0, 0, 0},                                     // nothing asked
+        {5, -3, 0},                                    // a negative count
+        {9990, 20, 20},                                // past the last island: sea
+        {-4, 6, 6},                                    // before the first island: sea
+        {2147483647 - 2, 5, 5},                        // numbers that would overflow
+        {0, ISLAND_COUNT + 100, size_t{ISLAND_COUNT}}, // at most every island once
+        {377, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<IslandCells> islands = GenerateIslands(c.first, c.count);
+        ASSERT_EQ(islands.size(), c.size) << c.first << " " << c.count;
+        for (size_t k = 0; k < islands.size(); ++k) {
+            const long long number = static_cast<long long>(c.first) + static_cast<long long>(k);
+            IslandCells one;
+            GenerateIslandCells(one, number >= 0 && number < ISLAND_COUNT ? static_cast<int>(number)
+                                                                          : -1);
+            ASSERT_EQ(islands[k], one) << "island " << number;
+            if (number < 0 || number >= ISLAND_COUNT) {
+                ASSERT_EQ(std::count(one.begin(), one.end(), LAND), 0) << number;
+            }
+        }
+    }
+}
+
+TEST(GenerateIslandsTest, ThreadsStayWithinTheCoresAndTheWork) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_EQ(IslandThreadsFor(0), 1);
+    EXPECT_EQ(IslandThreadsFor(1), 1);
+    EXPECT_EQ(IslandThreadsFor(MIN_ISLANDS_PER_THREAD), 1);
+    for (int count : {MIN_ISLANDS_PER_THREAD + 1, 1000, ISLAND_COUNT, 2147483647}) {
+        const int threads = IslandThreadsFor(count);
+        EXPECT_GE(threads, 1);
+        EXPECT_LE(static_cast<unsigned>(threads), std::min(cores, MAX_ISLAND_THREADS));
     }
 }
 
