@@ -6,6 +6,11 @@
 // copy ("x_picture_copy"; goal for a whole frame: at most 5) and the pointer
 // update also its ratio to a whole frame ("x_full_frame"; goal: at most
 // 0.05). Built only with the desktop code (cmake/Ui.cmake).
+//
+// With VELL_RENDER_DUMP=FOLDER in the environment it first writes the shown
+// part of the screen picture after each step of a few scenes (positions,
+// flags, pointer moves) as PNG files into FOLDER, so that the pictures of
+// two builds of the renderer can be compared pixel for pixel.
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Game.h"
@@ -14,15 +19,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QString>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -122,6 +131,94 @@ struct Position {
     }
 };
 
+// One step of a scene: what changes before the render, then its flags.
+struct DumpStep {
+    std::function<void(Position&)> change;
+    int flags;
+};
+struct DumpScene {
+    const char* name;
+    std::function<void(Position&)> setUp;
+    std::vector<DumpStep> steps;
+};
+
+void Pointer(Position& p, int x, int y) {
+    p.renderer->SetPointerPos(x, y);
+}
+
+const std::vector<DumpScene>& DumpScenes() {
+    static const std::vector<DumpScene> scenes = {
+        {"man_in_hand",
+         [](Position&) {},
+         {{[](Position& p) { Pointer(p, 320, 270); }, RENDER_POINTER},
+          {[](Position& p) { Pointer(p, 500, 100); }, RENDER_POINTER},
+          {[](Position&) {}, RENDER_PLAYERS},
+          {[](Position& p) { Pointer(p, 5, 3); }, RENDER_POINTER},
+          {[](Position& p) { Pointer(p, 795, 575); }, RENDER_POINTER},
+          {[](Position& p) { p.game.rec.iInHand = 0; }, RENDER_POINTER},
+          {[](Position& p) { Pointer(p, 200, 200); }, RENDER_ALL},
+          {[](Position& p) { p.game.rec.iViewX = 40; }, RENDER_BOARD},
+          {[](Position&) {}, RENDER_MINIMAP | RENDER_PROVINCE | RENDER_LEGEND}}},
+        {"castle_marker_game_over",
+         [](Position& p) {
+             p.game.rec.iInHand = CASTLE;
+             p.game.iHighlightHex = 400;
+             p.game.rec.iGameOver = 1;
+         },
+         {{[](Position& p) { Pointer(p, 410, 300); }, RENDER_POINTER},
+          {[](Position&) {}, RENDER_MINIMAP | RENDER_PROVINCE},
+          {[](Position& p) { Pointer(p, 300, 310); }, RENDER_POINTER},
+          {[](Position&) {}, RENDER_ALL}}},
+        {"remote_hand",
+         [](Position& p) {
+             p.game.iNetworkStatus = NET_HOST;
+             p.game.rec.iKind[0] = KIND_NETWORK;
+         },
+         {{[](Position& p) { Pointer(p, 350, 330); }, RENDER_POINTER},
+          {[](Position& p) { Pointer(p, 352, 331); }, RENDER_POINTER},
+          {[](Position&) {}, RENDER_PLAYERS | RENDER_LEGEND},
+          {[](Position& p) { Pointer(p, 100, 500); }, RENDER_ALL}}},
+        {"small_window",
+         [](Position& p) {
+             p.game.iClientWidth = 500;
+             p.game.iClientHeight = 400;
+             p.game.rec.iViewX = -60;
+             p.game.rec.iViewY = 30;
+         },
+         {{[](Position& p) { Pointer(p, 495, 395); }, RENDER_POINTER},
+          {[](Position&) {}, RENDER_LEGEND | RENDER_PLAYERS},
+          {[](Position& p) { Pointer(p, 40, 40); }, RENDER_POINTER},
+          {[](Position& p) { p.game.rec.iInHand = MAN4; }, RENDER_ALL}}},
+    };
+    return scenes;
+}
+
+void SaveShown(const Position& p, const QString& file) {
+    const QImage& screen = p.renderer->Screen();
+    const QImage shown = screen.copy(0, 0, std::clamp(p.game.iClientWidth, 1, VIEW_WIDTH),
+                                     std::clamp(p.game.iClientHeight, 1, VIEW_HEIGHT));
+    if (!shown.save(file, "PNG")) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+}
+
+// Renders every scene from a fresh position (a whole frame first) and
+// writes the shown picture after every step.
+void DumpFrames(const QString& folder) {
+    QDir().mkpath(folder);
+    for (const DumpScene& scene : DumpScenes()) {
+        Position p;
+        scene.setUp(p);
+        p.renderer->RenderView(RENDER_ALL);
+        const QString stem = folder + "/" + QString::fromLatin1(scene.name);
+        SaveShown(p, stem + "_0.png");
+        int step = 1;
+        for (const DumpStep& s : scene.steps) {
+            s.change(p);
+            p.renderer->RenderView(s.flags);
+            SaveShown(p, stem + "_" + QString::number(step++) + ".png");
+        }
+    }
+}
+
 Position& ThePosition() {
     static Position position;
     return position;
@@ -187,6 +284,8 @@ BENCHMARK(BM_DrawBoardImage)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
+    if (const char* dump = std::getenv("VELL_RENDER_DUMP"))
+        DumpFrames(QString::fromLocal8Bit(dump));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
