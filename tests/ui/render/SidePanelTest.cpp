@@ -50,10 +50,10 @@ TEST(TurnTimer, PieCellOfThePhaseAtTheBottomRightOnlyWithALimit) {
     RenderFixture f;
     f.game.iTurnClock = 190000; // phase 25 of a 4-minute limit: column 3, row 1
     f.Draw();
-    const QImage without = f.renderer->Images().composite.copy();
+    const QImage without = f.renderer->FrameUnderPointer();
     f.game.rec.iTimeLimit = 4;
     f.renderer->RenderView(RENDER_ALL);
-    const QImage with = f.renderer->Images().composite.copy();
+    const QImage with = f.renderer->FrameUnderPointer();
     const QImage& pie = f.renderer->Images().timerImage;
     const QImage& mask = f.renderer->Images().timerMask;
     const int cx = 44 * 3 + 1, cy = 22 * 1 + 1;
