@@ -3,7 +3,9 @@
 // that whole network games run in tests and benchmarks deterministically.
 // Nothing is delivered until Pump(): sends queue their bytes (cut into
 // pieces of a chosen size, to show that messages survive any cut), and the
-// queue hands them out in the order they were made.
+// queue hands them out in the order they were made. In steady state nothing
+// is allocated per message: the queue and the byte pieces reuse their
+// storage (pieces are taken from and given back to a pool of buffers).
 #pragma once
 
 #include "net/Transport.h"
@@ -11,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,14 @@ class MemoryNetwork {
         std::vector<uint8_t> bytes;
     };
 
+    // A buffer for one piece: from the pool when it has one.
+    std::vector<uint8_t> TakeBuffer();
+    void GiveBack(std::vector<uint8_t>&& buffer);
+    // Drops the delivered events at the front of the queue.
+    void Compact();
+    // Hands one event to its program.
+    void Deliver(const Event& e);
+
     void Send(ProgramId from, ConnectionId id, const uint8_t* data, size_t size);
     void Close(ProgramId from, ConnectionId id);
     size_t Pending(ProgramId from, ConnectionId id) const;
@@ -77,7 +86,13 @@ class MemoryNetwork {
     std::vector<std::unique_ptr<Endpoint>> endpoints_;
     std::map<int, Link> links_; // by link number
     std::map<std::pair<ProgramId, ConnectionId>, int> linkOf_;
-    std::deque<Event> queue_;
+    // Events in the order they were made; those before head_, and any
+    // marked delivered, are done. Kept as one vector so that its storage is
+    // reused once it has grown to the traffic.
+    std::vector<Event> queue_;
+    std::vector<bool> done_;
+    size_t head_ = 0;
+    std::vector<std::vector<uint8_t>> spare_; // piece buffers to reuse
     std::map<std::pair<ProgramId, ConnectionId>, size_t> pending_;
     ConnectionId nextId_ = 1;
     int nextLink_ = 1;
