@@ -1,11 +1,12 @@
 // Benchmarks of the board renderer on a real position (island 57 shared out
 // among four colours, men, castles and graves about, a selected province, a
 // piece in hand, a time limit): a whole frame (RenderView with RENDER_ALL)
-// and a pointer update (RENDER_POINTER alone), beside one plain copy of an
-// 800 x 580 image measured in the same run. Each reports its ratio to that
-// copy ("x_picture_copy"; goal for a whole frame: at most 5) and the pointer
-// update also its ratio to a whole frame ("x_full_frame"; goal: at most
-// 0.05). Built only with the desktop code (cmake/Ui.cmake).
+// and a pointer update (RENDER_POINTER alone). Each reports its median and
+// its ratio to the median plain copy of an 800 x 580 picture interleaved
+// with it ("x_picture_copy", BenchReference.h; goal for a whole frame: at
+// most 5), and the pointer update also its ratio to a whole frame
+// ("x_full_frame"; goal: at most 0.05). Built only with the desktop code
+// (cmake/Ui.cmake).
 //
 // With VELL_RENDER_DUMP=FOLDER in the environment it first writes the shown
 // part of the screen picture after each step of a few scenes (positions,
@@ -17,6 +18,8 @@
 #include "model/Provinces.h"
 #include "ui/render/BoardRenderer.h"
 
+#include "BenchReference.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -25,10 +28,8 @@
 #include <QString>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,47 +37,12 @@
 namespace {
 
 using namespace vell;
+using namespace vell::bench;
 
-// References are the fastest of this many timed runs, after as many to warm up.
-constexpr int REFERENCE_ROUNDS = 200;
 // The island of the position.
 constexpr int BENCH_ISLAND = 57;
-
-double Fastest(const std::function<void()>& work) {
-    for (int r = 0; r < REFERENCE_ROUNDS; ++r)
-        work();
-    double best = 1e9;
-    for (int r = 0; r < REFERENCE_ROUNDS; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
-
-// Two 800 x 580 images of the screen's format.
-struct CopyPair {
-    QImage from{VIEW_WIDTH, VIEW_HEIGHT, QImage::Format_RGB32};
-    QImage to{VIEW_WIDTH, VIEW_HEIGHT, QImage::Format_RGB32};
-    CopyPair() {
-        from.fill(0xff102030);
-        to.fill(0xff000000);
-    }
-    void Copy() {
-        std::memcpy(to.bits(), from.constBits(), static_cast<size_t>(from.sizeInBytes()));
-        benchmark::DoNotOptimize(to.bits());
-        benchmark::ClobberMemory();
-    }
-};
-
-double PictureCopySeconds() {
-    static const double seconds = [] {
-        CopyPair pair;
-        return Fastest([&] { pair.Copy(); });
-    }();
-    return seconds;
-}
+// Pointer updates timed together after each picture copy (see Measured).
+constexpr int POINTER_BATCH = 64;
 
 // The position and a renderer with everything made, as the window has it.
 struct Position {
@@ -224,60 +190,57 @@ Position& ThePosition() {
     return position;
 }
 
-double FullFrameSeconds() {
-    static const double seconds = Fastest([] { ThePosition().renderer->RenderView(RENDER_ALL); });
-    return seconds;
-}
-
-void Ratio(benchmark::State& state, const char* name, double reference) {
-    state.counters[name] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * reference,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void BM_PictureCopy(benchmark::State& state) {
-    CopyPair pair;
-    for (auto _ : state)
-        pair.Copy();
-    Ratio(state, "x_picture_copy", PictureCopySeconds());
-}
-BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_RenderViewAll(benchmark::State& state) {
     Position& p = ThePosition();
-    for (auto _ : state) {
-        p.renderer->RenderView(RENDER_ALL);
-        benchmark::ClobberMemory();
-    }
-    Ratio(state, "x_picture_copy", PictureCopySeconds());
+    Measured measured;
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            p.renderer->RenderView(RENDER_ALL);
+            benchmark::ClobberMemory();
+        });
+    measured.Report(state);
 }
-BENCHMARK(BM_RenderViewAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderViewAll)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The pointer moves to and fro with a soldier in hand, as in a drag.
+// The pointer moves to and fro with a soldier in hand, as in a drag; each
+// round also times one whole frame, for the ratio to it ("x_full_frame").
 void BM_RenderViewPointer(benchmark::State& state) {
     Position& p = ThePosition();
     int step = 0;
+    Measured measured(POINTER_BATCH);
+    std::vector<double> frames;
     for (auto _ : state) {
-        step = (step + 1) % 40;
-        p.renderer->SetPointerPos(280 + step, 250 + step / 2);
-        p.renderer->RenderView(RENDER_POINTER);
-        benchmark::ClobberMemory();
+        frames.push_back(SecondsOf([&] {
+            p.renderer->RenderView(RENDER_ALL);
+            benchmark::ClobberMemory();
+        }));
+        measured.Round(state, [&] {
+            step = (step + 1) % 40;
+            p.renderer->SetPointerPos(280 + step, 250 + step / 2);
+            p.renderer->RenderView(RENDER_POINTER);
+            benchmark::ClobberMemory();
+        });
     }
-    Ratio(state, "x_picture_copy", PictureCopySeconds());
-    Ratio(state, "x_full_frame", FullFrameSeconds());
+    measured.Report(state);
+    const double frame = Median(frames);
+    state.counters["x_full_frame"] = frame > 0 ? measured.MedianSeconds() / frame : 0.0;
 }
-BENCHMARK(BM_RenderViewPointer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderViewPointer)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Rebuilding the island picture with its sea, for a new or loaded game.
 void BM_DrawBoardImage(benchmark::State& state) {
     Position& p = ThePosition();
-    for (auto _ : state) {
-        p.renderer->DrawBoardImage(1);
-        benchmark::ClobberMemory();
-    }
-    Ratio(state, "x_picture_copy", PictureCopySeconds());
+    Measured measured;
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            p.renderer->DrawBoardImage(1);
+            benchmark::ClobberMemory();
+        });
+    measured.Report(state);
 }
-BENCHMARK(BM_DrawBoardImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawBoardImage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
