@@ -90,9 +90,11 @@ void GenerateIslandCells(IslandCells& cells, int islandNumber, IslandGrowth& gro
 // Threads of GenerateIslands: never more than the machine's cores nor this
 // many (more would only wait for the memory the islands are written to).
 constexpr unsigned MAX_ISLAND_THREADS = 64;
-// A thread is started only for at least this many islands: one island
-// takes about 10 us, starting a thread about as long as a few of them.
-constexpr int MIN_ISLANDS_PER_THREAD = 64;
+// A thread is started only for at least this many islands (about 2.5 ms of
+// work at 10 us an island): on a loaded machine a new thread can take a
+// millisecond or more to get going, and with less work each it slowed a
+// range of 100 islands down to two and a half times its time on one thread.
+constexpr int MIN_ISLANDS_PER_THREAD = 250;
 // Islands a thread takes at a time (larger numbers grow larger islands, so
 // the work is handed out in small pieces rather than in equal shares).
 constexpr int ISLANDS_PER_CHUNK = 16;
