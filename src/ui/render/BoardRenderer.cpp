@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace vell {
 
@@ -303,31 +304,49 @@ void BoardRenderer::RenderView(int flags) {
     Invalidate(dirty);
 }
 
+namespace {
+
+// Copies the saved pixels (rows of area.width()) back into a 32-bit picture.
+void PutBack(QImage& picture, const QRect& area, const QRgb* saved) {
+    if (area.isEmpty() || picture.depth() != 32) return;
+    auto* base = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    const size_t rowBytes = static_cast<size_t>(area.width()) * sizeof(QRgb);
+    for (int r = 0; r < area.height(); ++r)
+        std::memcpy(base + (area.y() + r) * stride + area.x() * qsizetype{sizeof(QRgb)},
+                    saved + r * area.width(), rowBytes);
+}
+
+} // namespace
+
 QImage BoardRenderer::FrameUnderPointer() const {
     QImage frame = images_.screen.copy();
-    if (!underPointer_.isNull() && !underPointerArea_.isEmpty())
-        BlitCopy(frame, underPointerArea_.x(), underPointerArea_.y(), underPointer_,
-                 QRect(QPoint(0, 0), underPointerArea_.size()));
+    PutBack(frame, underPointerArea_, underPointer_.data());
     return frame;
 }
 
 void BoardRenderer::SaveUnderPointer(const QRect& area) {
-    underPointerArea_ = QRect();
-    if (area.isEmpty()) return;
-    if (underPointer_.isNull())
-        underPointer_ = QImage(POINTER_AREA_WIDTH, POINTER_AREA_HEIGHT, QImage::Format_RGB32);
-    // Without memory for it the pieces are drawn all the same, with no way back.
-    if (underPointer_.isNull() || area.width() > underPointer_.width() ||
-        area.height() > underPointer_.height())
+    const QImage& screen = images_.screen;
+    underPointerArea_ = screen.depth() == 32 ? area.intersected(screen.rect()) : QRect();
+    if (underPointerArea_.isEmpty()) return;
+    // The pieces never cover more than the pointer area; anything larger
+    // would not be put back whole, so it is not saved at all.
+    if (underPointerArea_.width() > POINTER_AREA_WIDTH ||
+        underPointerArea_.height() > POINTER_AREA_HEIGHT) {
+        underPointerArea_ = QRect();
         return;
-    BlitCopy(underPointer_, 0, 0, images_.screen, area);
-    underPointerArea_ = area;
+    }
+    const uchar* base = screen.constBits();
+    const qsizetype stride = screen.bytesPerLine();
+    const QRect& a = underPointerArea_;
+    const size_t rowBytes = static_cast<size_t>(a.width()) * sizeof(QRgb);
+    for (int r = 0; r < a.height(); ++r)
+        std::memcpy(underPointer_.data() + r * a.width(),
+                    base + (a.y() + r) * stride + a.x() * qsizetype{sizeof(QRgb)}, rowBytes);
 }
 
 void BoardRenderer::RestoreUnderPointer() {
-    if (underPointerArea_.isEmpty()) return;
-    BlitCopy(images_.screen, underPointerArea_.x(), underPointerArea_.y(), underPointer_,
-             QRect(QPoint(0, 0), underPointerArea_.size()));
+    PutBack(images_.screen, underPointerArea_, underPointer_.data());
     underPointerArea_ = QRect();
 }
 

@@ -17,6 +17,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <array>
 #include <functional>
 
 namespace vell {
@@ -141,8 +142,10 @@ class BoardRenderer {
     SidePanel panel_;
     QPoint pointerPos_{0, 0};
     QPoint lastPointerPos_{0, 0};
-    QImage underPointer_;    // POINTER_AREA_WIDTH x POINTER_AREA_HEIGHT
-    QRect underPointerArea_; // where the saved area lies in the picture; empty for none
+    // The pixels under the pieces, rows of underPointerArea_.width(), and
+    // where they lie in the screen picture (inside it; empty for none).
+    std::array<QRgb, POINTER_AREA_WIDTH * POINTER_AREA_HEIGHT> underPointer_{};
+    QRect underPointerArea_;
 };
 
 } // namespace vell
