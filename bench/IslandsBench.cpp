@@ -38,7 +38,7 @@ void BM_GenerateIslands(benchmark::State& state) {
             benchmark::DoNotOptimize(islands.data());
         });
     measured.Report(state);
-    state.counters["threads"] = IslandThreadsFor(count);
+    state.counters["island_threads"] = IslandThreadsFor(count);
     state.counters["us_per_island"] = measured.MedianSeconds() / count * MICROSECONDS_PER_SECOND;
     // Below 1 when every island number is generated within the goal.
     if (count == ISLAND_COUNT) measured.Goal(state, "x_goal", ALL_ISLANDS_GOAL_S);

@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 
 build_dir=${VELL_BUILD_DIR:-build}
 filter=${1:-.}
-jobs=$(nproc 2>/dev/null || echo 2)
+# Build jobs (VELL_BUILD_JOBS; default all cores).
+jobs=${VELL_BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # The 60 Hz frame, in seconds, for the renderer's figures.
 frame_s=0.0166667
 benches=(IslandsBench ProvincesBench AiBench FilesBench NetBench RenderBench NetworkGameBench)
@@ -70,7 +71,7 @@ for b in "${ran[@]}"; do
       else if (key == "time_unit") unit = value
       else if (key == "median_us") median = value + 0
       else if (key ~ /^x_/) ratio[key] = value + 0
-      else if (key ~ /^(days|steps|winner|positions|land|provinces|bytes|day|programs|headless_days|headless_ms|threads|copy_us|allocs_per_message)$/) info[key] = value + 0
+      else if (key ~ /^(days|steps|winner|positions|land|provinces|bytes|day|programs|headless_days|headless_ms|island_threads|copy_us|allocs_per_message)$/) info[key] = value + 0
     }
   ' "$results/$b.json"
 done
