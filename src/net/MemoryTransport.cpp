@@ -2,6 +2,7 @@
 #include "net/MemoryTransport.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vell::net {
 
@@ -35,7 +36,9 @@ class MemoryNetwork::Endpoint : public Transport {
     std::string address_;
 };
 
-MemoryNetwork::MemoryNetwork(size_t pieceBytes) : pieceBytes_(pieceBytes ? pieceBytes : 1) {}
+MemoryNetwork::MemoryNetwork(size_t pieceBytes) : pieceBytes_(pieceBytes ? pieceBytes : 1) {
+    links_.emplace_back(); // link 0 stands for none
+}
 MemoryNetwork::~MemoryNetwork() = default;
 
 MemoryNetwork::ProgramId MemoryNetwork::AddProgram(const std::string& address) {
@@ -53,12 +56,15 @@ void MemoryNetwork::SetEvents(ProgramId program, TransportEvents* events) {
 }
 
 ConnectionId MemoryNetwork::Connect(ProgramId joining, ProgramId host) {
-    const int number = nextLink_++;
-    Link link{{host, joining}, {nextId_, nextId_ + 1}, {true, true}};
+    const int number = static_cast<int>(links_.size());
+    Link link{{host, joining}, {nextId_, nextId_ + 1}, {true, true}, {0, 0}};
     nextId_ += 2;
-    links_[number] = link;
-    linkOf_[{host, link.id[0]}] = number;
-    linkOf_[{joining, link.id[1]}] = number;
+    links_.push_back(link);
+    // Connection ids are numbered through the whole network, so each names
+    // one end of one link.
+    endOf_.resize(static_cast<size_t>(nextId_));
+    endOf_[static_cast<size_t>(link.id[0])] = {number, 0};
+    endOf_[static_cast<size_t>(link.id[1])] = {number, 1};
     queue_.push_back({Event::Opened, host, link.id[0], {}});
     queue_.push_back({Event::Opened, joining, link.id[1], {}});
     done_.push_back(false);
@@ -67,19 +73,17 @@ ConnectionId MemoryNetwork::Connect(ProgramId joining, ProgramId host) {
 }
 
 MemoryNetwork::Link* MemoryNetwork::Find(ProgramId program, ConnectionId id, int* side) {
-    const auto it = linkOf_.find({program, id});
-    if (it == linkOf_.end()) return nullptr;
-    Link& link = links_.at(it->second);
-    *side = link.program[0] == program && link.id[0] == id ? 0 : 1;
-    return &link;
+    return const_cast<Link*>(std::as_const(*this).Find(program, id, side));
 }
 
 const MemoryNetwork::Link* MemoryNetwork::Find(ProgramId program, ConnectionId id,
                                                int* side) const {
-    const auto it = linkOf_.find({program, id});
-    if (it == linkOf_.end()) return nullptr;
-    const Link& link = links_.at(it->second);
-    *side = link.program[0] == program && link.id[0] == id ? 0 : 1;
+    if (id <= NO_CONNECTION || static_cast<size_t>(id) >= endOf_.size()) return nullptr;
+    const End& end = endOf_[static_cast<size_t>(id)];
+    if (end.link <= 0) return nullptr;
+    const Link& link = links_[static_cast<size_t>(end.link)];
+    if (link.program[end.side] != program) return nullptr; // another program's connection
+    *side = end.side;
     return &link;
 }
 
@@ -98,7 +102,7 @@ void MemoryNetwork::Send(ProgramId from, ConnectionId id, const uint8_t* data, s
         queue_.push_back({Event::Data, to, toId, std::move(piece)});
         done_.push_back(false);
     }
-    pending_[{from, id}] += size;
+    link->pending[side] += size;
 }
 
 void MemoryNetwork::Close(ProgramId from, ConnectionId id) {
@@ -125,8 +129,9 @@ void MemoryNetwork::Break(ProgramId program, ConnectionId id) {
 }
 
 size_t MemoryNetwork::Pending(ProgramId from, ConnectionId id) const {
-    const auto it = pending_.find({from, id});
-    return it == pending_.end() ? 0 : it->second;
+    int side = 0;
+    const Link* link = Find(from, id, &side);
+    return link ? link->pending[side] : 0;
 }
 
 std::string MemoryNetwork::PeerAddress(ProgramId from, ConnectionId id) const {
@@ -205,8 +210,8 @@ void MemoryNetwork::Deliver(const Event& e) {
     if (!link) return;
     if (e.kind == Event::Data) {
         // The sender's pending output shrinks as its peer reads.
-        auto p = pending_.find({link->program[1 - side], link->id[1 - side]});
-        if (p != pending_.end()) p->second -= std::min(p->second, e.bytes.size());
+        size_t& pending = link->pending[1 - side];
+        pending -= std::min(pending, e.bytes.size());
         if (!link->open[side]) return; // closed here: nothing more is received
         to.delivered += e.bytes.size();
         if (to.events) to.events->Received(e.id, e.bytes.data(), e.bytes.size());

@@ -13,7 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +58,12 @@ class MemoryNetwork {
         ProgramId program[2];
         ConnectionId id[2];
         bool open[2];
+        size_t pending[2]; // bytes each side sent that its peer has not read
+    };
+    // The link of a connection id and the side it is on (link 0: none).
+    struct End {
+        int link = 0;
+        int side = 0;
     };
     struct Event {
         enum Kind { Opened, Data, Closed } kind;
@@ -84,8 +89,8 @@ class MemoryNetwork {
     const Link* Find(ProgramId program, ConnectionId id, int* side) const;
 
     std::vector<std::unique_ptr<Endpoint>> endpoints_;
-    std::map<int, Link> links_; // by link number
-    std::map<std::pair<ProgramId, ConnectionId>, int> linkOf_;
+    std::vector<Link> links_; // by link number, from 1
+    std::vector<End> endOf_;  // by connection id
     // Events in the order they were made; those before head_, and any
     // marked delivered, are done. Kept as one vector so that its storage is
     // reused once it has grown to the traffic.
@@ -93,7 +98,6 @@ class MemoryNetwork {
     std::vector<bool> done_;
     size_t head_ = 0;
     std::vector<std::vector<uint8_t>> spare_; // piece buffers to reuse
-    std::map<std::pair<ProgramId, ConnectionId>, size_t> pending_;
     ConnectionId nextId_ = 1;
     int nextLink_ = 1;
     size_t pieceBytes_;
