@@ -5,6 +5,10 @@
 #                     core tests again built with AddressSanitizer and
 #                     UndefinedBehaviorSanitizer (build-asan/), and each fuzz
 #                     target for VELL_FUZZ_SECONDS seconds (default 20)
+#   ./setup.sh package  install what is missing, build, make the Debian
+#                     packages with CPack into build/ (build/*.deb), and
+#                     check them with lintian, the desktop entry with
+#                     desktop-file-validate and the metainfo with appstreamcli
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,6 +20,10 @@ packages+=(libqt6sql6-sqlite libqt6sql6-psql postgresql nginx-light)  # the lobb
 # The test mode also builds the fuzz targets with clang and libFuzzer.
 if [ "$mode" = test ]; then
   packages+=(clang libclang-rt-dev)
+fi
+# The package mode: dpkg-shlibdeps for the dependencies, and the checkers.
+if [ "$mode" = package ]; then
+  packages+=(dpkg-dev file lintian appstream desktop-file-utils)
 fi
 
 missing=()
@@ -35,7 +43,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # The test mode treats every warning as an error, the desktop code's included.
 werror=OFF
 [ "$mode" = test ] && werror=ON
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_WERROR=$werror ${VELL_CMAKE_ARGS:-}
+# The packages install under /usr, and their units name the programs there.
+prefix=()
+[ "$mode" = package ] && prefix=(-DCMAKE_INSTALL_PREFIX=/usr)
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELL_WERROR=$werror "${prefix[@]}" ${VELL_CMAKE_ARGS:-}
 cmake --build "$build_dir" -j "$jobs"
 
 case "$mode" in
@@ -52,6 +63,8 @@ case "$mode" in
     failed=()
     passed_total=0 failed_total=0
     test_start=$SECONDS
+    # Every folder with C++ sources of the project.
+    source_folders=(src tests tools bench fuzz)
     stage() { echo; echo "== $1 ($(date +%T))"; }
     # Runs ctest in a build folder and adds its counts to the totals.
     run_ctest() {
@@ -71,10 +84,21 @@ case "$mode" in
       return "$rc"
     }
 
+    # The sources are listed from the folders that hold them, without git
+    # (a source tarball has no .git); a stage that cannot run says why.
     stage "formatting (clang-format --dry-run --Werror)"
-    if git ls-files -z '*.cpp' '*.h' 2>/dev/null | xargs -0 -r clang-format --dry-run --Werror; then
-      echo "formatting: every source file is formatted"
+    mapfile -d '' sources < <(find "${source_folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) \
+                                -print0 2>/dev/null | sort -z)
+    if ! command -v clang-format >/dev/null; then
+      echo "formatting: cannot run: clang-format is not installed (Debian package clang-format)" >&2
+      failed+=("formatting")
+    elif [ ${#sources[@]} -eq 0 ]; then
+      echo "formatting: cannot run: no .cpp or .h file in ${source_folders[*]}" >&2
+      failed+=("formatting")
+    elif printf '%s\0' "${sources[@]}" | xargs -0 clang-format --dry-run --Werror; then
+      echo "formatting: all ${#sources[@]} source files are formatted"
     else
+      echo "formatting: the files named above differ from .clang-format (clang-format -i fixes them)" >&2
       failed+=("formatting")
     fi
 
@@ -104,8 +128,25 @@ case "$mode" in
     echo "./setup.sh test: every stage passed in $((SECONDS - test_start)) s"
     echo "$passed_total passed, $failed_total failed"
     ;;
+  package)
+    rm -f "$build_dir"/*.deb
+    (cd "$build_dir" && cpack -G DEB)
+    echo
+    echo "== checks"
+    status=0
+    desktop-file-validate resources/vell.desktop || status=1
+    for m in "$build_dir"/*.metainfo.xml; do
+      # The screenshots' web address is not fetched here (--no-net).
+      appstreamcli validate --no-net "$m" || status=1
+    done
+    # Errors fail; warnings are printed (README.md, "Packages", explains those left).
+    lintian --fail-on error --tag-display-limit 0 "$build_dir"/*.deb || status=1
+    echo
+    ls -l "$build_dir"/*.deb
+    exit $status
+    ;;
   *)
-    echo "usage: ./setup.sh play|test" >&2
+    echo "usage: ./setup.sh play|test|package" >&2
     exit 2
     ;;
 esac

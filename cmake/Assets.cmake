@@ -48,11 +48,12 @@ add_dependencies(vell_assets vell_data)
 # shared files, the icon in the hicolor theme, the desktop entry.
 include(GNUInstallDirs)
 set(VELL_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/vell)
-install(DIRECTORY ${VELL_DATA_DIR}/Themes DESTINATION ${VELL_INSTALL_DATA_DIR})
+install(DIRECTORY ${VELL_DATA_DIR}/Themes DESTINATION ${VELL_INSTALL_DATA_DIR} COMPONENT data)
 foreach(sound ${VELL_FIXED_SOUNDS})
-  install(FILES ${VELL_DATA_DIR}/${sound}.wav DESTINATION ${VELL_INSTALL_DATA_DIR})
+  install(FILES ${VELL_DATA_DIR}/${sound}.wav DESTINATION ${VELL_INSTALL_DATA_DIR} COMPONENT data)
 endforeach()
-install(DIRECTORY ${VELL_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-install(FILES ${CMAKE_SOURCE_DIR}/resources/vell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY ${VELL_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons COMPONENT game)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/vell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+        COMPONENT game)
 # The hand-written data: languages, help pages, maps.
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${VELL_INSTALL_DATA_DIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${VELL_INSTALL_DATA_DIR} COMPONENT data)

@@ -2,7 +2,8 @@
 # folders it may use. vell_layer() builds the library from the folder's
 # sources, links the libraries of the folders it depends on, and checks
 # before compiling that no source includes a header of a folder outside
-# that list (cmake/CheckLayers.cmake): an upward include fails the build.
+# that list, or of a Qt module it did not declare (cmake/CheckLayers.cmake):
+# an upward include fails the build, in the "..." and the <...> spelling.
 #
 #   vell_layer(<folder> [DEPENDS <folder>...] [QT <module>...] [EXCLUDE <file>...])
 #
@@ -12,6 +13,21 @@
 
 define_property(GLOBAL PROPERTY VELL_LAYERS BRIEF_DOCS "folders of src/ with a library"
                 FULL_DOCS "every folder declared by vell_layer")
+
+# Qt's root include folder (the one holding QtCore/, QtWidgets/, ...), or
+# "" in a build without Qt.
+function(vell_qt_include_root out)
+  set(root "")
+  if(TARGET Qt6::Core)
+    get_target_property(dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(d ${dirs})
+      if(d MATCHES "^(.*)/QtCore$")
+        set(root ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${root}" PARENT_SCOPE)
+endfunction()
 
 function(vell_layer folder)
   cmake_parse_arguments(L "" "" "DEPENDS;QT;EXCLUDE" ${ARGN})
@@ -32,6 +48,14 @@ function(vell_layer folder)
   endforeach()
   list(REMOVE_DUPLICATES allowed)
   set_property(GLOBAL PROPERTY VELL_ALLOWED_${folder} ${allowed})
+  # The Qt modules it may use: its own and those of its dependencies.
+  set(allowed_qt ${L_QT})
+  foreach(d ${L_DEPENDS})
+    get_property(more GLOBAL PROPERTY VELL_ALLOWED_QT_${d})
+    list(APPEND allowed_qt ${more})
+  endforeach()
+  list(REMOVE_DUPLICATES allowed_qt)
+  set_property(GLOBAL PROPERTY VELL_ALLOWED_QT_${folder} ${allowed_qt})
   set_property(GLOBAL APPEND PROPERTY VELL_LAYERS ${folder})
 
   add_library(vell_${folder} STATIC ${sources})
@@ -49,8 +73,11 @@ function(vell_layer folder)
   # The include check runs whenever a source of the folder changes.
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/layers-${folder}.stamp)
   string(REPLACE ";" "," allowed_list "${allowed}")
+  string(REPLACE ";" "," allowed_qt_list "${allowed_qt}")
+  vell_qt_include_root(qt_root)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DFOLDER=${folder} -DALLOWED=${allowed_list}
+            -DQT=${allowed_qt_list} -DQT_ROOT=${qt_root}
             -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${sources} ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake

@@ -1,14 +1,15 @@
-# Tests of the desktop code: tests/ui/<window|render|help|network>/*.cpp, one
-# executable a folder (test_ui_window, ...), linking vell_ui, run offscreen.
+# Tests of the desktop code: tests/ui/<window|render|dialogs|help|network>/*.cpp,
+# one executable a folder (test_ui_window, ...), linking vell_ui, each with
+# the one test main of tests/support (a QApplication), run offscreen.
 if(NOT TARGET vell_ui)
   return()
 endif()
-foreach(sub window render help network)
+foreach(sub window render dialogs help network)
   set(dir ui/${sub})
   set(name test_ui_${sub})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(test_sources)
-    add_executable(${name} ${test_sources})
+    add_executable(${name} ${test_sources} ${CMAKE_SOURCE_DIR}/tests/support/WidgetsTestMain.cpp)
     target_link_libraries(${name} PRIVATE vell_ui GTest::gtest)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE

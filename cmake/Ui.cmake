@@ -18,7 +18,7 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/src/ui/window/main.cpp AND TARGET vell_ui)
   if(TARGET vell_assets)
     add_dependencies(vell vell_assets)
   endif()
-  install(TARGETS vell RUNTIME DESTINATION bin)
+  install(TARGETS vell RUNTIME DESTINATION ${VELL_INSTALL_GAMESDIR} COMPONENT game)
 endif()
 
 # Benchmarks of the desktop code, built against vell_ui when Google Benchmark

@@ -6,6 +6,7 @@
 #include "flow/Moves.h"
 #include "flow/Timers.h"
 #include "formats/GameFile.h"
+#include "formats/LanguageFile.h"
 #include "formats/MapFile.h"
 #include "formats/OptionsFile.h"
 #include "formats/WaveFile.h"
@@ -20,6 +21,8 @@
 #include "net/MemoryTransport.h"
 #include "net/NetSession.h"
 #include "protocol/Messages.h"
+#include "support/RecordingFrontEnd.h"
+#include "support/TableBytes.h"
 
 #include <algorithm>
 #include <climits>
@@ -35,6 +38,8 @@
 namespace vell::fuzz {
 namespace {
 
+using test::TableBytes;
+
 // Bytes of the game record inside a game file: after the version word.
 constexpr size_t RECORD_OFFSET = GAME_FILE_VERSION_BYTES;
 // A map file's version word is not checked, so the comparison of an
@@ -42,19 +47,6 @@ constexpr size_t RECORD_OFFSET = GAME_FILE_VERSION_BYTES;
 constexpr size_t MAP_COMPARED_FROM = 4;
 // Cells of a map before decoding: neither sea nor land, so a change shows.
 constexpr int UNTOUCHED_CELL = 7;
-
-// Every byte of the four tables of a game, all 300 day records included.
-std::vector<uint8_t> TableBytes(const Game& g) {
-    ByteWriter out;
-    out.WriteGameRecord(g.rec);
-    for (const Hex& h : g.board)
-        out.WriteHex(h);
-    for (const Province& p : g.provinces)
-        out.WriteProvince(p);
-    for (const DayStats& d : g.dayStats)
-        out.WriteDayStats(d);
-    return out.Bytes();
-}
 
 // True for an offset of the file that the decoder may mend: the last byte
 // of a text field of the record, which becomes 0.
@@ -496,7 +488,7 @@ std::string CheckLanguageFileAsRead(const uint8_t* data, size_t size) {
 
     TextTable table;
     LanguageFileReport report;
-    const int loaded = table.LoadLanguageFile(folder, "Fuzz", &report);
+    const int loaded = LoadLanguageFile(table, folder, "Fuzz", &report);
     if (loaded != (usable ? 1 : 0))
         return usable ? "a language file with texts was not loaded"
                       : "a language file without a text was loaded";

@@ -53,7 +53,7 @@ std::string CheckOptions(const uint8_t* data, size_t size);
 std::string CheckHighScores(const uint8_t* data, size_t size);
 // TextTable::LoadFromBytes with a report, then every text number looked up.
 std::string CheckLanguageFile(const uint8_t* data, size_t size);
-// A language file with these bytes read by TextTable::LoadLanguageFile, in
+// A language file with these bytes read by LoadLanguageFile (formats/LanguageFile.h), in
 // chunks, as the program reads it: the same table and report as
 // LoadFromBytes, or the built-in English texts for a file without a text.
 std::string CheckLanguageFileAsRead(const uint8_t* data, size_t size);

@@ -1,6 +1,6 @@
 // The libFuzzer entry of every fuzz target: the target is chosen when this
 // file is compiled (VELL_FUZZ_CHECK names one check of FuzzChecks.h or
-// ThemeCheck.h). A check that reports a broken promise stops the run with
+// ThemeCheck.h or LobbyCheck.h). A check that reports a broken promise stops the run with
 // its message, so libFuzzer keeps the input as a crash.
 //
 // The game-file targets also have a mutator that knows the layout
@@ -12,6 +12,7 @@
 // past the length checks, so the rules seldom meet a hostile but
 // well-formed game.
 #include "FuzzChecks.h"
+#include "LobbyCheck.h"
 #include "ThemeCheck.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 # map, options and score files, a game with a person and a network player,
 # and the byte streams of the network host's target from make_seeds
 # (fuzz/SeedWriter.cpp), the shipped language files, the headers of
-# generated sounds, and the theme files the build generates. Needs a normal build (VELL_BUILD_DIR,
+# generated sounds, the theme files the build generates, and lobby requests. Needs a normal build (VELL_BUILD_DIR,
 # default build/) with the desktop code, for vell-tool and the themes.
 #   fuzz/make-seeds.sh
 set -euo pipefail
@@ -45,6 +45,19 @@ cp "$corpus"/high_scores/*.dat "$corpus/old_high_scores/"
 # sounds (one of them with a "data" chunk cut short) are seeds enough.
 head -c 64 "$build_dir/Connect.wav" >"$corpus/wave_length/Connect-head.wav"
 head -c 44 "$build_dir/Tick.wav" >"$corpus/wave_length/Tick-headers.wav"
+# The lobby's requests as the game's clients and browsers send them.
+mkdir -p "$corpus/lobby_request"
+lobby_path=/cgi-bin/VellLobby.cgi
+printf 'GET %s?action=list HTTP/1.1\r\nHost: lobby\r\nUser-Agent: Vell/1.0\r\n\r\n' "$lobby_path" \
+  >"$corpus/lobby_request/list"
+printf 'GET %s?action=add&name=Ada%%27s%%20game%%20%%C3%%A9&version=105&permanent=no&port=4877 HTTP/1.1\r\nHost: lobby\r\n\r\n' \
+  "$lobby_path" >"$corpus/lobby_request/add"
+printf 'GET %s?action=players&players=Ada%%2C%%20Bea HTTP/1.0\r\nConnection: keep-alive\r\n\r\n' \
+  "$lobby_path" >"$corpus/lobby_request/players"
+printf '\r\nGET http://lobby%s?action=day&day=12 HTTP/1.1\r\nX-Forwarded-For: 10.0.0.1, 127.0.0.1\r\n\r\nGET / HTTP/1.1\r\n' \
+  "$lobby_path" >"$corpus/lobby_request/day-pipelined"
+printf 'POST %s HTTP/1.1\r\nContent-Length: 4\r\n\r\nbody' "$lobby_path" >"$corpus/lobby_request/post"
+printf '##Software error\xc2\x85 \xff name' >"$corpus/lobby_request/name-only"
 themes=("$build_dir"/Themes/*.skn)
 if [ -e "${themes[0]}" ]; then
   cp "${themes[@]}" "$corpus/theme/"

@@ -6,7 +6,7 @@
 #   fuzz/run.sh --build-only     only configure and build
 #   fuzz/run.sh --list           print the target names
 # Targets: saved_game current_game map_file options high_scores language
-# language_file old_high_scores wave_length net_host theme.
+# language_file old_high_scores wave_length net_host theme lobby_request.
 # Each run starts from the committed seeds (fuzz/corpus/TARGET) and the
 # inputs of past findings (fuzz/regressions/TARGET); new inputs are kept in
 # build-fuzz/corpus/TARGET, and a crashing input goes to
@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 fuzz_dir=${VELL_FUZZ_BUILD_DIR:-build-fuzz}
 cxx=${VELL_FUZZ_CXX:-clang++}
 targets=(saved_game current_game map_file options high_scores language language_file
-         old_high_scores wave_length net_host theme)
+         old_high_scores wave_length net_host theme lobby_request)
 
 # Longest input of each target: a little above the largest file of its format.
 max_len() {
@@ -28,6 +28,7 @@ max_len() {
     language|language_file) echo 81920 ;;    # past the 65536-byte text pool and the 64 KB chunk
     wave_length) echo 4096 ;;                # only the chunk headers are read
     net_host) echo 32768 ;;                  # a few whole worlds (at most 7569 bytes each)
+    lobby_request) echo 16384 ;;             # past the longest request head (12290 bytes)
   esac
 }
 

@@ -316,7 +316,6 @@ void NewDay(Game& game) {
     }
     if (game.Hosting() && rec.iDay < DAY_HISTORY) game.net->SendGraphData(rec.iDay);
     game.front->RefreshGraphs();
-    if (game.Hosting()) game.net->ReportLobbyDay(rec.iDay + 1);
 }
 
 int IsAlive(const Game& game, int c) {
@@ -466,12 +465,14 @@ void ShowVictory(Game& game, int w) {
 void EnterWaitingRoom(Game& game) {
     if (game.iWaitingRoom) return;
     game.iWaitingRoom = 1;
+    UpdateTitle(game);
     game.front->WaitingRoomChanged();
 }
 
 void LeaveWaitingRoom(Game& game) {
     if (!game.iWaitingRoom) return;
     game.iWaitingRoom = 0;
+    UpdateTitle(game);
     game.front->WaitingRoomChanged();
 }
 
@@ -620,12 +621,30 @@ void TimeLimitTick(Game& game) {
 
 std::string BuildTitle(const Game& game) {
     const GameRecord& rec = game.rec;
+    // In a waiting room no game is being played: the board behind it may
+    // still show the game before, but the title names none; a host's names
+    // the address to join it at.
+    if (game.InWaitingRoom()) {
+        std::string title = PROGRAM_CAPTION;
+        if (game.Hosting())
+            title += std::string(" - ") + game.TextOf(TEXT_WORD_NETWORK_GAME) + " " +
+                     game.networkAddress;
+        return title;
+    }
     if (rec.iPlaying != 1) return PROGRAM_CAPTION;
     std::string difficulty = rec.iDifficulty >= DIFFICULTY_MIN && rec.iDifficulty <= DIFFICULTY_MAX
                                  ? game.TextOf(TEXT_DIFFICULTY_FIRST + rec.iDifficulty - 1)
                                  : "unknown";
-    if (!difficulty.empty() && difficulty[0] >= 'A' && difficulty[0] <= 'Z')
-        difficulty[0] = static_cast<char>(difficulty[0] - 'A' + 'a');
+    // Inside the sentence the name is in lower case: the first letter of
+    // each word, when the letters after it are small ("Very Stupid" reads
+    // "very stupid"; a word in capitals such as "LCD" stays).
+    for (size_t k = 0; k < difficulty.size(); ++k) {
+        const bool wordStart = k == 0 || difficulty[k - 1] == ' ';
+        const bool smallNext =
+            k + 1 >= difficulty.size() || !(difficulty[k + 1] >= 'A' && difficulty[k + 1] <= 'Z');
+        if (wordStart && smallNext && difficulty[k] >= 'A' && difficulty[k] <= 'Z')
+            difficulty[k] = static_cast<char>(difficulty[k] - 'A' + 'a');
+    }
     const std::string day =
         std::string(game.TextOf(TEXT_WORD_DAY)) + " " + std::to_string(rec.iDay + 1);
 
@@ -638,8 +657,8 @@ std::string BuildTitle(const Game& game) {
             " - '" + Bounded(rec.szMapName, MAP_NAME_CHARS) + ".isl' (" + difficulty + ") " + day;
 
     if (game.Hosting())
-        title += std::string(" - ") + game.TextOf(TEXT_WORD_NETWORK_GAME) + " " +
-                 game.net->LocalAddress();
+        title +=
+            std::string(" - ") + game.TextOf(TEXT_WORD_NETWORK_GAME) + " " + game.networkAddress;
     else if (rec.szFilePath[0] != '\0')
         title += " - " + Bounded(rec.szFileTitle, PATH_CHARS);
     return title;

@@ -76,10 +76,30 @@ int LandOfSetup(const Game& game, const GameSetup& s, Board& land) {
     return LandBoardOf(cells, land);
 }
 
-int StartNewGame(Game& game, const GameSetup& s, std::string* why, NetworkOnStart network) {
+namespace {
+
+// The one start of a game from a setup; `hosted` is a network host's
+// players (null for a game whose side colours come from the scheme).
+int Start(Game& game, const GameSetup& s, std::string* why, NetworkOnStart network,
+          const HostedPlayers* hosted, const std::function<void()>* beforeFirstTurn) {
     const int challenge = s.challenge != 0 ? 1 : 0;
     GameRecord chosen = game.rec;
     ApplySetup(s, chosen);
+    if (hosted) {
+        for (int c = 0; c < MAX_COLOURS; ++c) {
+            const std::string& name = hosted->names[static_cast<size_t>(c)];
+            std::fill(std::begin(chosen.szName[c]), std::end(chosen.szName[c]), '\0');
+            std::copy_n(name.begin(), std::min<size_t>(name.size(), NAME_CHARS - 1),
+                        chosen.szName[c]);
+            SetSideColour(chosen, c, hosted->colours[static_cast<size_t>(c)]);
+            chosen.iNetId[c] = hosted->netIds[static_cast<size_t>(c)];
+        }
+    } else {
+        // A game of this computer names nobody (names left by a network
+        // game before would show in the side panel).
+        for (auto& name : chosen.szName)
+            std::fill(std::begin(name), std::end(name), '\0');
+    }
     Board land{};
     if (!LandOfSetup(game, s, land)) {
         if (why) *why = s.island < 0 ? "the map '" + s.mapName + "' cannot be read" : "no land";
@@ -96,16 +116,34 @@ int StartNewGame(Game& game, const GameSetup& s, std::string* why, NetworkOnStar
     }
     game.rec = chosen;
     game.board = land;
-    SetColoursFromScheme(game);
+    if (hosted) {
+        // The players brought their own colours; the computer's stand apart.
+        PickComputerColours(game);
+        SpreadColours(game.rec);
+    } else {
+        SetColoursFromScheme(game);
+    }
     game.front->ColoursChanged();
     // The seed is set after the side colours (which seed the shared
     // generator themselves), and nothing else seeds it during the game.
     if (s.seeded) game.random.Seed(s.seed);
+    if (beforeFirstTurn && *beforeFirstTurn) (*beforeFirstTurn)();
     // A numbered island outside the challenge islands is shared out as asked
     // but never recorded as a challenge game: the score table has no place
     // for it (a map keeps the flag, as the New Game dialog sets it).
     StartGame(game, challenge && s.island < CHALLENGE_ISLANDS ? 1 : 0);
     return 1;
+}
+
+} // namespace
+
+int StartNewGame(Game& game, const GameSetup& s, std::string* why, NetworkOnStart network) {
+    return Start(game, s, why, network, nullptr, nullptr);
+}
+
+int StartNewGame(Game& game, const GameSetup& s, const HostedPlayers& players,
+                 const std::function<void()>& beforeFirstTurn, std::string* why) {
+    return Start(game, s, why, NetworkOnStart::Keep, &players, &beforeFirstTurn);
 }
 
 } // namespace vell

@@ -5,9 +5,12 @@
 // StartGame runs the first turn.
 #pragma once
 
+#include "model/ColourSchemes.h"
 #include "model/GameSetup.h"
 #include "model/Records.h"
 
+#include <array>
+#include <functional>
 #include <string>
 
 namespace vell {
@@ -45,5 +48,22 @@ enum class NetworkOnStart {
 // the setup has no land or cannot be shared out.
 int StartNewGame(Game& game, const GameSetup& setup, std::string* why = nullptr,
                  NetworkOnStart network = NetworkOnStart::Leave);
+
+// A network host's players as it drew them, colour by colour: the name,
+// side colour and identity number (0 for none) of every colour.
+struct HostedPlayers {
+    std::array<std::string, MAX_COLOURS> names;
+    std::array<SideColour, MAX_COLOURS> colours{};
+    std::array<int32_t, MAX_COLOURS> netIds{};
+};
+
+// A network host's next game, as StartNewGame with the network kept, but
+// the record takes the players' names, side colours and identity numbers,
+// and the computer's colours are picked to stand apart from theirs (not
+// from the colour scheme). `beforeFirstTurn` runs once the game is sure to
+// start, right before day 0 begins (the host hands out its connections'
+// colours there). Returns 1, or 0 with *why set and nothing changed.
+int StartNewGame(Game& game, const GameSetup& setup, const HostedPlayers& players,
+                 const std::function<void()>& beforeFirstTurn, std::string* why = nullptr);
 
 } // namespace vell

@@ -19,7 +19,6 @@ class TrustedProxies {
     // false when the text is neither.
     bool Add(const QString& text);
     bool Contains(const QHostAddress& address) const;
-    bool IsEmpty() const { return subnets_.isEmpty(); }
 
   private:
     QList<QPair<QHostAddress, int>> subnets_;

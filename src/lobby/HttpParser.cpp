@@ -70,17 +70,20 @@ HttpParseResult ParseHttpRequest(const QByteArray& buffer) {
     int pos = 0;
     while (pos < buffer.size() && (buffer[pos] == '\r' || buffer[pos] == '\n')) {
         ++pos;
-        if (pos > HTTP_MAX_REQUEST_LINE) return Fail(400, "Empty lines instead of a request");
+        if (pos > HTTP_MAX_LEADING_EMPTY_BYTES)
+            return Fail(400, "Empty lines instead of a request");
     }
 
     const int lineEnd = buffer.indexOf('\n', pos);
     if (lineEnd < 0) {
-        if (buffer.size() - pos > HTTP_MAX_REQUEST_LINE) return Fail(414, "Request line too long");
+        // Room for the line's CR, which may still come before its LF.
+        if (buffer.size() - pos > HTTP_MAX_REQUEST_LINE + 1)
+            return Fail(414, "Request line too long");
         return {};
     }
-    if (lineEnd - pos > HTTP_MAX_REQUEST_LINE) return Fail(414, "Request line too long");
     QByteArray line = buffer.mid(pos, lineEnd - pos);
     if (line.endsWith('\r')) line.chop(1);
+    if (line.size() > HTTP_MAX_REQUEST_LINE) return Fail(414, "Request line too long");
 
     HttpRequest request;
     const QList<QByteArray> parts = line.split(' ');

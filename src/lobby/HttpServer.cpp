@@ -11,6 +11,9 @@
 #include <QTimer>
 
 #include <sys/socket.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vell::lobby {
 
@@ -165,7 +168,15 @@ void HttpConnection::Process() {
             current_ = HttpRequest();
         }
         HttpParseResult parsed = ParseHttpRequest(buffer_);
-        if (parsed.status == HttpParseStatus::Incomplete) break;
+        if (parsed.status == HttpParseStatus::Incomplete) {
+            // The limits fit the buffer together, so a full buffer is always
+            // decided by the parser; should it not be, the head is too large
+            // rather than a wait for bytes that can never be read.
+            if (buffer_.size() < HTTP_READ_BUFFER) break;
+            parsed.status = HttpParseStatus::Error;
+            parsed.errorStatus = 431;
+            parsed.errorText = "Request head too large";
+        }
         current_ = std::move(parsed.request);
         if (parsed.status == HttpParseStatus::Error) {
             HttpResponse r;
@@ -177,6 +188,7 @@ void HttpConnection::Process() {
             break;
         }
         buffer_.remove(0, parsed.consumed);
+        if (buffer_.isEmpty()) buffer_ = QByteArray(); // an idle connection holds no buffer
         state_ = State::Waiting;
         timer_.stop();
         const quint64 serial = ++serial_;
@@ -224,7 +236,7 @@ void HttpConnection::Send(const HttpResponse& response, bool keepAlive) {
     socket_->write(out);
     if (!keepAlive) {
         state_ = State::Closing;
-        buffer_.clear();
+        buffer_ = QByteArray();
     }
     ArmTimer();
 }
@@ -253,6 +265,14 @@ HttpServer::HttpServer(Handler handler, QObject* parent)
     : QObject(parent), handler_(std::move(handler)), server_(new QTcpServer(this)) {
     server_->setMaxPendingConnections(HTTP_MAX_CONNECTIONS);
     connect(server_, &QTcpServer::newConnection, this, &HttpServer::OnNewConnection);
+    releaseTimer_.setSingleShot(true);
+    connect(&releaseTimer_, &QTimer::timeout, this, [] {
+#if defined(__GLIBC__)
+        // What closed connections held goes back to the system, so that a
+        // flood leaves no lasting footprint.
+        malloc_trim(0);
+#endif
+    });
 }
 
 HttpServer::~HttpServer() {
@@ -310,6 +330,7 @@ void HttpServer::Forget(HttpConnection* connection) {
     if (!connections_.removeOne(connection)) return;
     auto it = perAddress_.find(connection->Peer());
     if (it != perAddress_.end() && --it.value() <= 0) perAddress_.erase(it);
+    if (!releaseTimer_.isActive()) releaseTimer_.start(HTTP_RELEASE_MEMORY_DELAY_MS);
 }
 
 } // namespace vell::lobby

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 
@@ -91,6 +92,7 @@ class HttpServer : public QObject {
     QTcpServer* server_ = nullptr;
     QList<HttpConnection*> connections_;
     QHash<QHostAddress, int> perAddress_;
+    QTimer releaseTimer_; // hands freed memory back after connections close
 };
 
 // The normal form of a peer address: an IPv4 address mapped into IPv6

@@ -34,14 +34,23 @@ inline constexpr std::int64_t VERSION_MAX = 1000000;
 // Longest decimal number accepted in a query (a 32-bit value needs 10).
 inline constexpr int NUMBER_MAX_DIGITS = 10;
 
-// Request line: a list request is under 40 bytes and an add with a 255-byte
-// name fully escaped under 900; anything longer is not one of ours (414).
+// Empty lines a client may send before its request line (they are skipped;
+// a client that sends more than this is not sending a request, 400).
+inline constexpr int HTTP_MAX_LEADING_EMPTY_BYTES = 2048;
+// Request line, without its line end: a list request is under 40 bytes and
+// an add with a 255-byte name fully escaped under 900; anything longer is
+// not one of ours (414).
 inline constexpr int HTTP_MAX_REQUEST_LINE = 2048;
-// All header lines of one request together; browsers and proxies stay well
-// under 4 KB for a plain GET (431 past it).
+// All header lines of one request together, their line ends and the empty
+// line that ends them included; browsers and proxies stay well under 4 KB
+// for a plain GET (431 past it).
 inline constexpr int HTTP_MAX_HEADER_BYTES = 8192;
 // Header lines of one request (431 past it).
 inline constexpr int HTTP_MAX_HEADER_COUNT = 64;
+// The longest request head the limits above let through together: so the
+// read buffer can always hold a head that is within every limit.
+inline constexpr int HTTP_MAX_HEAD_BYTES =
+    HTTP_MAX_LEADING_EMPTY_BYTES + HTTP_MAX_REQUEST_LINE + 2 + HTTP_MAX_HEADER_BYTES;
 // Time from a connection's first byte of a request to its last header line:
 // a slow sender is cut off after it (slowloris), 408.
 inline constexpr int HTTP_REQUEST_TIMEOUT_MS = 10000;
@@ -50,14 +59,18 @@ inline constexpr int HTTP_IDLE_TIMEOUT_MS = 15000;
 // A reply a client does not read is dropped, with its connection, after this.
 inline constexpr int HTTP_WRITE_TIMEOUT_MS = 15000;
 // Reply bytes waiting in one connection before it stops reading more
-// pipelined requests: one list reply is under 20 KB.
-inline constexpr int HTTP_MAX_PENDING_OUTPUT = 65536;
+// pipelined requests. One reply is always written whatever its size (a list
+// reply is under 20 KB); this only keeps a client that sends requests and
+// never reads the answers from piling up many of them in our memory.
+inline constexpr int HTTP_MAX_PENDING_OUTPUT = 4096;
 // Bytes Qt reads ahead from one socket: a whole request head at its limits
 // and a little of the next (a pipelined request waits, not a flood: the rest
 // stays in the kernel).
 inline constexpr int HTTP_READ_AHEAD_SLACK = 1024;
-inline constexpr int HTTP_READ_BUFFER =
-    HTTP_MAX_REQUEST_LINE + HTTP_MAX_HEADER_BYTES + HTTP_READ_AHEAD_SLACK;
+inline constexpr int HTTP_READ_BUFFER = HTTP_MAX_HEAD_BYTES + HTTP_READ_AHEAD_SLACK;
+// After connections close, the freed buffers are handed back to the system
+// (glibc keeps freed memory for reuse otherwise) at most this often.
+inline constexpr int HTTP_RELEASE_MEMORY_DELAY_MS = 1000;
 // Open connections in all; each costs a file descriptor and a little memory.
 inline constexpr int HTTP_MAX_CONNECTIONS = 2048;
 // Open connections from one address (a trusted proxy is not counted): a

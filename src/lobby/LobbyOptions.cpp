@@ -17,9 +17,10 @@ QString LobbyUsage() {
                "usage: vell-lobby [--listen HOST:PORT] [--database URL] [--trusted-proxy "
                "ADDRESS]...\n"
                "                  [--stale-minutes M] [--no-reachability-check] [--rate-limit N]\n"
+               "                  [--metrics-from ADDRESS]...\n"
                "\n"
                "The Internet lobby of Vell: lists public network games for the game's clients at\n"
-               "GET /cgi-bin/VellLobby.cgi and for browsers at /.\n"
+               "GET /cgi-bin/VellLobby.cgi and for browsers at /; its metrics at GET /metrics.\n"
                "\n"
                "  --listen HOST:PORT       where to listen (default *:%1; [::1]:PORT for IPv6,\n"
                "                           port 0 picks a free one, named in the log)\n"
@@ -33,7 +34,9 @@ QString LobbyUsage() {
                "  --no-reachability-check  list games without checking that the host's port\n"
                "                           answers (a LAN)\n"
                "  --rate-limit N           requests per minute one address may make\n"
-               "                           (default %4; 0 switches the limit off)\n")
+               "                           (default %4; 0 switches the limit off)\n"
+               "  --metrics-from ADDRESS   an address or subnet that may read GET /metrics\n"
+               "                           (Prometheus text) besides loopback; may be repeated\n")
         .arg(LOBBY_DEFAULT_PORT)
         .arg(DefaultDatabaseFile())
         .arg(STALE_DEFAULT_MINUTES)
@@ -111,6 +114,12 @@ ParsedOptions ParseLobbyOptions(const QStringList& arguments, const QString& def
                 out.error = QStringLiteral("--stale-minutes wants a number from %1 to %2")
                                 .arg(STALE_MIN_MINUTES)
                                 .arg(STALE_MAX_MINUTES);
+                return out;
+            }
+        } else if (a == QLatin1String("--metrics-from")) {
+            if (!value(&v)) return out;
+            if (!c.metricsFrom.Add(v)) {
+                out.error = QStringLiteral("--metrics-from wants an address or a subnet, not ") + v;
                 return out;
             }
         } else if (a == QLatin1String("--no-reachability-check")) {

@@ -1,6 +1,7 @@
 // The command line of vell-lobby:
 //   vell-lobby [--listen HOST:PORT] [--database URL] [--trusted-proxy ADDRESS]...
 //              [--stale-minutes M] [--no-reachability-check] [--rate-limit N]
+//              [--metrics-from ADDRESS]...
 // Every option has a default, so the program runs without any.
 #pragma once
 

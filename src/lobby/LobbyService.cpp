@@ -61,7 +61,12 @@ LobbyService::LobbyService(LobbyConfig config, QObject* parent)
           Handle(r, peer, std::move(reply));
       }),
       limiter_(config_.ratePerMinute), clock_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
-    http_.SetLogger([this](const HttpLogEntry& e) { LogRequest(e); });
+    http_.SetLogger([this](const HttpLogEntry& e) {
+        metrics_.Answered(e);
+        LogRequest(e);
+    });
+    store_.SetRoundTripObserver(
+        [this](double seconds, bool ok) { metrics_.DatabaseRoundTrip(seconds, ok); });
     http_.SetExempt([this](const QHostAddress& a) { return config_.trustedProxies.Contains(a); });
     connect(&sweep_, &QTimer::timeout, this, &LobbyService::Sweep);
 }
@@ -143,7 +148,8 @@ void LobbyService::TouchFor(const QString& address) {
 
 void LobbyService::Handle(const HttpRequest& request, const QHostAddress& peer, HttpReply reply) {
     const bool lobby = request.path == LOBBY_PATH;
-    if (!lobby && request.path != "/") {
+    const bool metrics = request.path == METRICS_PATH;
+    if (!lobby && !metrics && request.path != "/") {
         reply(Text(404, "Not found"));
         return;
     }
@@ -156,11 +162,25 @@ void LobbyService::Handle(const HttpRequest& request, const QHostAddress& peer, 
         reply(bad);
         return;
     }
+    // A scraper allowed to read the metrics is not held to the rate limit.
+    if (metrics && MetricsAllowed(r.client.address)) {
+        HttpResponse m = Metrics();
+        m.logNote = r.note;
+        reply(m);
+        return;
+    }
     if (!limiter_.Allow(r.client.address, clock_())) {
+        metrics_.RateLimited();
         HttpResponse limited = Text(429, TOO_MANY);
         limited.headers.emplaceBack("Retry-After", RATE_LIMIT_RETRY_AFTER_SECONDS);
         limited.logNote = r.note;
         reply(limited);
+        return;
+    }
+    if (metrics) {
+        HttpResponse refused = Text(403, "Forbidden");
+        refused.logNote = r.note;
+        reply(refused);
         return;
     }
     if (!lobby) {
@@ -342,6 +362,19 @@ HttpResponse LobbyService::ListReply() {
         r.body += "\n\n";                                                      // 8: reserved
     }
     cachedBody_ = r.body;
+    return r;
+}
+
+bool LobbyService::MetricsAllowed(const QHostAddress& client) const {
+    return client.isLoopback() || config_.metricsFrom.Contains(client);
+}
+
+HttpResponse LobbyService::Metrics() {
+    const QList<GameRow>* games = nullptr;
+    const int listed = Games(&games) ? static_cast<int>(games->size()) : -1;
+    HttpResponse r;
+    r.contentType = METRICS_CONTENT_TYPE;
+    r.body = metrics_.Text(http_.ConnectionCount(), listed);
     return r;
 }
 

@@ -1,5 +1,6 @@
 // The lobby service: answers the game's lobby requests (add, remove,
-// players, day, list) under LOBBY_PATH and a page of public games at "/",
+// players, day, list) under LOBBY_PATH, a page of public games at "/" and
+// its metrics at METRICS_PATH (to loopback and LobbyConfig::metricsFrom),
 // over HttpServer, keeping the games in a LobbyStore. It identifies games by
 // the requester's address, checks at add that the host's port answers,
 // drops games that fall silent, limits each address's rate of requests and
@@ -10,6 +11,7 @@
 #include "lobby/DatabaseUrl.h"
 #include "lobby/HttpServer.h"
 #include "lobby/LobbyLimits.h"
+#include "lobby/LobbyMetrics.h"
 #include "lobby/LobbyStore.h"
 #include "lobby/RateLimiter.h"
 #include "lobby/Reachability.h"
@@ -19,6 +21,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace vell::lobby {
 
@@ -40,6 +43,8 @@ struct LobbyConfig {
     double staleMinutes = STALE_DEFAULT_MINUTES;
     bool reachabilityCheck = true;
     int ratePerMinute = RATE_LIMIT_DEFAULT_PER_MINUTE;
+    // Who may read /metrics besides loopback (addresses or subnets).
+    TrustedProxies metricsFrom;
 };
 
 class LobbyService : public QObject {
@@ -56,6 +61,9 @@ class LobbyService : public QObject {
 
     // Writes one line to standard error.
     void Log(const QByteArray& line) const;
+    // Replaces the clock of the games' times and the rate limit
+    // (milliseconds since the epoch; the system's by default), before Start.
+    void SetClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
 
   private:
     struct Request;
@@ -67,6 +75,8 @@ class LobbyService : public QObject {
     bool Games(const QList<GameRow>** games);
     HttpResponse ListReply();
     HttpResponse Page();
+    HttpResponse Metrics();
+    bool MetricsAllowed(const QHostAddress& client) const;
     void Sweep();
     void TouchFor(const QString& address);
     qint64 StaleMs() const;
@@ -76,6 +86,7 @@ class LobbyService : public QObject {
     HttpServer http_;
     LobbyStore store_;
     RateLimiter limiter_;
+    LobbyMetrics metrics_;
     ReachabilityChecker reach_;
     QTimer sweep_;
     QHash<QString, qint64> touched_; // address -> when this node last refreshed it

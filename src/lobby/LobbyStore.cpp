@@ -2,6 +2,7 @@
 #include "lobby/LobbyStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -16,6 +17,8 @@ namespace {
 
 // How long SQLite waits for a lock another process holds before failing.
 constexpr int SQLITE_BUSY_TIMEOUT_MS = 5000;
+// Nanoseconds in a second, for the round-trip times.
+constexpr double NS_PER_S = 1e9;
 // How long a PostgreSQL connection attempt may take, unless the URL says.
 constexpr int POSTGRES_CONNECT_TIMEOUT_S = 10;
 // The key of the advisory lock that lets one node at a time upgrade the
@@ -265,10 +268,18 @@ bool LobbyStore::Reconnect() {
     return true;
 }
 
-template <class Op> int LobbyStore::Retry(Op op) {
+template <class Op> int LobbyStore::Timed(Op& op) {
+    QElapsedTimer clock;
+    clock.start();
     const int result = op();
+    if (roundTrip_) roundTrip_(static_cast<double>(clock.nsecsElapsed()) / NS_PER_S, result >= 0);
+    return result;
+}
+
+template <class Op> int LobbyStore::Retry(Op op) {
+    const int result = Timed(op);
     if (result >= 0 || !Reconnect()) return result;
-    return op();
+    return Timed(op);
 }
 
 int LobbyStore::Add(const GameRow& row) {

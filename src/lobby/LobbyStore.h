@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -68,6 +69,11 @@ class LobbyStore {
 
     QString LastError() const { return lastError_; }
 
+    // Told of every database operation: how long it took in seconds, and
+    // whether it succeeded (a retry on a new connection is a second one).
+    using RoundTripObserver = std::function<void(double seconds, bool ok)>;
+    void SetRoundTripObserver(RoundTripObserver observer) { roundTrip_ = std::move(observer); }
+
   private:
     struct Statements;
     bool Migrate(QString* error);
@@ -80,12 +86,14 @@ class LobbyStore {
     // Runs `op` and, when the database failed, once more on a new
     // connection (a restarted server, a lost socket).
     template <class Op> int Retry(Op op);
+    template <class Op> int Timed(Op& op);
 
     QString connection_;
     DatabaseSettings settings_;
     int schemaVersion_ = 0;
     std::unique_ptr<Statements> statements_;
     QString lastError_;
+    RoundTripObserver roundTrip_;
 };
 
 } // namespace vell::lobby

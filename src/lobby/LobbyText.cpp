@@ -83,7 +83,9 @@ bool ParseNumber(const QByteArray& text, qint64 min, qint64 max, qint64* out) {
     return true;
 }
 
-QByteArray CleanGameName(const QByteArray& decoded) {
+namespace {
+
+QByteArray CleanGameNameOnce(const QByteArray& decoded) {
     QByteArray name;
     name.reserve(decoded.size());
     const bool utf8 = IsUtf8(decoded);
@@ -114,6 +116,19 @@ QByteArray CleanGameName(const QByteArray& decoded) {
                 --cut;
         name.truncate(cut);
     }
+    return name;
+}
+
+} // namespace
+
+QByteArray CleanGameName(const QByteArray& decoded) {
+    // A name that was not UTF-8 only because of bytes past the cut is UTF-8
+    // once cut, and then its C1 controls must go too (and what their removal
+    // brings together): clean again until nothing changes. The second pass
+    // reads valid UTF-8 without controls, so the third changes nothing.
+    QByteArray name = CleanGameNameOnce(decoded);
+    for (QByteArray again = CleanGameNameOnce(name); again != name; again = CleanGameNameOnce(name))
+        name = again;
     return name;
 }
 

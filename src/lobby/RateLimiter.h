@@ -15,7 +15,6 @@ class RateLimiter {
 
     // Takes one request from the bucket of `address`; false when it is empty.
     bool Allow(const QHostAddress& address, qint64 nowMs);
-    int Tracked() const { return static_cast<int>(buckets_.size()); }
 
   private:
     struct Bucket {

@@ -83,8 +83,6 @@ class ByteReader {
 
     bool Ok() const { return ok_; }
     size_t Position() const { return pos_; }
-    size_t Remaining() const { return size_ - pos_; }
-    bool AtEnd() const { return pos_ == size_; }
 
   private:
     bool Need(size_t n) {

@@ -96,6 +96,9 @@ struct Game {
     IslandRandom islandRandom;
     TextTable texts;
     std::string programFolder; // ends with '/', or empty for the current folder
+    // This computer's address as the players of a hosted network game see
+    // it, set by the program that hosts; the title shows it.
+    std::string networkAddress;
 
     FrontEnd* front = &silentFront;
     NetworkLink* net = &nullLink;

@@ -31,10 +31,6 @@ class NetworkLink {
     // Close and forget every connection playing a colour.
     virtual void CloseConnectionsOfColour(int colour) = 0;
     virtual void StopNetworking() = 0;
-    // Hosting a public game: tell the lobby the day shown to users.
-    virtual void ReportLobbyDay(int day) = 0;
-    // This computer's address as dotted text, empty when unknown.
-    virtual std::string LocalAddress() const = 0;
 };
 
 class NullLink : public NetworkLink {
@@ -53,8 +49,6 @@ class NullLink : public NetworkLink {
     void NetworkNotice(const std::string&, const std::string&, int) override {}
     void CloseConnectionsOfColour(int) override {}
     void StopNetworking() override {}
-    void ReportLobbyDay(int) override {}
-    std::string LocalAddress() const override { return {}; }
 };
 
 } // namespace vell

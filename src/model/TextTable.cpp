@@ -1,32 +1,19 @@
-// The language-file reader and the text table (index and pool in one block).
-// The format and the limits are described in TextTable.h. The choice of a
-// language from the locale is in SystemLanguage.cpp. Files are read with
-// POSIX calls, which alone can refuse a pipe or a device without blocking.
+// The language-file parser and the text table (index and pool in one
+// block), with the format and the limits of TextTable.h. The choice of a
+// language from the locale is in SystemLanguage.cpp; reading the files is
+// formats/LanguageFile.cpp.
 #include "model/TextTable.h"
 
-#include <cerrno>
 #include <string_view>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vell {
 
 namespace {
 
-// A language file larger than this is refused: a real one is a few tens of
-// kilobytes, and the pool cannot hold more than TEXT_POOL_LIMIT bytes anyway.
-constexpr long long LANGUAGE_FILE_BYTE_LIMIT = 4LL * 1024 * 1024;
-// Bytes read from a language file at a time.
-constexpr size_t READ_CHUNK_BYTES = 64 * 1024;
 // Both index bytes of a number without text.
 constexpr unsigned char NO_ENTRY_BYTE = 0xff;
 // Position of the colon after the four digits of a text line.
 constexpr size_t TEXT_COLON_POS = TEXT_NUMBER_DIGITS;
-
-constexpr std::string_view FOLDER_OF_LANGUAGES = "Languages/";
-constexpr std::string_view LANGUAGE_FILE_SUFFIX = ".txt";
 
 // Builds the index and the pool from the bytes of a file fed in pieces.
 class TableBuilder {
@@ -162,22 +149,6 @@ class TableBuilder {
     LanguageFileReport* report_;
 };
 
-// Opens a language file for reading only when it is a regular file, looked
-// at before opening (opening a device can have effects of its own) and
-// again on the opened descriptor, and opened without blocking, so that a
-// pipe in its place never waits for a writer. -1 when it cannot be used.
-int OpenLanguageFile(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 } // namespace
 
 bool IsPlainLanguageName(const std::string& languageName) {
@@ -191,59 +162,6 @@ void TextTable::LoadFromBytes(const std::string& bytes, LanguageFileReport* repo
     TableBuilder builder(report);
     builder.Feed(bytes.data(), bytes.size());
     block_ = builder.Finish();
-}
-
-int TextTable::LoadLanguagePath(const std::string& path, LanguageFileReport* report) {
-    const int fd = OpenLanguageFile(path);
-    if (fd < 0) return 0;
-    LanguageFileReport scratch;
-    TableBuilder builder(report ? &scratch : nullptr);
-    std::vector<char> chunk(READ_CHUNK_BYTES);
-    long long total = 0;
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            ok = false; // an unreadable file
-            break;
-        }
-        if (got == 0) break;
-        total += got;
-        if (total > LANGUAGE_FILE_BYTE_LIMIT) {
-            ok = false;
-            break;
-        }
-        builder.Feed(chunk.data(), static_cast<size_t>(got));
-    }
-    ::close(fd);
-    if (!ok) return 0;
-    block_ = builder.Finish();
-    if (report) *report = std::move(scratch);
-    return 1;
-}
-
-int TextTable::LoadLanguageFile(const std::string& programFolder, const std::string& languageName,
-                                LanguageFileReport* report) {
-    int loaded = 0;
-    if (IsPlainLanguageName(languageName)) {
-        std::string path = programFolder;
-        if (!path.empty() && path.back() != '/') path.push_back('/');
-        path.append(FOLDER_OF_LANGUAGES);
-        path.append(languageName);
-        path.append(LANGUAGE_FILE_SUFFIX);
-        // A file without a single text (an empty or foreign file) would show
-        // "???" everywhere: it is not used, as if it could not be read.
-        TextTable read;
-        LanguageFileReport found;
-        if (read.LoadLanguagePath(path, &found) && !found.numbers.empty()) {
-            block_ = std::move(read.block_);
-            if (report) *report = std::move(found);
-            loaded = 1;
-        }
-    }
-    if (!loaded && !Loaded()) LoadBuiltinEnglish();
-    return loaded;
 }
 
 void TextTable::LoadBuiltinEnglish() {

@@ -1,5 +1,6 @@
-// The text table: every user-visible text by number 0..9999, loaded from a
-// language file, and the choice of a language from the user's locale.
+// The text table: every user-visible text by number 0..9999, made from the
+// bytes of a language file (reading the file is formats/LanguageFile.h),
+// and the choice of a language from the user's locale.
 // The table is one block: an index of 10000 two-byte offsets (most
 // significant byte first, 0xffff for "no text") followed by a pool of
 // zero-terminated texts. The Language menu and the translation of menus and
@@ -62,23 +63,9 @@ class TextTable {
     // Replaces the table from the bytes of a language file. Always succeeds;
     // lines that do not fit the format are ignored (and listed in *report).
     void LoadFromBytes(const std::string& bytes, LanguageFileReport* report = nullptr);
-    // Reads programFolder + "Languages/" + languageName + ".txt". Returns 0
-    // when the file cannot be used: it cannot be opened or read, is larger
-    // than a language file may be, holds no text at all, or the name is not
-    // a plain language name (empty, longer than LANGUAGE_NAME_CHARS, or
-    // holding "/", "\", ".." or a zero byte: such a name could reach outside
-    // the Languages folder). The table then stays as it was, so switching
-    // to a language whose file is gone keeps the texts of the current one;
-    // when there was no table yet, the built-in English texts take its place
-    // (LoadBuiltinEnglish), so that no text shows "???" for want of a file.
-    // Returns 1 when the new table is in place.
-    int LoadLanguageFile(const std::string& programFolder, const std::string& languageName,
-                         LanguageFileReport* report = nullptr);
     // Replaces the table with the English texts built into the program
     // (data/Languages/English.txt as it was at build time).
     void LoadBuiltinEnglish();
-    // Reads a language file by its full path (for tools); same result rules.
-    int LoadLanguagePath(const std::string& path, LanguageFileReport* report = nullptr);
     // The text of number n: TEXT_MISSING for a number without text (and for
     // every number before the first load), TEXT_OUT_OF_RANGE outside 0..9999.
     // The text lives until the next load or FreeTexts.

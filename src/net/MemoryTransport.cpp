@@ -145,10 +145,6 @@ void MemoryNetwork::SetReading(ProgramId program, bool reading) {
     endpoints_.at(static_cast<size_t>(program))->reading = reading;
 }
 
-void MemoryNetwork::SetPieceBytes(size_t bytes) {
-    pieceBytes_ = bytes ? bytes : 1;
-}
-
 size_t MemoryNetwork::DeliveredBytes(ProgramId program) const {
     return endpoints_.at(static_cast<size_t>(program))->delivered;
 }

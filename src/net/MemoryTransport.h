@@ -43,8 +43,6 @@ class MemoryNetwork {
     // A program that stops reading: bytes for it pile up (Pending grows)
     // until it reads again.
     void SetReading(ProgramId program, bool reading);
-    // Cuts every later send into pieces of at most this many bytes.
-    void SetPieceBytes(size_t bytes);
 
     // Hands out queued events until none is left or maxEvents were
     // delivered; returns how many were.

@@ -86,6 +86,7 @@
 #include "model/NetworkLink.h"
 #include "net/LobbyLink.h"
 #include "net/SessionEvents.h"
+#include "net/SessionShared.h"
 #include "net/Transport.h"
 #include "protocol/Messages.h"
 #include "protocol/StreamCutter.h"
@@ -126,6 +127,8 @@ constexpr const char* PERMANENT_SERVER_NAME = "The Server";
 
 // Texts of network play (language file numbers).
 constexpr int TEXT_HOST_GONE = 4002;
+// The caption of that message.
+constexpr int TEXT_HOST_GONE_CAPTION = 4064;
 constexpr int TEXT_WRONG_VERSION = 4007;
 constexpr int TEXT_NOTICE_CAPTION = 4030;
 constexpr int TEXT_JOINED_HEADING = 4510;
@@ -181,7 +184,16 @@ class NetSession : public NetworkLink, public TransportEvents {
     // clock, which differs from run to run); without one, from the time the
     // session last ticked (deterministic, for tests).
     bool StartNetworkGame(bool chooseIsland = true, std::optional<uint32_t> tickCount = {});
-    void UpdateLobbyPlayers();
+    // The day shown to users (0 between games) told to the lobby again, for
+    // an owner that refreshes the lobby's entry; the session itself tells
+    // it of every new day and of who plays.
+    void ReportLobbyDay(int day);
+
+    // This computer's address as the players see it (dotted text, empty
+    // when unknown), set by the session's owner: the title of a hosted
+    // game shows it.
+    void SetLocalAddress(const std::string& address);
+    std::string LocalAddress() const;
 
     // Time limits of connections; nowMs from any steady clock.
     void Tick(int64_t nowMs);
@@ -206,8 +218,6 @@ class NetSession : public NetworkLink, public TransportEvents {
     void SendChat(const std::string& text);
     void SendChatTyping();
 
-    int Role() const;
-
     // ---- NetworkLink: the send side the rules call ----
     void SendChangeHex(int hex) override;
     void SendHolding(int inHand, int boardX, int boardY) override;
@@ -223,9 +233,6 @@ class NetSession : public NetworkLink, public TransportEvents {
     void NetworkNotice(const std::string& message, const std::string& heading, int kind) override;
     void CloseConnectionsOfColour(int colour) override;
     void StopNetworking() override;
-    void ReportLobbyDay(int day) override;
-    std::string LocalAddress() const override;
-    void SetLocalAddress(const std::string& address) { localAddress_ = address; }
 
     // ---- TransportEvents ----
     void Opened(ConnectionId id) override;
@@ -240,15 +247,48 @@ class NetSession : public NetworkLink, public TransportEvents {
     friend class Sink;
     friend class Busy;
 
-    // Host.
+    // Who may send a message type to a host.
+    enum class Sender {
+        Joining,  // a connection whose connect attempt is not yet handled
+        Accepted, // any accepted connection
+        Mover,    // the connection playing the colour to move, not taken over
+        Nobody,   // no connection: the host makes these itself
+    };
+    // One row of the host's table: the type, who may send it, why a payload
+    // that fails its decoder is refused, and the step that decodes it,
+    // checks the sender and runs its handler.
+    struct HostRule {
+        int32_t type;
+        Sender sender;
+        const char* malformed;
+        bool (NetSession::*run)(Connection& from, const HostRule& rule, const uint8_t* payload,
+                                size_t size);
+    };
+    // The joined program's table: the type and the step that decodes it
+    // and runs its handler (what fails its decoder is dropped).
+    struct JoinedRule {
+        int32_t type;
+        bool (NetSession::*run)(const uint8_t* payload, size_t size);
+    };
+
+    // ---- Host side (HostSide.cpp) ----
+    static const HostRule* FindHostRule(int32_t type);
     bool HandleAtHost(Connection& from, int32_t type, const uint8_t* payload, size_t size);
-    bool OnConnectAttempt(Connection& from, const uint8_t* payload, size_t size);
-    bool OnWholeWorldAtHost(Connection& from, const uint8_t* payload, size_t size);
-    bool OnChangeHexAtHost(Connection& from, const uint8_t* payload, size_t size);
-    bool OnHoldingAtHost(Connection& from, const uint8_t* payload, size_t size);
-    bool OnSurrenderAtHost(Connection& from, const uint8_t* payload, size_t size);
-    bool OnChatAtHost(Connection& from, const uint8_t* payload, size_t size);
-    bool OnChatTypingAtHost(Connection& from, const uint8_t* payload, size_t size);
+    template <class M, bool (NetSession::*On)(Connection&, M&)>
+    bool AtHost(Connection& from, const HostRule& rule, const uint8_t* payload, size_t size);
+    bool OnConnectAttempt(Connection& from, protocol::ConnectAttempt& m);
+    bool OnUpdateScreenAtHost(Connection& from, detail::Empty<protocol::NET_UPDATE_SCREEN>& m);
+    bool OnWholeWorldAtHost(Connection& from, protocol::WholeWorld& world);
+    bool OnChangeHexAtHost(Connection& from, protocol::ChangeHex& m);
+    bool OnHoldingAtHost(Connection& from, protocol::Holding& m);
+    bool OnEndTurnAtHost(Connection& from, detail::Empty<protocol::NET_END_TURN>& m);
+    bool OnVictoryAtHost(Connection& from, protocol::Victory& m);
+    bool OnSurrenderAtHost(Connection& from, protocol::Surrender& m);
+    bool OnChatAtHost(Connection& from, protocol::ChatRecord& m);
+    bool OnChatTypingAtHost(Connection& from, protocol::ChatTyping& m);
+    void OpenedAtHost(ConnectionId id);
+    void ReceivedAtHost(Connection& c, const uint8_t* data, size_t size);
+    void TickAtHost(int64_t nowMs);
     void AssignLateColour(Connection& c);
     bool ColourPlayedByOther(int colour, ConnectionId except) const;
     bool IsMover(const Connection& c) const;
@@ -260,33 +300,55 @@ class NetSession : public NetworkLink, public TransportEvents {
     void CloseForLimit(Connection& c, const std::string& reason);
     void LoseConnection(Connection& c, const std::string& why, bool closedHere);
     void ReturnRemotePiece();
-    void SendGameInProgress(ConnectionId id);
+    void StopHosting();
 
-    // Joined.
+    // ---- Lobby reports (LobbyReports.cpp) ----
+    void ObserveDay();
+    void UpdateLobbyPlayers();
+
+    // ---- Joined side (JoinedSide.cpp) ----
+    static const JoinedRule* FindJoinedRule(int32_t type);
     bool HandleAtJoined(int32_t type, const uint8_t* payload, size_t size);
-    void OnGameInProgress(const protocol::GameInProgress& m);
+    template <class M, bool (NetSession::*On)(M&)>
+    bool AtJoined(const uint8_t* payload, size_t size);
+    bool OnConnectedOk(detail::Empty<protocol::NET_CONNECTED_OK>& m);
+    bool OnWrongVersion(detail::Empty<protocol::NET_WRONG_VERSION>& m);
+    bool OnGameInProgress(protocol::GameInProgress& m);
+    bool OnGameStarts(detail::Empty<protocol::NET_GAME_STARTS>& m);
+    bool OnUpdateScreenAtJoined(detail::Empty<protocol::NET_UPDATE_SCREEN>& m);
+    bool OnWholeWorldAtJoined(protocol::WholeWorld& world);
+    bool OnPlayerSetup(protocol::PlayerSetup& m);
+    bool OnPlayerNumber(protocol::PlayerNumber& m);
+    bool OnChangeHexAtJoined(protocol::ChangeHex& m);
+    bool OnHoldingAtJoined(protocol::Holding& m);
+    bool OnVictoryAtJoined(protocol::Victory& m);
+    bool OnChatAtJoined(protocol::ChatRecord& m);
+    bool OnChatTypingAtJoined(protocol::ChatTyping& m);
+    bool OnGraphData(protocol::GraphData& m);
+    bool OnSound(protocol::NetSound& m);
+    void OpenedAtJoined(ConnectionId id);
     void ForgetLocalGame();
-    void OnPlayerSetup(const protocol::PlayerSetup& m);
-    void OnPlayerNumber(const protocol::PlayerNumber& m);
-    void ApplyChangeHex(const protocol::ChangeHex& m);
-    void ApplyHolding(const protocol::Holding& m);
     void HostGone();
     void ShowNotice(const std::string& text);
-    bool OwnMove() const;
 
-    // Sending by the addressing rule.
-    void SendToAll(const protocol::Bytes& bytes, ConnectionId leaveOut = NO_CONNECTION);
-    void SendRaw(ConnectionId id, const protocol::Bytes& bytes);
-    void SendWholeWorldTo(ConnectionId id, int seaFlag);
-    protocol::PlayerSetup SetupFor(int receiverColour) const;
-    void NoticeTo(const std::string& message, const std::string& heading, int kind,
-                  ConnectionId leaveOut);
-    void PlayNoticeSound(int number);
-
+    // ---- Both (NetSession.cpp) ----
+    void ApplyChangeHex(const protocol::ChangeHex& m);
+    void ApplyHolding(const protocol::Holding& m);
     Connection* Find(ConnectionId id);
     void Reap();
     std::string NameOfColour(int colour) const;
     void Emit(NetEvent event);
+
+    // ---- Sending by the addressing rule (SessionSending.cpp) ----
+    bool OwnMove() const;
+    void SendToAll(const protocol::Bytes& bytes, ConnectionId leaveOut = NO_CONNECTION);
+    void SendRaw(ConnectionId id, const protocol::Bytes& bytes);
+    void SendWholeWorldTo(ConnectionId id, int seaFlag);
+    void SendGameInProgress(ConnectionId id);
+    protocol::PlayerSetup SetupFor(int receiverColour) const;
+    void NoticeTo(const std::string& message, const std::string& heading, int kind,
+                  ConnectionId leaveOut);
+    void PlayNoticeSound(int number);
 
     Game& game_;
     Transport& transport_;
@@ -295,8 +357,9 @@ class NetSession : public NetworkLink, public TransportEvents {
     NullLobby nullLobby_;
     LobbyLink* lobby_ = &nullLobby_;
     PlayerIdentity self_;
-    std::string localAddress_;
     bool isPublic_ = false;
+    // The day last told to the lobby (as users count it, 0 between games).
+    int lobbyDay_ = -1;
     int netGameStarted_ = 0;
 
     // Host.

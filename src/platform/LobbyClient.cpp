@@ -40,17 +40,10 @@ bool IsLoopbackHost(const QString& host) {
 class LobbyProxyFactory : public QNetworkProxyFactory {
   public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
-        if (!useSystem || IsLoopbackHost(query.peerHostName()))
-            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        if (IsLoopbackHost(query.peerHostName())) return {QNetworkProxy(QNetworkProxy::NoProxy)};
         return systemProxyForQuery(query);
     }
-    bool useSystem = true;
 };
-
-// The proxy factory the client's manager owns.
-LobbyProxyFactory* FactoryOf(QNetworkAccessManager* manager) {
-    return static_cast<LobbyProxyFactory*>(manager->proxyFactory());
-}
 
 } // namespace
 
@@ -94,10 +87,6 @@ bool LobbyClient::SetLobbyAddress(const std::string& address) {
     if (!IsLobbyAddress(address)) return false;
     address_ = address;
     return true;
-}
-
-void LobbyClient::SetUseSystemProxy(bool use) {
-    FactoryOf(manager_)->useSystem = use;
 }
 
 QNetworkRequest LobbyClient::RequestFor(const std::string& query) const {

@@ -79,10 +79,6 @@ class LobbyClient : public QObject {
     const std::string& LobbyAddress() const { return address_; }
     // How long a request may wait for its answer (LOBBY_TIMEOUT_MS).
     void SetTimeoutMs(int ms) { timeoutMs_ = ms; }
-    int TimeoutMs() const { return timeoutMs_; }
-    // Whether the system's proxy settings apply (they do by default; a
-    // lobby on this computer is always reached directly).
-    void SetUseSystemProxy(bool use);
 
     // Synchronous requests. Each returns when the lobby has answered or is
     // given up; meanwhile timers, painting and sockets are served but user

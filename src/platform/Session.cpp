@@ -5,6 +5,7 @@
 #include "flow/Moves.h"
 #include "flow/NewGame.h"
 #include "formats/GameFile.h"
+#include "formats/LanguageFile.h"
 #include "formats/OptionsFile.h"
 #include "formats/ProgramFiles.h"
 #include "model/ColourSchemes.h"
@@ -64,7 +65,7 @@ void Session::UseLanguage(int k) {
     o.languageIndex = static_cast<int16_t>(k);
     std::memset(o.languageName, 0, sizeof o.languageName);
     std::strncpy(o.languageName, name.c_str(), sizeof o.languageName - 1);
-    game_.texts.LoadLanguageFile(game_.programFolder, name);
+    LoadLanguageFile(game_.texts, game_.programFolder, name);
 }
 
 void Session::ReadScores() {

@@ -57,6 +57,23 @@ bool HostChar(char c, bool v6) {
     return std::isalnum(u) || c == '.' || c == '-' || c == '_' || (v6 && c == ':');
 }
 
+ConnectFailure ConnectFailureOf(const QTcpSocket& socket) {
+    switch (socket.error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return ConnectFailure::Refused;
+    case QAbstractSocket::HostNotFoundError:
+        return ConnectFailure::HostNotFound;
+    case QAbstractSocket::NetworkError:
+        return ConnectFailure::Unreachable;
+    case QAbstractSocket::SocketTimeoutError:
+        return ConnectFailure::NoAnswer;
+    case QAbstractSocket::RemoteHostClosedError:
+        return ConnectFailure::ClosedByHost;
+    default:
+        return ConnectFailure::Other;
+    }
+}
+
 // Plain words for the reason a connect failed.
 std::string ConnectFailureReason(const QTcpSocket& socket) {
     switch (socket.error()) {
@@ -184,10 +201,12 @@ bool TcpTransport::Listen(uint16_t port, std::string* error) {
         return false;
     }
     auto* server = new QTcpServer(this);
+    listenFailure_ = ListenFailure::None;
     if (!server->listen(QHostAddress::Any, port)) {
+        const bool taken = server->serverError() == QAbstractSocket::AddressInUseError ||
+                           server->serverError() == QAbstractSocket::SocketAccessError;
+        listenFailure_ = taken ? ListenFailure::PortTaken : ListenFailure::NoSocket;
         if (error) {
-            const bool taken = server->serverError() == QAbstractSocket::AddressInUseError ||
-                               server->serverError() == QAbstractSocket::SocketAccessError;
             *error = std::string(taken ? BIND_FAILED_TEXT : SOCKET_FAILED_TEXT) + " (port " +
                      std::to_string(port) + ": " + server->errorString().toStdString() + ")";
         }
@@ -290,6 +309,8 @@ void TcpTransport::OnTimer(net::ConnectionId id) {
         const QString message = QString::fromStdString("Could not connect to " + connectAddress_ +
                                                        ": no answer within " + within);
         Forget(id);
+        emit connectFailedBecause(ConnectFailure::NoAnswer, QString::fromStdString(connectAddress_),
+                                  joinTimeoutMs_);
         emit connectFailed(message);
         return;
     }
@@ -304,7 +325,9 @@ void TcpTransport::OnError(net::ConnectionId id) {
     if (!c->opened) {
         const QString message = QString::fromStdString("Could not connect to " + connectAddress_ +
                                                        ": " + ConnectFailureReason(*c->socket));
+        const ConnectFailure reason = ConnectFailureOf(*c->socket);
         Forget(id);
+        emit connectFailedBecause(reason, QString::fromStdString(connectAddress_), 0);
         emit connectFailed(message);
         return;
     }

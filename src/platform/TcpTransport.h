@@ -45,6 +45,12 @@ constexpr int CLOSE_LINGER_MS = 5000;
 // Longest host name or address text accepted in a joining address.
 constexpr int MAX_HOST_TEXT = 253;
 
+// Why a join attempt failed, for a program that words the reason itself
+// (the desktop program takes it from its language files).
+enum class ConnectFailure { Refused, HostNotFound, Unreachable, NoAnswer, ClosedByHost, Other };
+// Why Listen failed: the port is in use (or may not be used), or no socket.
+enum class ListenFailure { None, PortTaken, NoSocket };
+
 // The two halves of a joining address.
 struct TcpAddress {
     std::string host; // a name, a dotted IPv4 address or an IPv6 address (no brackets)
@@ -81,6 +87,8 @@ class TcpTransport : public QObject, public net::Transport {
     // (0: any free port, see ListeningPort). False, with the message in
     // *error, when the socket cannot be had; nothing changes then.
     bool Listen(uint16_t port, std::string* error);
+    // Why the last Listen failed (None after one that worked).
+    ListenFailure LastListenFailure() const { return listenFailure_; }
     bool Listening() const;
     uint16_t ListeningPort() const;
 
@@ -110,6 +118,9 @@ class TcpTransport : public QObject, public net::Transport {
   signals:
     // A join attempt failed; the message names the address.
     void connectFailed(const QString& message);
+    // The same failure as a reason code, the address tried ("host:port")
+    // and, for NoAnswer, how long it waited.
+    void connectFailedBecause(ConnectFailure reason, const QString& address, int waitedMs);
     // A joining program was closed at accept (ban, too many connections).
     void refused(const QString& address, const QString& reason);
     // After StopAll, when no connection is left.
@@ -153,6 +164,7 @@ class TcpTransport : public QObject, public net::Transport {
     bool stopping_ = false;
     std::string connectAddress_; // the joining address as typed, for messages
     int joinTimeoutMs_ = JOIN_TIMEOUT_MS;
+    ListenFailure listenFailure_ = ListenFailure::None;
 };
 
 // Sets no-delay and the keepalive of KEEPALIVE_* on a connected socket.

@@ -3,6 +3,45 @@
 
 namespace vell::protocol {
 
+namespace {
+
+// The number of bytes of the UTF-8 character that starts at text[at], or 1
+// for a byte that does not start a well-formed sequence.
+size_t CharacterBytes(const std::string& text, size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t length = 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (at + length > text.size()) return 1;
+    for (size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 1;
+    return length;
+}
+
+} // namespace
+
+std::string CutUtf8(const std::string& text, size_t maxBytes) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t next = end + CharacterBytes(text, end);
+        if (next > maxBytes) break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
+std::string PlayerName(const std::string& typed) {
+    const char* blanks = " \t\r\n";
+    const size_t first = typed.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    const size_t last = typed.find_last_not_of(blanks);
+    return CutUtf8(typed.substr(first, last - first + 1), MAX_NAME_CHARS);
+}
+
 const char* MessageTypeName(int32_t type) {
     switch (type) {
     case NET_CONNECT_ATTEMPT:

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace vell::protocol {
 
@@ -82,6 +83,16 @@ static_assert(MAX_PAYLOAD_BYTES == 9592);
 // Texts. A player's name in the connect attempt: at most 255 characters
 // and its terminator (the name field of a connection holds 256).
 constexpr size_t MAX_NAME_CHARS = 255;
+// The longest start of a UTF-8 text that holds at most maxBytes bytes and
+// does not end inside a character (a byte that is not part of a well-formed
+// sequence counts as a character of its own). Texts with byte limits on the
+// wire are cut with this, so that no program sends half a character.
+std::string CutUtf8(const std::string& text, size_t maxBytes);
+// A player's name as it is typed: without spaces around it and cut to
+// MAX_NAME_CHARS bytes by CutUtf8. Every program cuts a name once, where it
+// is entered, and then uses that same name in the connect attempt, the
+// speaker line of its chat and the typing notices.
+std::string PlayerName(const std::string& typed);
 // A chat message line: the chat window's field holds 511 characters.
 constexpr size_t MAX_CHAT_CHARS = 511;
 // A chat speaker line: a name (255) with the language's word for "says"

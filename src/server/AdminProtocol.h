@@ -9,8 +9,8 @@
 //
 // A request longer than ADMIN_LINE_LIMIT bytes, or holding a control
 // character, gets an error and the connection is closed. Commands: status,
-// say TEXT..., kick NAME [REASON...], ban ADDRESS|NAME, unban ADDRESS,
-// start, stop, help.
+// metrics (the Prometheus text format, one line each), say TEXT..., kick
+// NAME [REASON...], ban ADDRESS|NAME, unban ADDRESS, start, stop, help.
 #pragma once
 
 #include <string>
@@ -36,6 +36,10 @@ inline constexpr const char* ADMIN_ERROR_PREFIX = "error: ";
 // reason in *error, for an unclosed quote, a control character or an
 // escape other than \" and \\.
 bool SplitAdminLine(const std::string& line, std::vector<std::string>& words, std::string* error);
+// A word as the server uses it: bytes that are not valid UTF-8 and the C1
+// control characters (U+0080..U+009F) removed, so that what an operator
+// says reaches the chat and the log as clean text.
+std::string CleanAdminWord(const std::string& word);
 // One word as SplitAdminLine reads it back: quoted when it is empty or
 // holds a space, a quote or a backslash.
 std::string QuoteAdminWord(const std::string& word);

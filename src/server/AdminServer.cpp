@@ -87,6 +87,7 @@ void AdminServer::Close() {
         c.socket->abort();
         c.socket->deleteLater();
         c.timer->deleteLater();
+        if (c.replyFd >= 0) ::close(c.replyFd);
     }
     clients_.clear();
     if (server_) {
@@ -114,7 +115,15 @@ void AdminServer::OnNewConnection() {
         connect(c.timer, &QTimer::timeout, this, [this, id] { Drop(id); });
         c.timer->start(ADMIN_REQUEST_TIMEOUT_MS);
         connect(socket, &QLocalSocket::readyRead, this, [this, id] { OnReadyRead(id); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, id] { Drop(id); });
+        // A second descriptor of the connection: Qt closes its own as soon
+        // as the client shuts its sending side, and a request ended that way
+        // is still answered.
+        c.replyFd = ::dup(static_cast<int>(socket->socketDescriptor()));
+        connect(socket, &QLocalSocket::readChannelFinished, this, [this, id] { OnEndOfInput(id); });
+        connect(socket, &QLocalSocket::disconnected, this, [this, id] {
+            OnEndOfInput(id);
+            Drop(id);
+        });
         if (socket->bytesAvailable() > 0) OnReadyRead(id);
     }
 }
@@ -131,21 +140,7 @@ void AdminServer::OnReadyRead(int id) {
         const size_t end = c.buffer.find('\n');
         if (end != std::string::npos) {
             if (end > static_cast<size_t>(ADMIN_LINE_LIMIT)) break;
-            std::string line = c.buffer.substr(0, end);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            std::vector<std::string> words;
-            std::string why;
-            AdminReply reply;
-            if (!SplitAdminLine(line, words, &why)) {
-                reply.ok = false;
-                reply.error = why;
-            } else if (words.empty()) {
-                reply.ok = false;
-                reply.error = "empty request";
-            } else {
-                reply = handler_(words);
-            }
-            Answer(id, reply);
+            Serve(id, c.buffer.substr(0, end));
             return;
         }
         if (c.buffer.size() > static_cast<size_t>(ADMIN_LINE_LIMIT)) break;
@@ -158,6 +153,37 @@ void AdminServer::OnReadyRead(int id) {
     }
 }
 
+void AdminServer::OnEndOfInput(int id) {
+    OnReadyRead(id); // what is still buffered
+    auto it = clients_.find(id);
+    if (it == clients_.end() || it->second.done) return;
+    // The client has sent all it will: its last line needs no line feed.
+    if (it->second.buffer.empty()) {
+        Drop(id);
+        return;
+    }
+    Serve(id, it->second.buffer);
+}
+
+void AdminServer::Serve(int id, std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> words;
+    std::string why;
+    AdminReply reply;
+    if (!SplitAdminLine(line, words, &why)) {
+        reply.ok = false;
+        reply.error = why;
+    } else if (words.empty()) {
+        reply.ok = false;
+        reply.error = "empty request";
+    } else {
+        for (std::string& w : words)
+            w = CleanAdminWord(w);
+        reply = handler_(words);
+    }
+    Answer(id, reply);
+}
+
 void AdminServer::Answer(int id, const AdminReply& reply) {
     auto it = clients_.find(id);
     if (it == clients_.end()) return;
@@ -168,10 +194,16 @@ void AdminServer::Answer(int id, const AdminReply& reply) {
         text += line + "\n";
     text += reply.ok ? std::string(ADMIN_OK) : std::string(ADMIN_ERROR_PREFIX) + reply.error;
     text += "\n";
-    c.socket->write(text.data(), static_cast<qint64>(text.size()));
-    c.socket->flush();
-    // The reply is small; what the kernel has not taken yet goes before the close.
-    c.socket->disconnectFromServer();
+    if (c.socket->state() == QLocalSocket::ConnectedState) {
+        c.socket->write(text.data(), static_cast<qint64>(text.size()));
+        c.socket->flush();
+        // The reply is small; what the kernel has not taken yet goes before the close.
+        c.socket->disconnectFromServer();
+    } else if (c.replyFd >= 0) {
+        // The client has shut its side and Qt has let go of the socket; the
+        // reply fits the socket's buffer many times over.
+        (void)::send(c.replyFd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
     emit replied();
 }
 
@@ -187,6 +219,7 @@ void AdminServer::Drop(int id) {
         c.socket->abort();
     c.socket->deleteLater();
     c.timer->deleteLater();
+    if (c.replyFd >= 0) ::close(c.replyFd);
 }
 
 bool AdminRequest(const std::string& path, const std::string& line,

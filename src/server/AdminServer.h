@@ -53,9 +53,13 @@ class AdminServer : public QObject {
         QTimer* timer = nullptr;
         std::string buffer;
         bool done = false;
+        int replyFd = -1; // our own descriptor of the connection, for a late reply
     };
     void OnNewConnection();
     void OnReadyRead(int id);
+    // The client shut its side: a last request without a line feed is served.
+    void OnEndOfInput(int id);
+    void Serve(int id, std::string line);
     void Answer(int id, const AdminReply& reply);
     void Drop(int id);
 

@@ -3,6 +3,7 @@
 
 #include "ai/Computer.h"
 #include "flow/GameFlow.h"
+#include "formats/LanguageFile.h"
 #include "model/Board.h"
 #include "model/Constants.h"
 #include "net/NetId.h"
@@ -41,7 +42,7 @@ ComputerClient::ComputerClient(const JoinSettings& settings, const std::string& 
                                Output out, Output err, QObject* parent)
     : QObject(parent), settings_(settings), out_(std::move(out)), err_(std::move(err)) {
     game_.programFolder = programFolder;
-    game_.texts.LoadLanguageFile(programFolder, CLIENT_LANGUAGE);
+    LoadLanguageFile(game_.texts, programFolder, CLIENT_LANGUAGE);
     stepTimer_.setInterval(std::max(0, settings_.stepMs));
     clockTimer_.setInterval(CLOCK_TICK_MS);
     deadlineTimer_.setSingleShot(true);

@@ -3,6 +3,7 @@
 
 #include "flow/GameFlow.h"
 #include "flow/Timers.h"
+#include "formats/LanguageFile.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
@@ -137,6 +138,7 @@ PermanentServer::PermanentServer(const ServerSettings& settings, const std::stri
     connect(&transport_, &TcpTransport::drained, this, &PermanentServer::Finish);
     connect(&transport_, &TcpTransport::refused, this,
             [this](const QString& address, const QString& reason) {
+                metrics_.AcceptRefused(reason.toStdString());
                 Log("refused " + address.toStdString() + " at accept: " + reason.toStdString());
             });
     clock_.start();
@@ -154,7 +156,7 @@ void PermanentServer::Log(const std::string& line) {
 }
 
 bool PermanentServer::Start(std::string* error) {
-    if (!game_.texts.LoadLanguageFile(programFolder_, SERVER_LANGUAGE))
+    if (!LoadLanguageFile(game_.texts, programFolder_, SERVER_LANGUAGE))
         Log("warning: no language file " + std::string(SERVER_LANGUAGE) + ".txt in " +
             programFolder_ + "Languages: notices will show " + std::string(TEXT_MISSING));
 
@@ -168,13 +170,14 @@ bool PermanentServer::Start(std::string* error) {
     if (skipped > 0)
         Log("ban list " + banPath + ": " + std::to_string(skipped) + " lines are no address");
 
-    session_ = std::make_unique<net::NetSession>(game_, transport_);
+    session_ = std::make_unique<net::NetSession>(game_, metrics_.Meter());
     session_->SetObserver(this);
     if (!settings_.lobbyUrl.empty() && !IsLobbyAddress(settings_.lobbyUrl)) {
         if (error) *error = "--lobby " + settings_.lobbyUrl + ": not an http or https address";
         return false;
     }
-    transport_.SetEvents(session_.get());
+    metrics_.Meter().SetEvents(session_.get());
+    transport_.SetEvents(&metrics_.Meter());
     transport_.SetAcceptCheck([this](const std::string& address) -> std::string {
         return bans_.Contains(address) ? "banned" : std::string();
     });
@@ -248,6 +251,7 @@ int PermanentServer::AcceptedCount() const {
 }
 
 void PermanentServer::OnEvent(const net::NetEvent& event) {
+    metrics_.OnEvent(event);
     if (event.kind == net::EventKind::Refused) {
         const int n = ++refusals_[event.connection];
         if (n == REFUSED_LOG_LIMIT + 1)
@@ -300,6 +304,7 @@ void PermanentServer::AfterChange() {
 
 void PermanentServer::GameOver(bool counted, const std::string& why) {
     inGame_ = false;
+    metrics_.GameFinished(counted);
     if (counted) ++gamesPlayed_;
     Log("game over on day " + std::to_string(game_.rec.iDay + 1) +
         (why.empty() ? std::string() : ", " + why) + ", " + std::to_string(gamesPlayed_) +
@@ -435,6 +440,17 @@ std::vector<net::ConnectionInfo> PermanentServer::Named(const std::string& name)
     return out;
 }
 
+AdminReply PermanentServer::Metrics() const {
+    ServerGauges g;
+    g.connectionsOpen = transport_.ConnectionCount();
+    g.accepted = AcceptedCount();
+    g.playing = inGame_;
+    g.day = inGame_ ? game_.rec.iDay + 1 : 0;
+    AdminReply reply;
+    reply.lines = metrics_.Lines(g);
+    return reply;
+}
+
 AdminReply PermanentServer::Admin(const std::vector<std::string>& words) {
     Log("admin: " + JoinAdminWords(words));
     if (stopping_) return Error("the server is stopping");
@@ -443,6 +459,9 @@ AdminReply PermanentServer::Admin(const std::vector<std::string>& words) {
     if (command == "status") {
         if (words.size() != 1) return Error("status takes no arguments");
         reply = Status();
+    } else if (command == "metrics") {
+        if (words.size() != 1) return Error("metrics takes no arguments");
+        reply = Metrics();
     } else if (command == "say") {
         const std::string text = Rest(words, 1);
         if (text.empty()) return Error("say needs a text");
@@ -466,9 +485,8 @@ AdminReply PermanentServer::Admin(const std::vector<std::string>& words) {
         if (words.size() != 1) return Error("stop takes no arguments");
         stopAfterReply_ = true;
     } else if (command == "help") {
-        reply.lines = {
-            "status", "say TEXT", "kick NAME|NUMBER [REASON]", "ban ADDRESS|NAME", "unban ADDRESS",
-            "start",  "stop"};
+        reply.lines = {"status",           "metrics",       "say TEXT", "kick NAME|NUMBER [REASON]",
+                       "ban ADDRESS|NAME", "unban ADDRESS", "start",    "stop"};
     } else {
         return Error("unknown command '" + Plain(command) + "' (try help)");
     }

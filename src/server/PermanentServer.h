@@ -27,6 +27,7 @@
 #include "platform/TcpTransport.h"
 #include "server/AdminServer.h"
 #include "server/BanList.h"
+#include "server/ServerMetrics.h"
 #include "server/ServerOptions.h"
 #include "server/StartPolicy.h"
 
@@ -133,6 +134,7 @@ class PermanentServer : public QObject, public net::SessionObserver {
     std::vector<net::ConnectionInfo> Named(const std::string& name) const;
 
     AdminReply Status() const;
+    AdminReply Metrics() const;
     AdminReply Kick(const std::vector<std::string>& words);
     AdminReply Ban(const std::vector<std::string>& words);
     AdminReply Unban(const std::vector<std::string>& words);
@@ -143,6 +145,8 @@ class PermanentServer : public QObject, public net::SessionObserver {
     Game game_;
     Front front_{*this};
     TcpTransport transport_;
+    // Between the session and the transport; counts what passes.
+    ServerMetrics metrics_{transport_};
     std::unique_ptr<LoggingLobby> lobby_;
     std::unique_ptr<net::NetSession> session_;
     BanList bans_;

@@ -4,6 +4,19 @@
 // code (ai/Computer.cpp, ai/MoveEvaluation.cpp) must give the same board,
 // province table and random state after every call. Slow and simple on
 // purpose; nothing outside the tests uses it.
+//
+// Why it is kept although a rule change must be made here too: it finds
+// what the fixed regression games cannot. Those compare six whole games
+// with their recorded output, so they see only the positions those games
+// reach, and update.sh rewrites the records after a deliberate change, a
+// shortcut that parts from the rule in the same change included. The
+// comparison checks every step on made-up positions the games rarely or
+// never reach (full pools with men of every strength, saving marks, men
+// that have acted, rich and poor provinces), at every colour and level,
+// and names the first word that differs. For instance, a pool check that
+// overlooked men of strength 4 passed all six regression games and failed
+// both comparisons (tests/ai/PlainComparisonTest.cpp and
+// tests/flow/PlainComparisonGameTest.cpp).
 #pragma once
 
 #include "model/Board.h"

@@ -75,7 +75,7 @@ TEST_F(FlowTest, StartOfGameCreditByNumberOfColours) {
         EXPECT_EQ(game.dayStats[1].income[0], 3);
         EXPECT_EQ(game.undoDepth, 0);
         EXPECT_EQ(game.iNothingToUndo, 1);
-        EXPECT_EQ(front.titles.back(), "Vell - Island #1 (very Stupid) Day 1");
+        EXPECT_EQ(front.titles.back(), "Vell - Island #1 (very stupid) Day 1");
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(FlowTest, TurnsPassAndDaysAreRecorded) {
     EXPECT_EQ(day1.largest[0], 4);
     EXPECT_EQ(game.dayStats[1].income[1], 4); // colour 1's turn start of day 0
     EXPECT_EQ(game.dayStats[2].income[0], 4); // colour 0's of day 1
-    EXPECT_EQ(front.titles.back(), "Vell - Island #1 (very Stupid) Day 2");
+    EXPECT_EQ(front.titles.back(), "Vell - Island #1 (very stupid) Day 2");
 }
 
 TEST_F(FlowTest, TheDayCountStopsWhereGameFilesCanStillHoldIt) {
@@ -464,7 +464,7 @@ TEST_F(FlowTest, WinnerCannotMoveAnyMore) {
     EXPECT_EQ(Count(Sound::Victory), 1);
     // The title is written once, before the Victory dialog, and still names
     // the finished game on the start screen.
-    EXPECT_EQ(front.titles, std::vector<std::string>{"Vell - Island #12 (very Stupid) Day 2"});
+    EXPECT_EQ(front.titles, std::vector<std::string>{"Vell - Island #12 (very stupid) Day 2"});
     EXPECT_EQ(LiftMan(game, Index(4, 4), 0, 0), 0);
 }
 
@@ -556,7 +556,6 @@ TEST_F(FlowTest, HostedTurnOfThePersonHere) {
     EndTurn(game);
     EXPECT_EQ(game.rec.iCurrentColour, 0);
     EXPECT_TRUE(link.Has("GraphData 2"));
-    EXPECT_TRUE(link.Has("LobbyDay 3"));
     EXPECT_EQ(Count(Sound::YourTurn), 1);
 }
 
@@ -571,15 +570,16 @@ TEST_F(FlowTest, TitleStrings) {
     const Case cases[] = {
         {0, 5, "", 2, 3, NET_NONE, "", "Vell"},
         {1, 12, "", 3, 4, NET_NONE, "", "Vell - Island #13 (clever) Day 5"},
-        {1, -1, "Atoll", 1, 0, NET_NONE, "", "Vell - 'Atoll.isl' (very Stupid) Day 1"},
+        {1, -1, "Atoll", 1, 0, NET_NONE, "", "Vell - 'Atoll.isl' (very stupid) Day 1"},
         {1, 0, "", 9, 0, NET_NONE, "", "Vell - Island #1 (unknown) Day 1"},
-        {1, 0, "", 4, 0, NET_NONE, "g.vel", "Vell - Island #1 (very Clever) Day 1 - g.vel"},
+        {1, 0, "", 4, 0, NET_NONE, "g.vel", "Vell - Island #1 (very clever) Day 1 - g.vel"},
         {1, 0, "", 2, 0, NET_HOST, "g.vel",
          "Vell - Island #1 (stupid) Day 1 - Network game 10.0.0.5"},
         {1, 0, "", 2, 0, NET_PERMANENT, "",
          "Vell - Island #1 (stupid) Day 1 - Network game 10.0.0.5"},
         {1, 0, "", 2, 0, NET_JOINED, "g.vel", "Vell - Island #1 (stupid) Day 1 - g.vel"},
     };
+    game.networkAddress = "10.0.0.5";
     for (const Case& c : cases) {
         game.rec.iPlaying = c.playing;
         game.rec.iIsland = c.island;
@@ -593,6 +593,17 @@ TEST_F(FlowTest, TitleStrings) {
         UpdateTitle(game);
         EXPECT_EQ(front.titles.back(), c.title);
     }
+    // A waiting room names no game: the host's title names its address.
+    game.rec.iPlaying = 1;
+    game.iWaitingRoom = 1;
+    game.iNetworkStatus = NET_HOST;
+    EXPECT_EQ(BuildTitle(game), "Vell - Network game 10.0.0.5");
+    game.rec.iPlaying = 0; // hosting from the start screen
+    EXPECT_EQ(BuildTitle(game), "Vell - Network game 10.0.0.5");
+    game.iNetworkStatus = NET_JOINED;
+    EXPECT_EQ(BuildTitle(game), "Vell");
+    game.iWaitingRoom = 0;
+    game.rec.iPlaying = 1;
     game.iNetworkStatus = NET_NONE;
     // A map name that fills its field without an ending zero stays inside it.
     game.rec.iIsland = -1;
@@ -627,7 +638,11 @@ TEST_F(FlowTest, NewGameOnANumberedIsland) {
         chosen.kinds[c] = c < 3 ? KIND_PERSON : KIND_NONE;
     chosen.difficulty = 2;
     front.newGameSetup = &chosen;
+    // Names left by a network game before go with it.
+    std::strcpy(game.rec.szName[1], "Ann");
     ASSERT_EQ(NewGame(game, 0, 42), 1);
+    for (int c = 0; c < MAX_COLOURS; ++c)
+        EXPECT_EQ(game.rec.szName[c][0], '\0') << c;
     EXPECT_EQ(game.rec.iPlaying, 1);
     EXPECT_EQ(game.rec.iChallenge, 1);
     EXPECT_EQ(game.rec.iDay, 0);
@@ -663,7 +678,7 @@ TEST_F(FlowTest, NewGameOnAMapFile) {
     ASSERT_EQ(NewGame(game, 1, 1), 1);
     for (int i = 0; i < BOARD_SIZE; ++i)
         EXPECT_EQ(game.board[i].content != SEA, cells[i] == 1) << i;
-    EXPECT_EQ(front.titles.back(), "Vell - 'Square.isl' (very Stupid) Day 1");
+    EXPECT_EQ(front.titles.back(), "Vell - 'Square.isl' (very stupid) Day 1");
 
     // A map that cannot be read, or a name that leads out of the folder,
     // keeps the game in progress and says so.

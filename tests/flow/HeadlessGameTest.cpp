@@ -4,12 +4,12 @@
 // arguments; saved games played on (`vell-tool play --open`).
 #include "flow/HeadlessGame.h"
 
-#include "ai/SoakChecks.h"
 #include "flow/GameFlow.h"
 #include "formats/GameFile.h"
 #include "model/Constants.h"
 #include "model/Game.h"
 #include "support/FileFixtures.h"
+#include "support/SoakChecks.h"
 #include "support/ToolRun.h"
 
 #include <gtest/gtest.h>

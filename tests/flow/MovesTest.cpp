@@ -7,6 +7,7 @@
 #include "model/Board.h"
 #include "model/Provinces.h"
 
+#include "support/RecordingFrontEnd.h"
 #include "support/RulesFixture.h"
 
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "islands/ShareOut.h"
 #include "model/Board.h"
 
+#include "support/RecordingFrontEnd.h"
 #include "support/RulesFixture.h"
 
 #include <gtest/gtest.h>

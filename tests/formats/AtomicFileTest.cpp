@@ -6,6 +6,7 @@
 #include "formats/AtomicFile.h"
 
 #include "support/FileFixtures.h"
+#include "support/Processes.h"
 
 #include <gtest/gtest.h>
 
@@ -225,18 +226,9 @@ TEST(AtomicFileTest, LinksAreFollowedToTheirEnd) {
     EXPECT_EQ(error.code, ELOOP);
 }
 
-// The id of a process that has ended.
-long EndedProcess() {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return static_cast<long>(child);
-}
-
 TEST(AtomicFileTest, StaleTemporariesOfEndedProcessesAreRemoved) {
     ScratchFolder folder;
-    const std::string ended = std::to_string(EndedProcess());
+    const std::string ended = std::to_string(test::EndedProcess());
     const std::string self = std::to_string(getpid());
     const std::string parent = std::to_string(getppid());
     const std::string stale[] = {".vell-" + ended + "-0.tmp", ".vell-" + ended + "-4294967295.tmp"};

@@ -3,6 +3,7 @@
 // the program looks up is there, the menu texts keep their shortcut keys,
 // texts joined to others carry their spaces; and of `vell-tool
 // check-language`, run as a program.
+#include "formats/LanguageFile.h"
 #include "model/TextTable.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ struct LoadedLanguage {
 
 LoadedLanguage Load(const char* name) {
     LoadedLanguage language;
-    EXPECT_EQ(language.table.LoadLanguageFile(PROGRAM_FOLDER, name, &language.report), 1) << name;
+    EXPECT_EQ(LoadLanguageFile(language.table, PROGRAM_FOLDER, name, &language.report), 1) << name;
     return language;
 }
 

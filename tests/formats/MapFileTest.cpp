@@ -3,8 +3,6 @@
 // files, foreign cell values and land outside columns 1..30, rows 1..22.
 #include "formats/MapFile.h"
 
-#include "islands/IslandGenerator.h"
-#include "islands/ShareOut.h"
 #include "support/FileFixtures.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +24,9 @@ constexpr size_t CellAt(int hex) {
 }
 
 void IslandCells(int island, int cells[BOARD_SIZE]) {
-    Board board{};
-    GenerateIsland(board, island);
-    LandCellsOf(board, cells);
+    const Board board = test::MakeIsland(static_cast<uint32_t>(island), 2);
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        cells[i] = board[i].content != SEA ? 1 : 0;
 }
 
 TEST(MapFileTest, ANewMapIs3372BytesOfHeaderAndZeros) {

@@ -9,6 +9,7 @@
 #include "model/Game.h"
 #include "model/Limits.h"
 #include "support/FileFixtures.h"
+#include "support/RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,13 @@
 #include "formats/ProgramFiles.h"
 
 #include "formats/GameFile.h"
+#include "formats/LanguageFile.h"
 #include "formats/MapFile.h"
 #include "formats/OptionsFile.h"
 #include "model/Game.h"
 #include "support/FileFixtures.h"
+#include "support/Processes.h"
+#include "support/RecordingFrontEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +43,7 @@ struct ProgramFolderFixture : testing::Test {
         MakePlayedGame(*game);
         game->programFolder = folder.Path();
         game->front = &front;
-        EXPECT_EQ(game->texts.LoadLanguageFile(PROGRAM_DATA, "English"), 1);
+        EXPECT_EQ(LoadLanguageFile(game->texts, PROGRAM_DATA, "English"), 1);
     }
     std::string Text(int n) const { return game->TextOf(n); }
     std::string Message(int n, const std::string& reason) const {
@@ -215,17 +218,8 @@ TEST_F(ProgramFolderFixture, AFileThatCannotBeMovedAsideIsStillReported) {
     EXPECT_EQ(ReadAll(folder / CURRENT_GAME_FILE), std::vector<uint8_t>{'x'});
 }
 
-// The id of a process that has ended.
-long EndedProcess() {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return static_cast<long>(child);
-}
-
 TEST_F(ProgramFolderFixture, StaleTemporariesGoFromTheFolderAndItsMaps) {
-    const std::string stale = ".vell-" + std::to_string(EndedProcess()) + "-7.tmp";
+    const std::string stale = ".vell-" + std::to_string(test::EndedProcess()) + "-7.tmp";
     ASSERT_EQ(mkdir((folder / MAPS_FOLDER).c_str(), 0755), 0);
     test::WriteAll(folder / stale, {1});
     test::WriteAll(folder / MAPS_FOLDER + stale, {1});

@@ -111,8 +111,9 @@ TEST(IslandGeneratorTest, EveryIslandIsConnectedAndInside) {
     }
 }
 
-// The generator step by step on a board of hex records, recursion and
-// in-place shifts as described, to hold the fast generator to.
+// The generator written the slow, plain way on a board of hex records: real
+// recursion and the in-place shifts of its lists, one step at a time. The
+// fast generator must give the same island for every number.
 namespace reference {
 
 void GrowStepByStep(Board& board, IslandRandom& random, int& counter, int i, int depth) {

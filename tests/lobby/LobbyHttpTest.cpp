@@ -80,6 +80,20 @@ TEST_F(LobbyHttpTest, OversizeAndMalformedRequestsAreRefusedAndChangeNothing) {
     EXPECT_EQ(Lobby(lobby_.Port(), "action=list").body, ""); // no add got through
 }
 
+TEST_F(LobbyHttpTest, AnswersARequestWhosePartsAreEachWithinTheirLimits) {
+    Start();
+    // Empty lines before it, a long request line and many header bytes, each
+    // within its own limit: answered at once, not left to time out.
+    std::string raw(HTTP_MAX_LEADING_EMPTY_BYTES - 48, '\n');
+    const std::string start = "GET /cgi-bin/VellLobby.cgi?action=list&pad=";
+    raw += start + std::string(HTTP_MAX_REQUEST_LINE - 6 - start.size() - 9, 'a') + " HTTP/1.1\r\n";
+    raw += "X-Pad: " + std::string(HTTP_MAX_HEADER_BYTES - 22 - 11, 'b') + "\r\n";
+    raw += "Connection: close\r\n\r\n";
+    const HttpResult r = SendRaw(lobby_.Port(), raw, "127.0.0.3");
+    EXPECT_TRUE(r.answered);
+    EXPECT_EQ(r.status, 200); // not 408 once the head's time is up
+}
+
 TEST_F(LobbyHttpTest, SlowAndIdleConnectionsDoNotKeepHonestOnesOut) {
     Start();
     // Slow senders: the most one address may open, each with half a request.

@@ -1,21 +1,109 @@
 // vell-lobby over real HTTP on loopback, on SQLite and on a throwaway
 // PostgreSQL server: every request and what it does to the list, the list's
 // shape (newest first, at most 64, eight lines a game whatever the names),
-// bad input, silent games dropping out, the check of the host's port,
+// bad input, silent games dropping out (the service in this process on a
+// clock the test sets), the check of the host's port,
 // restarts, and two nodes sharing one PostgreSQL database.
 #include "support/LobbyTestSupport.h"
 
 #include "lobby/LobbyLimits.h"
+#include "lobby/LobbyOptions.h"
+#include "lobby/LobbyService.h"
+#include "support/RefusingPort.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace vell::lobby::test {
 namespace {
+
+// The lobby service in this process, on a thread of its own with its own
+// event loop, on a clock the test sets: what depends on time is tested
+// without waiting for it. Started as vell-lobby is, from its options.
+class InProcessLobby {
+  public:
+    InProcessLobby() {
+        // The service's Qt parts want an application object on the main thread.
+        static int argc = 1;
+        static char name[] = "test_lobby";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    }
+    ~InProcessLobby() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (loop_) QMetaObject::invokeMethod(loop_, "quit", Qt::QueuedConnection);
+        }
+        thread_.join();
+    }
+    InProcessLobby(const InProcessLobby&) = delete;
+    InProcessLobby& operator=(const InProcessLobby&) = delete;
+
+    // Starts the service with `arguments` (on 127.0.0.1 and a port the
+    // system chooses) and waits until it listens; false on failure (Error()).
+    bool Start(const std::vector<std::string>& arguments) {
+        QStringList list = {"--listen", "127.0.0.1:0"};
+        for (const std::string& a : arguments)
+            list.append(QString::fromStdString(a));
+        const ParsedOptions options = ParseLobbyOptions(list, DefaultDatabaseFile());
+        if (!options.error.isEmpty()) {
+            error_ = options.error.toStdString();
+            return false;
+        }
+        thread_ = std::thread([this, config = options.config] { Run(config); });
+        std::unique_lock<std::mutex> lock(mutex_);
+        started_.wait(lock, [this] { return done_; });
+        return port_ != 0;
+    }
+    int Port() const { return port_; }
+    const std::string& Error() const { return error_; }
+    // Moves the service's clock on.
+    void Advance(qint64 ms) { now_ += ms; }
+
+  private:
+    void Run(const LobbyConfig& config) {
+        LobbyService service(config);
+        service.SetClock([this] { return now_.load(); });
+        QEventLoop loop;
+        QString error;
+        const bool ok = service.Start(&error);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            port_ = ok ? service.Port() : 0;
+            error_ = error.toStdString();
+            loop_ = ok ? &loop : nullptr;
+            done_ = true;
+        }
+        started_.notify_all();
+        if (!ok) return;
+        loop.exec();
+        std::lock_guard<std::mutex> lock(mutex_);
+        loop_ = nullptr;
+        service.Stop();
+    }
+
+    // Where the clock starts: a fixed day, so that runs are alike.
+    static constexpr qint64 CLOCK_START_MS = 1'700'000'000'000;
+    std::atomic<qint64> now_{CLOCK_START_MS};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable started_;
+    bool done_ = false;
+    QEventLoop* loop_ = nullptr;
+    int port_ = 0;
+    std::string error_;
+};
 
 enum class Backend { Sqlite, Postgres };
 
@@ -294,27 +382,32 @@ TEST_P(LobbyServiceTest, BadRequestsGetAClearAnswerAndChangeNothing) {
 }
 
 TEST_P(LobbyServiceTest, SilentGamesDisappear) {
-    // 0.03 minutes: a game silent for 1.8 s is dropped.
-    StartLobby({"--no-reachability-check", "--stale-minutes", "0.03"});
-    const int port = lobby_.Port();
-    for (int host : {2, 3, 4})
+    // 0.03 minutes: a game silent for 1.8 s of the lobby's clock is dropped.
+    InProcessLobby lobby;
+    ASSERT_TRUE(lobby.Start(
+        {"--database", Database(), "--no-reachability-check", "--stale-minutes", "0.03"}))
+        << lobby.Error();
+    const int port = lobby.Port();
+    for (int host : {2, 3, 4}) {
         ASSERT_EQ(Lobby(port,
                         "action=add&name=G" + std::to_string(host) + "&version=105&permanent=no",
                         Host(host))
                       .body,
                   "OK\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        lobby.Advance(10);
+    }
+    lobby.Advance(1000);
     // Any request of a host keeps its game: a day report, or asking for the list.
     EXPECT_EQ(Lobby(port, "action=day&day=2", Host(2)).body, "OK\n");
     EXPECT_EQ(Lobby(port, "action=list", Host(3)).status, 200);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    std::vector<ListedGame> games = List();
+    lobby.Advance(1200);
+    std::vector<ListedGame> games = List(nullptr, port);
     ASSERT_EQ(games.size(), 2u);
     EXPECT_EQ(games[0].address, Host(3));
     EXPECT_EQ(games[1].address, Host(2));
     EXPECT_EQ(Lobby(port, "action=day&day=1", Host(4)).status, 404); // gone for good
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    EXPECT_TRUE(List().empty());
+    lobby.Advance(2000);
+    EXPECT_TRUE(List(nullptr, port).empty());
 }
 
 TEST_P(LobbyServiceTest, AnAddIsListedOnlyWhenTheHostsPortAnswers) {
@@ -326,7 +419,9 @@ TEST_P(LobbyServiceTest, AnAddIsListedOnlyWhenTheHostsPortAnswers) {
         Host(2));
     EXPECT_EQ(r.body, "OK\n");
 
-    const int closed = FreePort(); // nothing listens there on 127.0.0.3
+    const vell::test::RefusingPort refusing(Host(3)); // a port of 127.0.0.3 that refuses
+    const int closed = refusing.Port();
+    ASSERT_NE(closed, 0);
     r = Lobby(port,
               "action=add&name=Closed&version=105&permanent=no&port=" + std::to_string(closed),
               Host(3));

@@ -1,3 +1,6 @@
+// Tests of the board: hex geometry and neighbours, defence, the coast, the
+// two random generators, the byte reader and writer of the records, and the
+// board digest.
 #include "model/Board.h"
 #include "model/ByteIO.h"
 #include "model/Random.h"

@@ -6,7 +6,7 @@
 #include "model/Economy.h"
 #include "support/BoardPicture.h"
 
-#include "support/RulesFixture.h"
+#include "support/RecordingLink.h"
 
 #include <gtest/gtest.h>
 

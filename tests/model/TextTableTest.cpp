@@ -1,7 +1,7 @@
-// Tests of the language-file reader and the text table: the line format and
-// its escapes, line endings, the fallbacks of TextOf, the limits of a line
-// and of the pool, and loading from the Languages folder (names that could
-// leave it, missing and unreadable files keep the table).
+// Tests of the language-file parser and the text table: the line format and
+// its escapes, line endings, the fallbacks of TextOf, and the limits of a
+// line and of the pool. Reading the files is tested in
+// tests/formats/LanguageFileTest.cpp.
 #include "model/TextTable.h"
 
 #include <gtest/gtest.h>
@@ -201,111 +201,4 @@ TEST(LanguageLimits, PoolEndsAtItsLimitAndNeverUsesTheReservedOffset) {
         EXPECT_EQ(report.poolFullLines.size(), c.lastFits ? 2u : 3u) << c.name;
         EXPECT_EQ(std::string(table.TextOf(BULK_TEXTS - 1)), std::string(BULK_CHARS, 'a'));
     }
-}
-
-// A program folder in the temporary folder, removed afterwards.
-class LanguageFolder : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                ("vell-lang-" + std::to_string(getpid()) + "-" + info->name());
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_ / "Languages");
-        folder_ = root_.string() + "/";
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
-    void Write(const std::string& relative, const std::string& bytes) {
-        std::ofstream out(root_ / relative, std::ios::binary);
-        out << bytes;
-    }
-
-    std::filesystem::path root_;
-    std::string folder_;
-};
-
-TEST_F(LanguageFolder, LoadsAndSwitchesLanguages) {
-    Write("Languages/English.txt", "1000:OK\n");
-    Write("Languages/German.txt", "1000:Gut\n");
-    TextTable table;
-    EXPECT_EQ(table.LoadLanguageFile(folder_, "English"), 1);
-    EXPECT_STREQ(table.TextOf(1000), "OK");
-    EXPECT_EQ(table.LoadLanguageFile(folder_, "German"), 1);
-    EXPECT_STREQ(table.TextOf(1000), "Gut");
-    // The folder may also be given without its final slash.
-    EXPECT_EQ(table.LoadLanguageFile(root_.string(), "English"), 1);
-    EXPECT_STREQ(table.TextOf(1000), "OK");
-}
-
-TEST_F(LanguageFolder, FailedLoadsKeepTheTable) {
-    Write("Languages/English.txt", "1000:OK\n");
-    Write("secret.txt", "1000:outside\n");
-    Write("Languages/..txt", "1000:dots\n");
-    std::filesystem::create_directories(root_ / "Languages" / "Folder.txt");
-    std::filesystem::create_directories(root_ / "Languages" / "sub");
-    Write("Languages/sub/Inner.txt", "1000:inner\n");
-    Write("Languages/" + std::string(LANGUAGE_NAME_CHARS + 1, 'L') + ".txt", "1000:long\n");
-    // Larger than any language file may be.
-    Write("Languages/Huge.txt", "1000:huge\n" + std::string(5 * 1024 * 1024, '/'));
-    ASSERT_EQ(mkfifo((root_ / "Languages" / "Pipe.txt").c_str(), 0600), 0);
-
-    TextTable table;
-    ASSERT_EQ(table.LoadLanguageFile(folder_, "English"), 1);
-    const std::string refused[] = {
-        "Missing",
-        "../secret",
-        "..",
-        "sub/Inner",
-        "/etc/passwd",
-        "a\\b",
-        "",
-        std::string(LANGUAGE_NAME_CHARS + 1, 'L'),
-        std::string("Eng\0lish", 8),
-        "Folder",
-        "Huge",
-        "Pipe", // refused at once, never waited on
-    };
-    for (const std::string& name : refused) {
-        EXPECT_EQ(table.LoadLanguageFile(folder_, name), 0) << name;
-        EXPECT_STREQ(table.TextOf(1000), "OK") << name;
-    }
-    EXPECT_TRUE(IsPlainLanguageName(std::string(LANGUAGE_NAME_CHARS, 'L')));
-    EXPECT_TRUE(IsPlainLanguageName("Portuguese (Brazil)"));
-}
-
-TEST(BuiltinEnglish, IsTheShippedEnglishFile) {
-    TextTable builtin, shipped;
-    builtin.LoadBuiltinEnglish();
-    ASSERT_EQ(shipped.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", "English"), 1);
-    for (int n = 0; n < TEXT_NUMBERS; ++n) {
-        ASSERT_EQ(builtin.Has(n), shipped.Has(n)) << n;
-        EXPECT_STREQ(builtin.TextOf(n), shipped.TextOf(n)) << n;
-    }
-    EXPECT_GT(builtin.PoolBytes(), 0);
-}
-
-TEST_F(LanguageFolder, WithoutAUsableFileTheBuiltinEnglishTextsShow) {
-    // The only language file damaged (no text line at all), empty, huge or
-    // a pipe: the first load falls back to the English texts built in.
-    ASSERT_EQ(mkfifo((root_ / "Languages" / "Pipe.txt").c_str(), 0600), 0);
-    Write("Languages/Junk.txt", std::string("\x7f"
-                                            "ELF\x01\x02\x00\x00 not a language",
-                                            24));
-    Write("Languages/Empty.txt", "");
-    Write("Languages/Huge.txt", "1000:huge\n" + std::string(5 * 1024 * 1024, '/'));
-    TextTable shipped;
-    shipped.LoadBuiltinEnglish();
-    for (const char* name : {"Junk", "Empty", "Huge", "Pipe", "Missing"}) {
-        TextTable table;
-        EXPECT_EQ(table.LoadLanguageFile(folder_, name), 0) << name;
-        EXPECT_STREQ(table.TextOf(1000), shipped.TextOf(1000)) << name;
-        EXPECT_STRNE(table.TextOf(6018), TEXT_MISSING) << name;
-    }
-    // A usable file loaded before stays when the next one cannot be used.
-    Write("Languages/Own.txt", "1000:Own\n");
-    TextTable table;
-    ASSERT_EQ(table.LoadLanguageFile(folder_, "Own"), 1);
-    EXPECT_EQ(table.LoadLanguageFile(folder_, "Junk"), 0);
-    EXPECT_STREQ(table.TextOf(1000), "Own");
 }

@@ -11,6 +11,7 @@
 #include "net/MemoryTransport.h"
 #include "net/NetSession.h"
 #include "protocol/Messages.h"
+#include "support/RecordingFrontEnd.h"
 #include "support/RulesFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +24,11 @@
 namespace vell::test {
 
 // The texts of network play, after those of the rules.
-inline const std::string NET_TEXTS = std::string(RULES_TEXTS) +
-                                     "4002:Host gone\n4007:Wrong version\n4030:Network\n"
-                                     "4510:Joined\n4511:has joined\n4521:has left\n"
-                                     "4600:says\n4610:is typing\n";
+inline const std::string NET_TEXTS =
+    std::string(RULES_TEXTS) +
+    "4002:Host gone\n4007:Wrong version\n4030:Network\n4064:Network Message\n"
+    "4510:Joined\n4511:has joined\n4521:has left\n"
+    "4600:says\n4610:is typing\n";
 
 class EventLog : public net::SessionObserver {
   public:

@@ -313,6 +313,25 @@ TEST_F(NetTest, TheLobbyHearsWhoPlaysAndWhichDay) {
     EXPECT_EQ(got, expected);
 }
 
+TEST_F(NetTest, TheLobbyHearsEachNewDayOnce) {
+    RecordingLobby lobby;
+    MakeHost(NET_PERMANENT);
+    host->session->SetLobby(&lobby);
+    ASSERT_TRUE(host->session->Announce("Days"));
+    Join("Ann", 1);
+    Start(3, 9);
+    for (int t = 0; t < MAX_TICKS && host->game.rec.iDay < 3 && !host->game.rec.iGameOver; ++t)
+        Tick();
+    ASSERT_GE(host->game.rec.iDay, 3);
+    std::vector<std::string> days;
+    for (const std::string& c : lobby.calls)
+        if (c.rfind("day ", 0) == 0) days.push_back(c);
+    ASSERT_GE(days.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(days.begin(), days.begin() + 4),
+              (std::vector<std::string>{"day 0", "day 1", "day 2", "day 3"}));
+    host->session->StopNetworking();
+}
+
 TEST_F(NetTest, AfterAVictoryAJoinerWaitsForTheNextGame) {
     RecordingLobby lobby;
     MakeHost(NET_PERMANENT);

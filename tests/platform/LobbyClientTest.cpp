@@ -6,6 +6,7 @@
 #include "platform/LobbyLinkQt.h"
 
 #include "FakeLobby.h"
+#include "support/RefusingPort.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,15 +63,6 @@ std::vector<std::pair<std::string, std::string>> Fields(const std::string& query
                             QByteArray::fromPercentEncoding(field.mid(eq + 1)).toStdString());
     }
     return fields;
-}
-
-// A loopback port with nothing listening on it.
-quint16 DeadPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
 }
 
 class LobbyClientTest : public ::testing::Test {
@@ -232,18 +224,19 @@ TEST_F(LobbyClientTest, SecondReportInFlightIsDropped) {
 }
 
 TEST_F(LobbyClientTest, UnreachableLobby) {
-    // Nothing listening: the failure is prompt, well before the timeout.
+    // A port that refuses: the failure is the refusal, not the timeout.
+    const test::RefusingPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
     const std::string dead =
-        "http://127.0.0.1:" + std::to_string(DeadPort()) + "/cgi-bin/VellLobby.cgi";
+        "http://127.0.0.1:" + std::to_string(refusing.Port()) + "/cgi-bin/VellLobby.cgi";
     ASSERT_TRUE(client.SetLobbyAddress(dead));
     client.SetTimeoutMs(LOBBY_TIMEOUT_MS);
-    QElapsedTimer t;
-    t.start();
     EXPECT_EQ(client.LobbyAdd("Anna", LOBBY_VERSION, false), 0);
-    EXPECT_LT(t.elapsed(), LOBBY_TIMEOUT_MS / 2);
     EXPECT_EQ(client.LobbyList(false), 0); // not shown
     ASSERT_EQ(reporter.failures.size(), 1u);
     EXPECT_EQ(reporter.failures[0].failure, LobbyFailure::Unreachable);
+    EXPECT_NE(reporter.failures[0].text.find("refused"), std::string::npos)
+        << reporter.failures[0].text;
     // Reports to it fail silently and free the way for the next.
     client.LobbyDay(1);
     ASSERT_TRUE(WaitForReport());
@@ -412,7 +405,8 @@ TEST_F(LobbyClientTest, LocalLobbyBypassesTheSystemProxy) {
     // A proxy setting (pointing nowhere) does not stand between this
     // computer and a lobby on it.
     const QByteArray before = qgetenv("http_proxy");
-    const std::string proxy = "http://127.0.0.1:" + std::to_string(DeadPort());
+    const test::RefusingPort refusing;
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(refusing.Port());
     qputenv("http_proxy", QByteArray::fromStdString(proxy));
     lobby.Then(ListOf(1));
     EXPECT_EQ(client.LobbyList(true), 1);

@@ -8,8 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -23,15 +21,10 @@ namespace {
 // How long the service may take to start listening, and to stop.
 constexpr int SERVICE_START_MS = 10000;
 constexpr int SERVICE_STOP_MS = 5000;
-constexpr int CONNECT_PROBE_MS = 200;
+// One wait for the service's output while it starts.
+constexpr int OUTPUT_WAIT_MS = 200;
 // The port a host of this test announces (the service does not check it).
 constexpr int HOST_PORT = 4900;
-
-quint16 FreePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // Serves the event loop until the report in flight is over.
 bool WaitForReport(const LobbyClient& client) {
@@ -46,22 +39,26 @@ class LobbyServiceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        port = FreePort();
-        service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // On a port the system chooses; the service names it in its log.
+        service.setProcessChannelMode(QProcess::SeparateChannels);
         service.start(QString::fromUtf8(VELL_LOBBY_PROGRAM),
-                      {"--listen", QString("127.0.0.1:%1").arg(port), "--database",
+                      {"--listen", "127.0.0.1:0", "--database",
                        "sqlite:" + dir.filePath("lobby.sqlite"), "--no-reachability-check"});
         ASSERT_TRUE(service.waitForStarted(SERVICE_START_MS));
         QElapsedTimer t;
         t.start();
-        bool up = false;
-        while (!up && t.elapsed() < SERVICE_START_MS && service.state() == QProcess::Running) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, port);
-            up = probe.waitForConnected(CONNECT_PROBE_MS);
-            if (!up) service.waitForFinished(CONNECT_PROBE_MS);
+        QByteArray log;
+        const QByteArray listening = "listening on 127.0.0.1:";
+        while (port == 0 && t.elapsed() < SERVICE_START_MS &&
+               service.state() == QProcess::Running) {
+            service.waitForReadyRead(OUTPUT_WAIT_MS);
+            log += service.readAllStandardError();
+            const qsizetype at = log.indexOf(listening);
+            const qsizetype end = at < 0 ? -1 : log.indexOf('\n', at);
+            if (end > at)
+                port = log.mid(at + listening.size(), end - at - listening.size()).toUShort();
         }
-        ASSERT_TRUE(up) << "vell-lobby did not start listening on port " << port;
+        ASSERT_NE(port, 0) << "vell-lobby did not say where it listens:\n" << log.toStdString();
         ASSERT_TRUE(client.SetLobbyAddress("http://127.0.0.1:" + std::to_string(port) +
                                            "/cgi-bin/VellLobby.cgi"));
     }

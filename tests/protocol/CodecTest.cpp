@@ -5,8 +5,8 @@
 // build sees any over-read).
 #include "protocol/Messages.h"
 
-#include "islands/IslandGenerator.h"
 #include "model/Board.h"
+#include "support/BoardPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,11 +52,10 @@ DayStats Row(int base) {
     return d;
 }
 
-// A board with every kind of hex: island 57 shared out, then capitals with
+// A board with every kind of hex: a made-up island, then capitals with
 // money, men moved and not, castles, graves and trees.
 Board RichBoard() {
-    Board b{};
-    GenerateIsland(b, 57);
+    Board b = test::MakeIsland(57, 2);
     int k = 0;
     for (int i = 0; i < BOARD_SIZE; ++i) {
         Hex& h = b[i];

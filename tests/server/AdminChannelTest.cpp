@@ -5,10 +5,10 @@
 #include "Programs.h"
 
 #include "server/AdminProtocol.h"
+#include "support/RefusingPort.h"
 
 #include <QFile>
 #include <QLocalSocket>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -173,12 +173,9 @@ TEST(ServerProcess, TakenPortAndFailedJoinAreReportedCleanly) {
     EXPECT_TRUE(Has(second.All(true), "Failed to bind socket. Have you got another copy of"))
         << second.All(true);
 
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    const test::RefusingPort refusing;
+    const int closedPort = refusing.Port();
+    ASSERT_NE(closedPort, 0);
     auto lost = StartClient("127.0.0.1:" + std::to_string(closedPort), "Lost", {});
     ASSERT_TRUE(lost->WaitExit(SHORT_WAIT_MS));
     EXPECT_EQ(lost->ExitCode(), 1);

@@ -4,7 +4,7 @@
 // admin socket and ban file in a private folder.
 #pragma once
 
-#include "EventLoop.h"
+#include "support/EventLoop.h"
 
 #include <QProcess>
 #include <QStringList>

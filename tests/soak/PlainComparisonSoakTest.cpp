@@ -1,8 +1,8 @@
 // The long run of the comparison between the production computer player
-// and its plain writing (tests/ai/PlainComparison.h): many more made-up
+// and its plain writing (tests/support/PlainComparisonGames.h): many more made-up
 // positions, and whole games on islands across the range with every step
 // compared at all four levels.
-#include "ai/PlainComparison.h"
+#include "support/PlainComparisonGames.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // over islands spread across the whole range, every colour count, mixed
 // levels and both share-out modes, with the province invariants and the
 // hex word ranges checked after every step, and every game required to end.
-#include "ai/SoakChecks.h"
 #include "model/Constants.h"
 #include "model/Game.h"
+#include "support/SoakChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
-// Builds small boards for tests from a compact text picture.
-//
-// Each entry of `cells` places one hex: {column, row, content, colour}.
-// Everything else is sea. Helpers for the common pieces keep fixtures short.
+// Builds boards for tests: small ones from a compact text picture (each
+// entry of `cells` places one hex: {column, row, content, colour},
+// everything else is sea), helpers for the common pieces, and a made-up
+// island for the tests of the layers below the island generator.
 #pragma once
 
 #include "model/Board.h"
 #include "model/Records.h"
 
+#include <cstdint>
 #include <initializer_list>
 
 namespace vell::test {
@@ -38,6 +39,33 @@ inline void FillRect(Board& b, int c0, int c1, int r0, int r1, int content, int 
 
 inline Hex& At(Board& b, int column, int row) {
     return b[HexIndex(column, row)];
+}
+
+// A made-up island from `seed`, with the model alone: a ragged round blob
+// of plain land inside the land area (more than half of it), shared out in
+// vertical bands among colours 0..colours-1 with ragged edges; sea hexes
+// are NO_COLOUR. Different seeds give different islands.
+inline Board MakeIsland(uint32_t seed, int colours) {
+    Board b{};
+    uint32_t state = seed * 2654435761u + 1;
+    auto draw = [&state](int below) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(below));
+    };
+    const int centreColumn = (LAND_COLUMN_MIN + LAND_COLUMN_MAX) / 2;
+    const int centreRow = (LAND_ROW_MIN + LAND_ROW_MAX) / 2;
+    for (int i = 0; i < BOARD_SIZE; ++i) {
+        Hex& h = b[i];
+        h.colour = NO_COLOUR;
+        if (!IsLandArea(i)) continue;
+        const int dc = HexColumn(i) - centreColumn, dr = HexRow(i) - centreRow;
+        if (dc * dc + 2 * dr * dr > 190 + draw(120)) continue;
+        h.content = LAND;
+        const int band = (HexColumn(i) - LAND_COLUMN_MIN + draw(3)) * colours /
+                         (LAND_COLUMN_MAX - LAND_COLUMN_MIN + 3);
+        h.colour = static_cast<int16_t>(band < colours ? band : colours - 1);
+    }
+    return b;
 }
 
 } // namespace vell::test

@@ -1,17 +1,17 @@
 // Shared fixtures of the file-format tests: whole-file helpers (the scratch
 // folder is support/ScratchFolder.h), little-endian patching of file bytes, and a game
-// as real play leaves it (a generated island shared out, provinces found,
+// as real play leaves it (a made-up island shared out, provinces found,
 // men, money, computer-player words and a day history).
 #pragma once
 
-#include "islands/IslandGenerator.h"
-#include "islands/ShareOut.h"
 #include "model/Board.h"
 #include "model/ByteIO.h"
 #include "model/Game.h"
 #include "model/Provinces.h"
 
+#include "support/BoardPicture.h"
 #include "support/ScratchFolder.h"
+#include "support/TableBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -60,16 +60,14 @@ template <size_t N> void SetText(char (&field)[N], const char* text) {
     std::strncpy(field, text, N - 1);
 }
 
-// A game in its tenth day as real play leaves it, on a generated island of
+// A game in its tenth day as real play leaves it, on a made-up island of
 // four colours: colour 0 a person, 1 and 3 the computer, 2 a network player
 // at level 1. Every word of every record carries a value, so that a round
 // trip that loses or moves anything shows it.
 inline void MakePlayedGame(Game& g, int island = 41) {
-    g.board = Board{};
-    GenerateIsland(g.board, island);
+    g.board = MakeIsland(static_cast<uint32_t>(island), 4);
     const int32_t kinds[MAX_COLOURS] = {KIND_PERSON,   KIND_COMPUTER, KIND_NETWORK,
                                         KIND_COMPUTER, KIND_NONE,     KIND_NONE};
-    ShareOutIsland(1, g.board, kinds);
     // A man on the first plain land hex of each colour, then the pass.
     bool placed[MAX_COLOURS] = {};
     for (Hex& h : g.board)
@@ -138,18 +136,4 @@ inline void MakePlayedGame(Game& g, int island = 41) {
             s.largest[c] = static_cast<int16_t>(c * 11 + d % 7);
         }
 }
-
-// Every byte of the four tables (all 300 day records), for comparing games.
-inline std::vector<uint8_t> TableBytes(const Game& g) {
-    ByteWriter out;
-    out.WriteGameRecord(g.rec);
-    for (const Hex& h : g.board)
-        out.WriteHex(h);
-    for (const Province& p : g.provinces)
-        out.WriteProvince(p);
-    for (const DayStats& d : g.dayStats)
-        out.WriteDayStats(d);
-    return out.Bytes();
-}
-
 } // namespace vell::test

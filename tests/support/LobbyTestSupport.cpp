@@ -1,5 +1,6 @@
 // Shared parts of the lobby tests: see LobbyTestSupport.h.
 #include "support/LobbyTestSupport.h"
+#include "support/RefusingPort.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -289,11 +290,6 @@ HostPort::~HostPort() {
     if (fd_ >= 0) close(fd_);
 }
 
-int FreePort() {
-    HostPort probe("127.0.0.1");
-    return probe.Port();
-}
-
 int RunCommand(const std::vector<std::string>& argv, const std::string& logFile, int timeoutMs) {
     const int pid = Spawn(argv, logFile);
     if (pid < 0) return -1;
@@ -390,16 +386,31 @@ ThrowawayNginx::~ThrowawayNginx() {
 
 bool ThrowawayNginx::Start(int upstreamPort, std::string* why, bool* missing) {
     *missing = false;
-    const std::string nginx = "/usr/sbin/nginx";
-    if (access(nginx.c_str(), X_OK) != 0) {
+    if (access(nginx_.c_str(), X_OK) != 0) {
         *missing = true;
         *why = "nginx is not installed (Debian package nginx-light)";
         return false;
     }
+    // nginx cannot listen on a port the system chooses and name it, so it
+    // gets one that was free a moment ago. Another program may take that
+    // port first: then nginx does not start, or what answers there is not
+    // this nginx (it does not know the probe's token), and a new port is tried.
+    for (int attempt = 0; attempt < NGINX_START_ATTEMPTS; ++attempt) {
+        {
+            const vell::test::RefusingPort free;
+            port_ = free.Port();
+        }
+        if (port_ == 0) break;
+        const std::string token = "vell-" + std::to_string(getpid()) + "-" + std::to_string(port_);
+        if (StartOn(upstreamPort, token, why)) return true;
+    }
+    return false;
+}
+
+bool ThrowawayNginx::StartOn(int upstreamPort, const std::string& token, std::string* why) {
     // The folder without its closing '/': the paths below add their own.
     const std::string dir = scratch_.Path().substr(0, scratch_.Path().size() - 1);
-    port_ = FreePort();
-    std::ofstream conf(scratch_.File("nginx.conf"));
+    std::ofstream conf(scratch_.File("nginx.conf"), std::ios::trunc);
     conf << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
          << "pid " << dir << "/nginx.pid;\nerror_log " << dir << "/error.log warn;\n"
          << "events { worker_connections 256; }\n"
@@ -410,24 +421,32 @@ bool ThrowawayNginx::Start(int upstreamPort, std::string* why, bool* missing) {
          << "  upstream vell_lobby { server 127.0.0.1:" << upstreamPort << "; keepalive 4; }\n"
          << "  server {\n    listen 127.0.0.1:" << port_ << ";\n"
          << "    include " << VELL_SOURCE_DIR << "/deploy/nginx/vell-lobby-locations.conf;\n"
+         << "    location = /" << token << " { return 200 \"" << token << "\"; }\n"
          << "  }\n}\n";
     conf.close();
     pid_ = Spawn(
-        {nginx, "-p", dir, "-c", scratch_.File("nginx.conf"), "-e", scratch_.File("error.log")},
+        {nginx_, "-p", dir, "-c", scratch_.File("nginx.conf"), "-e", scratch_.File("error.log")},
         scratch_.File("stderr.log"));
     const auto deadline = Clock::now() + std::chrono::milliseconds(PROGRAM_TIMEOUT_MS);
     while (Clock::now() < deadline) {
-        const int fd = Connect(port_);
-        if (fd >= 0) {
-            close(fd);
-            return true;
-        }
+        const HttpResult probe = SendRaw(
+            port_, "GET /" + token + " HTTP/1.1\r\nHost: probe\r\nConnection: close\r\n\r\n",
+            "127.0.0.1", NGINX_PROBE_TIMEOUT_MS);
+        if (probe.status == 200 && probe.body == token) return true;
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) break;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    *why = "nginx did not start:\n" + ReadFile(scratch_.File("stderr.log")) +
-           ReadFile(scratch_.File("error.log"));
+    *why = "nginx did not start on port " + std::to_string(port_) + ":\n" +
+           ReadFile(scratch_.File("stderr.log")) + ReadFile(scratch_.File("error.log"));
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        WaitFor(pid_, PROGRAM_TIMEOUT_MS);
+        pid_ = -1;
+    }
     return false;
 }
 

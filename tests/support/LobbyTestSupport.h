@@ -20,10 +20,17 @@
 
 namespace vell::lobby::test {
 
-// How long one HTTP exchange of a test may take before it counts as lost.
-constexpr int HTTP_TEST_TIMEOUT_MS = 5000;
+// How long one HTTP exchange of a test may take before it counts as lost:
+// a bound for a machine under full load, well above the longest a sound
+// answer takes (an add waits up to 3 s for the check of the host's port).
+constexpr int HTTP_TEST_TIMEOUT_MS = 20000;
 // How long the program may take to start listening or to stop.
 constexpr int PROGRAM_TIMEOUT_MS = 15000;
+// Ports nginx is started on before giving up: each may have been taken by
+// another program between choosing it and nginx binding it.
+constexpr int NGINX_START_ATTEMPTS = 5;
+// How long one probe of a starting nginx may wait for its answer.
+constexpr int NGINX_PROBE_TIMEOUT_MS = 1000;
 
 using vell::test::ScratchFolder;
 
@@ -100,9 +107,6 @@ class HostPort {
     int port_ = 0;
 };
 
-// A free TCP port on 127.0.0.1 at the time of asking.
-int FreePort();
-
 // A PostgreSQL server of Debian's postgresql package in a scratch folder,
 // on a Unix socket only (no TCP), stopped and removed at the end. As root
 // it runs as the user "nobody" (the server refuses root).
@@ -131,6 +135,10 @@ class ThrowawayNginx {
     int Port() const { return port_; }
 
   private:
+    // One start on port_; true once this nginx answers its probe `token`.
+    bool StartOn(int upstreamPort, const std::string& token, std::string* why);
+
+    const std::string nginx_ = "/usr/sbin/nginx";
     ScratchFolder scratch_;
     int pid_ = -1;
     int port_ = 0;

@@ -50,11 +50,12 @@ int RunAdmin(const std::vector<std::string>& args) {
 const CommandRegistration adminCommand(
     "admin",
     "  vell-tool admin SOCKET COMMAND [ARGUMENTS...]\n"
-    "      one command on the admin socket of a running vell-server: status, say TEXT,\n"
-    "      kick NAME|NUMBER [REASON], ban ADDRESS|NAME, unban ADDRESS, start, stop, help;\n"
-    "      prints the reply's lines ('port <p>', 'state waiting|playing', 'island <n>',\n"
-    "      'day <d>', 'to-move <c> <name>', 'connection <number> <name> address <a>\n"
-    "      colour <c>|watching|not-accepted', ...); status 1 with the server's error\n"
+    "      one command on the admin socket of a running vell-server: status, metrics,\n"
+    "      say TEXT, kick NAME|NUMBER [REASON], ban ADDRESS|NAME, unban ADDRESS, start,\n"
+    "      stop, help; prints the reply's lines ('port <p>', 'state waiting|playing',\n"
+    "      'island <n>', 'day <d>', 'to-move <c> <name>', 'connection <number> <name>\n"
+    "      address <a> colour <c>|watching|not-accepted', ...; for metrics the server's\n"
+    "      counters in the Prometheus text format); status 1 with the server's error\n"
     "      on standard error when the command is refused or the server cannot be reached",
     RunAdmin, ORDER_ADMIN);
 

@@ -5,6 +5,7 @@
 // compares and prints.
 #include "Command.h"
 
+#include "formats/LanguageFile.h"
 #include "model/TextTable.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ std::string DefaultEnglishPath() {
 
 bool ReadReport(const std::string& path, LanguageFileReport& report) {
     TextTable table;
-    if (table.LoadLanguagePath(path, &report)) return true;
+    if (LoadLanguagePath(table, path, &report)) return true;
     std::cerr << "vell-tool: check-language: " << path << ": cannot be read\n";
     return false;
 }

@@ -1,3 +1,5 @@
+// Message boxes with the language texts: the buttons of a question, the
+// answer of the button pressed, and the buttons labelled from the text table.
 #include "ui/dialogs/MessageBoxes.h"
 
 #include "model/TextTable.h"

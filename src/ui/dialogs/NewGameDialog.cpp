@@ -160,6 +160,11 @@ NewGameDialog::NewGameDialog(Game& game, int mode, int proposedIsland, QWidget* 
     BuildPreviewFromNumber();
 }
 
+void NewGameDialog::ShowPeopleInRoom(int people) {
+    if (!game_.Hosting()) return;
+    humansList_->setCurrentIndex(std::clamp(people, 1, MAX_COLOURS) - 1);
+}
+
 NewGameDialog::~NewGameDialog() = default;
 
 QString NewGameDialog::Text(int number, const char* english) const {

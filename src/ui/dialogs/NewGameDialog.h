@@ -81,6 +81,10 @@ class NewGameDialog : public QDialog {
     const LandFlags& PreviewLand() const { return previewLand_; }
     const QImage& PreviewImage() const { return previewImage_; }
 
+    // A host's dialog: the greyed Humans list shows how many people are in
+    // the waiting room (the network set-up gives out their colours itself).
+    void ShowPeopleInRoom(int people);
+
     // The controls, for the keyboard and for tests.
     QLineEdit* IslandBox() const { return islandBox_; }
     QLineEdit* TimeBox() const { return timeBox_; }

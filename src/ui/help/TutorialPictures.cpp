@@ -1,8 +1,10 @@
 // The tutorial's pictures, drawn from small positions; see TutorialPictures.h.
 #include "ui/help/TutorialPictures.h"
 
+#include "model/Board.h"
 #include "model/ColourSchemes.h"
 #include "model/Game.h"
+#include "model/Provinces.h"
 #include "ui/render/BoardRenderer.h"
 #include "ui/render/BuiltinPictures.h"
 #include "ui/render/ImageSet.h"
@@ -44,8 +46,14 @@ constexpr QRgb REFUSED_ARROW_RGB = 0xffff4040;
 constexpr QRgb LABEL_GAIN_RGB = 0xffffff80;
 constexpr QRgb LABEL_COST_RGB = 0xffff8080;
 
+// Where the scene lies on a board of the model: an even column, so that
+// odd columns stay the lower ones, and inside the land area with sea around.
+constexpr int SCENE_BOARD_COLUMN = 2;
+constexpr int SCENE_BOARD_ROW = 1;
+
 // The corners of a hex around its centre, from the top left clockwise;
-// edge k (toward neighbour k) runs from corner k to corner k + 1.
+// edge k (toward neighbour k of NEIGHBOUR_OFFSETS) runs from corner k to
+// corner k + 1.
 constexpr int CORNERS[6][2] = {{-7, -12}, {7, -12}, {14, 0}, {7, 12}, {-7, 12}, {-14, 0}};
 
 struct Cell {
@@ -209,52 +217,52 @@ QPoint Centre(int c, int r) {
     return {SCENE_LEFT + COLUMN_STEP * c, SCENE_TOP + ROW_STEP * r + (c % 2 == 1 ? HALF_ROW : 0)};
 }
 
-// Neighbour k (up, up right, down right, down, down left, up left) of (c, r).
-bool Neighbour(int c, int r, int k, int& nc, int& nr) {
-    const bool odd = c % 2 == 1;
-    static constexpr int DC[6] = {0, 1, 1, 0, -1, -1};
-    nc = c + DC[k];
-    switch (k) {
-    case 0:
-        nr = r - 1;
-        break;
-    case 3:
-        nr = r + 1;
-        break;
-    case 1:
-    case 5:
-        nr = odd ? r : r - 1;
-        break;
-    default:
-        nr = odd ? r + 1 : r;
-        break;
-    }
-    return nc >= 0 && nc < SCENE_COLUMNS && nr >= 0 && nr < SCENE_ROWS;
-}
-
 bool IsLand(const Scene& s, int c, int r) {
     return c >= 0 && c < SCENE_COLUMNS && r >= 0 && r < SCENE_ROWS && s[r][c].colour >= 0;
 }
 
-// The hexes of the province of (c, r): connected hexes of its colour.
-std::array<std::array<bool, SCENE_COLUMNS>, SCENE_ROWS> ProvinceOf(const Scene& s, int c, int r) {
-    std::array<std::array<bool, SCENE_COLUMNS>, SCENE_ROWS> in{};
-    if (!IsLand(s, c, r)) return in;
-    const int colour = s[r][c].colour;
-    std::vector<Spot> todo{{c, r}};
-    in[r][c] = true;
-    while (!todo.empty()) {
-        const Spot p = todo.back();
-        todo.pop_back();
-        for (int k = 0; k < 6; ++k) {
-            int nc, nr;
-            if (Neighbour(p.column, p.row, k, nc, nr) && !in[nr][nc] &&
-                s[nr][nc].colour == colour) {
-                in[nr][nc] = true;
-                todo.push_back({nc, nr});
-            }
-        }
+// The scene's land on a board of the model, so that its neighbours and
+// provinces are the board's: hex (c, r) of the scene is board hex
+// (c + SCENE_BOARD_COLUMN, r + SCENE_BOARD_ROW), provinces found.
+struct SceneBoard {
+    Board board{};
+    ProvinceTable provinces{};
+    static int IndexOf(int c, int r) {
+        return HexIndex(c + SCENE_BOARD_COLUMN, r + SCENE_BOARD_ROW);
     }
+    // Whether the neighbour k (in the board's order) of scene hex (c, r) is land.
+    bool NeighbourIsLand(int c, int r, int k) const {
+        return board[static_cast<size_t>(IndexOf(c, r) + NEIGHBOUR_OFFSETS[k])].content != SEA;
+    }
+};
+
+SceneBoard BoardOf(const Scene& scene) {
+    SceneBoard b;
+    for (int r = 0; r < SCENE_ROWS; ++r)
+        for (int c = 0; c < SCENE_COLUMNS; ++c) {
+            if (!IsLand(scene, c, r)) continue;
+            Hex& h = b.board[static_cast<size_t>(SceneBoard::IndexOf(c, r))];
+            h.content = LAND;
+            h.colour = static_cast<int16_t>(scene[r][c].colour);
+        }
+    FindProvinces(b.board, b.provinces, nullptr, 0);
+    return b;
+}
+
+// The hexes of the province of scene hex (c, r), as the board's provinces
+// have it (a lone hex is a province of its own here).
+std::array<std::array<bool, SCENE_COLUMNS>, SCENE_ROWS>
+ProvinceOf(const Scene& scene, const SceneBoard& b, int c, int r) {
+    std::array<std::array<bool, SCENE_COLUMNS>, SCENE_ROWS> in{};
+    if (!IsLand(scene, c, r)) return in;
+    const int number = b.board[static_cast<size_t>(SceneBoard::IndexOf(c, r))].province;
+    for (int y = 0; y < SCENE_ROWS; ++y)
+        for (int x = 0; x < SCENE_COLUMNS; ++x)
+            in[y][x] =
+                IsLand(scene, x, y) &&
+                ((x == c && y == r) ||
+                 (number > 0 &&
+                  b.board[static_cast<size_t>(SceneBoard::IndexOf(x, y))].province == number));
     return in;
 }
 
@@ -318,6 +326,7 @@ QImage TutorialPicture(int page, const Game& game, const QImage& spriteSheet) {
     if (page < 0 || page >= TUTORIAL_PAGES) return image;
     const PageScene& shown = Scenes()[static_cast<size_t>(page)];
     const Scene scene = ParseScene(shown);
+    const SceneBoard land = BoardOf(scene);
     const SchemeColours& colours =
         game.schemeTable[static_cast<size_t>(ValidScheme(game.options.colourScheme))];
 
@@ -326,10 +335,8 @@ QImage TutorialPicture(int page, const Game& game, const QImage& spriteSheet) {
         for (int c = 0; c < SCENE_COLUMNS; ++c) {
             if (!IsLand(scene, c, r)) continue;
             bool coast = false;
-            for (int k : {3, 2, 1}) {
-                int nc, nr;
-                if (!Neighbour(c, r, k, nc, nr) || !IsLand(scene, nc, nr)) coast = true;
-            }
+            for (int k : {3, 2, 1})
+                if (!land.NeighbourIsLand(c, r, k)) coast = true;
             const QPoint at = Centre(c, r);
             if (coast) PaintHexShadow(image, at.x() + SHADOW_OFFSET, at.y() + SHADOW_OFFSET);
         }
@@ -344,7 +351,7 @@ QImage TutorialPicture(int page, const Game& game, const QImage& spriteSheet) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     if (shown.outlineColumn >= 0) {
-        const auto in = ProvinceOf(scene, shown.outlineColumn, shown.outlineRow);
+        const auto in = ProvinceOf(scene, land, shown.outlineColumn, shown.outlineRow);
         for (const QPen& pen :
              {QPen(QColor(0, 0, 0, 160), OUTLINE_RIM_WIDTH, Qt::SolidLine, Qt::RoundCap),
               QPen(Qt::white, OUTLINE_WIDTH, Qt::SolidLine, Qt::RoundCap)}) {
@@ -353,9 +360,14 @@ QImage TutorialPicture(int page, const Game& game, const QImage& spriteSheet) {
                 for (int c = 0; c < SCENE_COLUMNS; ++c) {
                     if (!in[r][c]) continue;
                     const QPoint at = Centre(c, r);
+                    const int i = SceneBoard::IndexOf(c, r);
                     for (int k = 0; k < 6; ++k) {
-                        int nc, nr;
-                        if (Neighbour(c, r, k, nc, nr) && in[nr][nc]) continue;
+                        const int n = i + NEIGHBOUR_OFFSETS[k];
+                        const int nc = HexColumn(n) - SCENE_BOARD_COLUMN;
+                        const int nr = HexRow(n) - SCENE_BOARD_ROW;
+                        if (nc >= 0 && nc < SCENE_COLUMNS && nr >= 0 && nr < SCENE_ROWS &&
+                            in[nr][nc])
+                            continue;
                         p.drawLine(at + QPoint(CORNERS[k][0], CORNERS[k][1]),
                                    at + QPoint(CORNERS[(k + 1) % 6][0], CORNERS[(k + 1) % 6][1]));
                     }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,15 +16,16 @@
 namespace vell {
 
 QString CleanChatLine(const QString& text) {
-    QString line = text.left(CHAT_FIELD_MAX_CHARS);
+    QString line = text;
     line.replace(QLatin1Char('\t'), QLatin1Char(' '));
     line.remove(QLatin1Char('\r'));
     line.remove(QLatin1Char('\n'));
-    return line;
+    return QString::fromStdString(
+        protocol::CutUtf8(line.toStdString(), static_cast<size_t>(CHAT_FIELD_MAX_BYTES)));
 }
 
 ChatWindow::ChatWindow(Game& game, QWidget* parent) : QDialog(parent), game_(game) {
-    setWindowTitle(QString::fromUtf8(game_.TextOf(TEXT_CHAT_CAPTION)));
+    setWindowTitle(UiText(game_, TEXT_CHAT_CAPTION));
     setModal(false);
     setMouseTracking(true);
     setMinimumSize(CHAT_MIN_WIDTH, CHAT_MIN_HEIGHT);
@@ -58,13 +60,31 @@ void ChatWindow::resizeEvent(QResizeEvent* event) {
     LayOut();
 }
 
+QPoint ChatWindowPlace(const QRect& mainOuter, QSize chatOuter, const QRect& area) {
+    int left = mainOuter.right() + 1;
+    if (left + chatOuter.width() > area.right() + 1) {
+        if (mainOuter.left() - chatOuter.width() >= area.left())
+            left = mainOuter.left() - chatOuter.width();
+        else
+            left = area.right() + 1 - chatOuter.width();
+    }
+    left = std::max(left, area.left());
+    const int top =
+        std::max(area.top(), std::min(mainOuter.top(), area.bottom() + 1 - chatOuter.height()));
+    return {left, top};
+}
+
 void ChatWindow::PlaceBeside(const QWidget& mainWindow) {
     const QRect outer = mainWindow.frameGeometry();
-    const int frameH = frameGeometry().height() - geometry().height();
-    const int height =
-        std::clamp(outer.height() - std::max(0, frameH), CHAT_MIN_HEIGHT, CHAT_MAX_HEIGHT);
+    const int frameW = std::max(0, frameGeometry().width() - geometry().width());
+    const int frameH = std::max(0, frameGeometry().height() - geometry().height());
+    const QScreen* screen = mainWindow.screen();
+    const QRect area = screen ? screen->availableGeometry() : outer;
+    const int height = std::clamp(std::min(outer.height(), area.height()) - frameH, CHAT_MIN_HEIGHT,
+                                  CHAT_MAX_HEIGHT);
     resize(width(), height);
-    move(outer.right() + 1, outer.top());
+    // move() places the outer frame.
+    move(ChatWindowPlace(outer, QSize(width() + frameW, height + frameH), area));
 }
 
 void ChatWindow::AddEntry(const ChatEntry& entry, bool clearTyping) {
@@ -87,8 +107,7 @@ void ChatWindow::AddEntry(const ChatEntry& entry, bool clearTyping) {
 }
 
 void ChatWindow::ShowTyping(const std::string& name) {
-    typingNote_ = QString::fromUtf8(name) + QLatin1Char(' ') +
-                  QString::fromUtf8(game_.TextOf(TEXT_CHAT_TYPING));
+    typingNote_ = QString::fromUtf8(name) + QLatin1Char(' ') + UiText(game_, TEXT_CHAT_TYPING);
     typingSeconds_ = 0;
     Redraw();
 }
@@ -104,27 +123,39 @@ void ChatWindow::Tick() {
 
 void ChatWindow::FieldChanged() {
     if (inFieldChange_) return;
-    inFieldChange_ = true;
-    QString text = field_->toPlainText();
-    if (text.size() > CHAT_FIELD_MAX_CHARS) {
-        // Typing past the limit changes nothing.
-        text = text.left(CHAT_FIELD_MAX_CHARS);
-        field_->setPlainText(text);
-        field_->moveCursor(QTextCursor::End);
-    }
-    inFieldChange_ = false;
+    const QString text = field_->toPlainText();
     if (text.contains(QLatin1Char('\n'))) {
-        if (text.size() < CHAT_SHORTEST_SEND)
-            field_->clear(); // a change of its own, with its own typing notice
+        // Return sends what the field holds, however full it is; the Return
+        // alone (or blanks and it) only empties the field, a change of its
+        // own with its own typing notice.
+        if (CleanChatLine(text).trimmed().isEmpty())
+            field_->clear();
         else
             QTimer::singleShot(0, this, &ChatWindow::SendField);
+    } else if (text.toUtf8().size() > CHAT_FIELD_MAX_BYTES) {
+        // Typing past the limit changes nothing (the field gets back what it
+        // held, the cursor where it was), and the note says why. A paste
+        // into an empty field keeps what fits.
+        const int cursor = field_->textCursor().position();
+        const QString kept = accepted_.isEmpty() ? CleanChatLine(text) : accepted_;
+        inFieldChange_ = true;
+        field_->setPlainText(kept);
+        QTextCursor c = field_->textCursor();
+        c.setPosition(std::min(static_cast<int>(kept.size()),
+                               std::max(0, cursor - static_cast<int>(text.size() - kept.size()))));
+        field_->setTextCursor(c);
+        inFieldChange_ = false;
+        typingNote_ = UiText(game_, TEXT_CHAT_LINE_FULL);
+        typingSeconds_ = 0;
+        Redraw();
     }
+    accepted_ = field_->toPlainText();
     if (sendTyping) sendTyping();
 }
 
 void ChatWindow::SendField() {
     const QString line = CleanChatLine(field_->toPlainText());
-    if (line.isEmpty()) return;
+    if (line.trimmed().isEmpty()) return;
     if (sendLine) sendLine(line.toStdString());
     field_->clear();
 }

@@ -6,6 +6,7 @@
 // the lines and notices that arrive.
 #pragma once
 
+#include "protocol/Protocol.h"
 #include "ui/render/DialogPictures.h"
 #include "ui/render/ImageSet.h"
 
@@ -37,11 +38,9 @@ constexpr int CHAT_START_WIDTH = CHAT_MIN_WIDTH;
 constexpr int CHAT_FIELD_INSET = 6;
 constexpr int CHAT_FIELD_FROM_BOTTOM = 60;
 constexpr int CHAT_FIELD_HEIGHT = 50;
-// The field holds this many characters at most (the protocol's chat line).
-constexpr int CHAT_FIELD_MAX_CHARS = 511;
-// A Return typed into a field holding fewer characters than this (the
-// Return alone, or one character and it) sends nothing.
-constexpr int CHAT_SHORTEST_SEND = 3;
+// The field holds at most this many bytes of UTF-8 text besides the Return
+// that sends it: the protocol's chat line.
+constexpr int CHAT_FIELD_MAX_BYTES = static_cast<int>(protocol::MAX_CHAT_CHARS);
 // The typing note goes after this many seconds without a typing notice.
 constexpr int TYPING_NOTE_SECONDS = 10;
 constexpr int CHAT_TICK_MS = 1000;
@@ -55,11 +54,20 @@ constexpr size_t CHAT_LOG_LIMIT_BYTES = 64 * 1024;
 constexpr int TEXT_CHAT_CAPTION = 4500;
 constexpr int TEXT_CHAT_SAYS = 4600;
 constexpr int TEXT_CHAT_TYPING = 4610;
+// Shown in the typing note's place when the field refuses more text.
+constexpr int TEXT_CHAT_LINE_FULL = 4611;
 
-// The field's text made ready to send: at most CHAT_FIELD_MAX_CHARS
-// characters, tabs turned into spaces, carriage returns and line feeds
-// dropped.
+// The field's text made ready to send: tabs turned into spaces, carriage
+// returns and line feeds dropped, then cut to CHAT_FIELD_MAX_BYTES bytes of
+// UTF-8 on a character boundary.
 QString CleanChatLine(const QString& text);
+
+// Where the chat window's outer frame goes beside the main window's outer
+// frame, on the screen's available area: at its right edge when it fits
+// there, else at its left edge, else at the right edge of the area over the
+// main window; its top at the main window's top, moved up as far as the
+// area needs.
+QPoint ChatWindowPlace(const QRect& mainOuter, QSize chatOuter, const QRect& area);
 
 class ChatWindow : public QDialog {
     Q_OBJECT
@@ -81,7 +89,8 @@ class ChatWindow : public QDialog {
     // A key pressed in another window of the program: this window comes to
     // the front and the key goes into the field as if typed there.
     void PassKey(const QKeyEvent& event);
-    // Left edge at the main window's right edge, same top, same height.
+    // Beside the main window (ChatWindowPlace on its screen), the same
+    // height as far as the screen and the window's limits allow.
     void PlaceBeside(const QWidget& mainWindow);
 
     // The one-second tick of the typing note.
@@ -92,7 +101,6 @@ class ChatWindow : public QDialog {
 
     const std::string& Log() const { return log_; }
     const QString& TypingNote() const { return typingNote_; }
-    int TypingSeconds() const { return typingSeconds_; }
     int ScrollOffset() const { return scrollOffset_; }
     int ScrollLimit() const { return scrollLimit_; }
     bool Dragging() const { return dragging_; }
@@ -131,6 +139,9 @@ class ChatWindow : public QDialog {
     bool dragging_ = false;
     int dragY_ = 0;
     bool inFieldChange_ = false;
+    // The field's text after its last change (what an over-long change
+    // falls back to).
+    QString accepted_;
     QImage picture_;
 };
 

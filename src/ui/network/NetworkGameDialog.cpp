@@ -1,9 +1,12 @@
 // The Network Game dialog; see NetworkGameDialog.h.
 #include "ui/network/NetworkGameDialog.h"
 
+#include "flow/GameFlow.h"
+#include "flow/SaveAndOpen.h"
 #include "formats/OptionsFile.h"
 #include "model/Game.h"
 #include "model/Limits.h"
+#include "protocol/Protocol.h"
 #include "ui/dialogs/ColourChooser.h"
 #include "ui/dialogs/MessageBoxes.h"
 #include "ui/network/NetworkPlay.h"
@@ -50,10 +53,6 @@ constexpr int CANCEL_WIDTH = 100;
 // The icons of the list: computer and person at y 1 of the picture.
 constexpr int NETWORK_ICON_Y = 1;
 
-QString Text(const Game& game, int number) {
-    return QString::fromUtf8(game.TextOf(number));
-}
-
 } // namespace
 
 QRect SwatchRect(int W, int H) {
@@ -68,8 +67,47 @@ QString PublicGameName(const std::string& name) {
     return text;
 }
 
-QString PublicGameDay(int day) {
-    return day > 0 ? QStringLiteral("  day %1 ").arg(day) : QString();
+QString PublicGameDay(const Game& game, int day) {
+    if (day <= 0) return QString();
+    return QStringLiteral("  ") + UiText(game, TEXT_PUBLIC_DAY) + QLatin1Char(' ') +
+           QString::number(day) + QLatin1Char(' ');
+}
+
+QString ConnectFailureText(const Game& game, ConnectFailure reason, const QString& address,
+                           int waitedMs) {
+    constexpr int MS_PER_SECOND = 1000;
+    const QString lead = UiText(game, TEXT_CONNECT_FAILED) + QLatin1Char(' ') + address;
+    const QString space = QStringLiteral(" ");
+    switch (reason) {
+    case ConnectFailure::Refused:
+        return lead + QStringLiteral(": ") + UiText(game, TEXT_CONNECT_REFUSED);
+    case ConnectFailure::HostNotFound:
+        return lead + QStringLiteral(": ") + UiText(game, TEXT_CONNECT_HOST_NOT_FOUND);
+    case ConnectFailure::Unreachable:
+        return lead + QStringLiteral(": ") + UiText(game, TEXT_CONNECT_UNREACHABLE);
+    case ConnectFailure::NoAnswer:
+        // Whole seconds, rounded up: a wait of a fraction says 1.
+        return lead + QStringLiteral(": ") + UiText(game, TEXT_CONNECT_NO_ANSWER) + space +
+               QString::number((std::max(waitedMs, 1) + MS_PER_SECOND - 1) / MS_PER_SECOND) +
+               space + UiText(game, TEXT_SECONDS);
+    case ConnectFailure::ClosedByHost:
+        return lead + QStringLiteral(": ") + UiText(game, TEXT_CONNECT_CLOSED);
+    case ConnectFailure::Other:
+        break;
+    }
+    return lead + QLatin1Char('.');
+}
+
+QString BadAddressText(const Game& game, const std::string& address) {
+    return UiText(game, TEXT_BAD_ADDRESS) + QStringLiteral(" ") + QString::fromStdString(address) +
+           QStringLiteral("\n\n") + UiText(game, TEXT_ADDRESS_FORM);
+}
+
+QString ListenFailureText(const Game& game, ListenFailure reason, int port) {
+    if (reason == ListenFailure::PortTaken)
+        return UiText(game, TEXT_PORT_TAKEN) + QStringLiteral(" ") + QString::number(port) +
+               QStringLiteral("\n\n") + UiText(game, TEXT_PORT_TAKEN_HINT);
+    return UiText(game, TEXT_NO_SOCKET) + QStringLiteral(" ") + QString::number(port);
 }
 
 std::string PublicGameAddress(const LobbyGame& game) {
@@ -81,8 +119,10 @@ std::string PublicGameAddress(const LobbyGame& game) {
 
 // ---- The public list's items ----
 
-PublicGameDelegate::PublicGameDelegate(const std::vector<LobbyGame>& games, QObject* parent)
-    : QStyledItemDelegate(parent), games_(games), icons_(BuiltinPicture(BuiltinId::NetworkIcons)) {}
+PublicGameDelegate::PublicGameDelegate(const Game& game, const std::vector<LobbyGame>& games,
+                                       QObject* parent)
+    : QStyledItemDelegate(parent), game_(game), games_(games),
+      icons_(BuiltinPicture(BuiltinId::NetworkIcons)) {}
 
 QSize PublicGameDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return QSize(option.rect.width(), PUBLIC_ITEM_HEIGHT);
@@ -119,7 +159,7 @@ void PublicGameDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     DrawTextTop(*painter, left + PUBLIC_NAME_LEFT, r.top() + PUBLIC_NAME_TOP,
                 PublicGameName(g.name), TextAlign::Left);
     if (begun)
-        DrawTextTop(*painter, r.right() + 1, r.top() + PUBLIC_NAME_TOP, PublicGameDay(g.day),
+        DrawTextTop(*painter, r.right() + 1, r.top() + PUBLIC_NAME_TOP, PublicGameDay(game_, g.day),
                     TextAlign::Right);
     painter->restore();
 }
@@ -156,7 +196,7 @@ NetworkGameDialog::~NetworkGameDialog() {
 }
 
 QString NetworkGameDialog::Text(int number) const {
-    return vell::Text(game_, number);
+    return UiText(game_, number);
 }
 
 void NetworkGameDialog::BuildControls() {
@@ -219,7 +259,7 @@ void NetworkGameDialog::BuildControls() {
                              ROW_HEIGHT);
     list_ = new QListWidget(join);
     list_->setGeometry(GROUP_INSET, GROUP_TITLE_ROOM + 3 * ROW_HEIGHT + MARGIN, inner, LIST_HEIGHT);
-    list_->setItemDelegate(new PublicGameDelegate(games_, list_));
+    list_->setItemDelegate(new PublicGameDelegate(game_, games_, list_));
     list_->setUniformItemSizes(true);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { JoinGame(); });
     // Typing an address leaves the public game chosen before.
@@ -266,8 +306,12 @@ void NetworkGameDialog::Tell(const QString& text) {
     play_.Tell(text, QString::fromUtf8(PROGRAM_CAPTION));
 }
 
+std::string NetworkGameDialog::TypedName() const {
+    return protocol::PlayerName(name_->text().toStdString());
+}
+
 bool NetworkGameDialog::CheckName() {
-    if (!name_->text().trimmed().isEmpty()) return true;
+    if (!TypedName().empty()) return true;
     Tell(Text(TEXT_NAME_NEEDED));
     name_->setFocus();
     return false;
@@ -275,8 +319,9 @@ bool NetworkGameDialog::CheckName() {
 
 void NetworkGameDialog::RememberTyped() {
     Options& o = game_.options;
-    const std::string name = name_->text().trimmed().toStdString();
-    const std::string address = address_->text().trimmed().toStdString();
+    const std::string name = TypedName();
+    const std::string address =
+        protocol::CutUtf8(address_->text().trimmed().toStdString(), sizeof o.hostAddress - 1);
     std::memset(o.playerName, 0, sizeof o.playerName);
     std::strncpy(o.playerName, name.c_str(), sizeof o.playerName - 1);
     std::memset(o.hostAddress, 0, sizeof o.hostAddress);
@@ -292,9 +337,18 @@ void NetworkGameDialog::SetBusy(bool busy) {
     status_->setText(busy ? Text(TEXT_CONNECTING) : QString());
 }
 
+bool NetworkGameDialog::MayReplaceLocalGame() {
+    // The network game takes the place of a local game in progress: the
+    // question of File, New first.
+    if (game_.Networked() || game_.rec.iPlaying != 1) return true;
+    const Answer a = AskQuestion(game_, game_.TextOf(TEXT_SAVE_FIRST), Buttons::YesNoCancel);
+    if (a == Answer::Cancel) return false;
+    return a != Answer::Yes || SaveGame(game_) == 1;
+}
+
 void NetworkGameDialog::StartGame() {
-    if (connecting_ || !CheckName()) return;
-    if (!play_.Host(name_->text().trimmed().toStdString(), public_->isChecked())) return;
+    if (connecting_ || !CheckName() || !MayReplaceLocalGame()) return;
+    if (!play_.Host(TypedName(), public_->isChecked())) return;
     RememberTyped();
     accept();
 }
@@ -309,8 +363,9 @@ void NetworkGameDialog::JoinGame() {
         address_->setFocus();
         return;
     }
+    if (!MayReplaceLocalGame()) return;
     SetBusy(true);
-    if (!play_.Join(address, name_->text().trimmed().toStdString())) SetBusy(false);
+    if (!play_.Join(address, TypedName())) SetBusy(false);
 }
 
 void NetworkGameDialog::JoinFinished(bool ok) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "model/LobbyFormat.h"
+#include "platform/TcpTransport.h"
 
 #include <QDialog>
 #include <QImage>
@@ -73,25 +74,53 @@ constexpr int TEXT_JOIN_GAME = 5323;
 constexpr int TEXT_ADDRESS_NEEDED = 5326;
 constexpr int TEXT_CONNECTING = 5327;
 constexpr int TEXT_DIALOG_CANCEL = 1001;
+// The caption of the socket messages, and their parts: "Could not connect
+// to", the address and a reason (refused, no such host, no network, no
+// answer within the seconds, closed, or none); an address that cannot be
+// used, with a word on the form of one; a port that is taken, with what to
+// do, or a socket that cannot be had. The parts are put together here, so
+// that no text holds a format.
+constexpr int TEXT_NETWORK_ERROR = 4050;
+constexpr int TEXT_CONNECT_REFUSED = 4051;
+constexpr int TEXT_CONNECT_HOST_NOT_FOUND = 4052;
+constexpr int TEXT_CONNECT_UNREACHABLE = 4053;
+constexpr int TEXT_CONNECT_NO_ANSWER = 4054;
+constexpr int TEXT_CONNECT_CLOSED = 4055;
+constexpr int TEXT_CONNECT_FAILED = 4056;
+constexpr int TEXT_BAD_ADDRESS = 4057;
+constexpr int TEXT_PORT_TAKEN = 4058;
+constexpr int TEXT_NO_SOCKET = 4059;
+constexpr int TEXT_SECONDS = 4061;
+constexpr int TEXT_ADDRESS_FORM = 4062;
+constexpr int TEXT_PORT_TAKEN_HINT = 4063;
+// The word before the day of a public game in progress.
+constexpr int TEXT_PUBLIC_DAY = 4060;
 
 // The swatch's rectangle in a W x H client area (each product truncated).
 QRect SwatchRect(int W, int H);
 // The name as the list shows it: at most 28 characters, else 25 and "...".
 QString PublicGameName(const std::string& name);
-// The day text of a game in progress ("  day 5 "), empty for day 0.
-QString PublicGameDay(int day);
+// The day text of a game in progress ("  day 5 ", the word from the
+// language file), empty for day 0.
+QString PublicGameDay(const Game& game, int day);
+// The reasons of the socket messages in the language of the rest.
+QString ConnectFailureText(const Game& game, ConnectFailure reason, const QString& address,
+                           int waitedMs);
+QString BadAddressText(const Game& game, const std::string& address);
+QString ListenFailureText(const Game& game, ListenFailure reason, int port);
 // The address to join a listed game at ("host" or "host:port").
 std::string PublicGameAddress(const LobbyGame& game);
 
 // Paints the items of the public list as the dialog describes them.
 class PublicGameDelegate : public QStyledItemDelegate {
   public:
-    PublicGameDelegate(const std::vector<LobbyGame>& games, QObject* parent);
+    PublicGameDelegate(const Game& game, const std::vector<LobbyGame>& games, QObject* parent);
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   private:
+    const Game& game_;
     const std::vector<LobbyGame>& games_;
     QImage icons_;
 };
@@ -117,9 +146,6 @@ class NetworkGameDialog : public QDialog {
     QListWidget* PublicList() const { return list_; }
     QPushButton* StartButton() const { return start_; }
     QPushButton* JoinButton() const { return join_; }
-    QPushButton* ColourButton() const { return colour_; }
-    QLabel* AddressLabel() const { return localAddress_; }
-    QLabel* StatusLabel() const { return status_; }
 
     void reject() override;
 
@@ -130,7 +156,13 @@ class NetworkGameDialog : public QDialog {
     void BuildControls();
     void SetBusy(bool busy);
     void JoinFinished(bool ok);
+    // The name as typed, cut once here (protocol::PlayerName): the same name
+    // goes into the options, the connect attempt and the chat.
+    std::string TypedName() const;
     bool CheckName();
+    // Asks text 6000 (save first?) when a local game is in progress; false
+    // on Cancel or when the save fails.
+    bool MayReplaceLocalGame();
     void RememberTyped();
     void Tell(const QString& text);
     QString Text(int number) const;

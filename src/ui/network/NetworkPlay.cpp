@@ -183,11 +183,12 @@ void NetworkPlay::MakeSession() {
         session_ = std::make_unique<net::NetSession>(game_, *transport_);
         session_->SetObserver(this);
         transport_->SetEvents(session_.get());
-        connect(
-            transport_.get(), &TcpTransport::connectFailed, this, [this](const QString& message) {
-                if (joinPending_)
-                    FinishJoin(false, Text(TEXT_CANNOT_JOIN) + QStringLiteral("\n\n") + message);
-            });
+        connect(transport_.get(), &TcpTransport::connectFailedBecause, this,
+                [this](ConnectFailure reason, const QString& address, int waitedMs) {
+                    if (joinPending_)
+                        FinishJoin(false, Text(TEXT_CANNOT_JOIN) + QStringLiteral("\n\n") +
+                                              ConnectFailureText(game_, reason, address, waitedMs));
+                });
     }
     clientLobby_->SetGamePort(port_);
     session_->SetLobby(lobby_);
@@ -220,7 +221,8 @@ bool NetworkPlay::Host(const std::string& name, bool makePublic) {
     std::string error;
     if (!transport_->Listen(port_, &error)) {
         StopTransport();
-        Tell(QString::fromStdString(error), QString::fromUtf8(SOCKET_ERROR_CAPTION), true);
+        Tell(ListenFailureText(game_, transport_->LastListenFailure(), port_),
+             Text(TEXT_NETWORK_ERROR), true);
         return false;
     }
     session_->SetLocalAddress(LocalAddress());
@@ -247,7 +249,7 @@ bool NetworkPlay::Join(const std::string& address, const std::string& name) {
     std::string error;
     if (!transport_->Connect(address, static_cast<uint16_t>(port_), &error)) {
         Stop();
-        Tell(Text(TEXT_CANNOT_JOIN) + QStringLiteral("\n\n") + QString::fromStdString(error),
+        Tell(Text(TEXT_CANNOT_JOIN) + QStringLiteral("\n\n") + BadAddressText(game_, address),
              QString::fromUtf8(PROGRAM_CAPTION));
         return false;
     }
@@ -273,7 +275,8 @@ bool NetworkPlay::BecomePermanentServer() {
     std::string error;
     if (!transport_->Listen(port_, &error)) {
         StopTransport();
-        Tell(QString::fromStdString(error), QString::fromUtf8(SOCKET_ERROR_CAPTION), true);
+        Tell(ListenFailureText(game_, transport_->LastListenFailure(), port_),
+             Text(TEXT_NETWORK_ERROR), true);
         return false;
     }
     session_->SetLocalAddress(LocalAddress());
@@ -435,6 +438,12 @@ void NetworkPlay::SyncWaitingDialog() {
         return;
     }
     if (setupDialogOpen_ || beginOpen_) return;
+    // A question is open (leave the game?): the waiting dialog waits until
+    // it is answered rather than standing over or under it.
+    if (game_.iQuestionOpen) {
+        QTimer::singleShot(QUESTION_RECHECK_MS, this, &NetworkPlay::SyncWaitingDialog);
+        return;
+    }
     const bool host = game_.Hosting();
     if (waiting_) {
         const bool isHost = qobject_cast<HostWaitingDialog*>(waiting_.data()) != nullptr;

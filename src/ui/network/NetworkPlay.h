@@ -49,6 +49,10 @@ constexpr int NETWORK_TICK_MS = 333;
 // covers the link itself).
 constexpr int JOIN_ANSWER_TIMEOUT_MS = 10000;
 
+// While a question is open the waiting dialog looks again this often
+// whether it may show.
+constexpr int QUESTION_RECHECK_MS = 100;
+
 // The chat window is placed again this long after it opened, once the
 // window manager has put its frame round it.
 constexpr int CHAT_FRAME_SETTLE_MS = 300;
@@ -67,13 +71,6 @@ constexpr int TEXT_NETWORK_CAPTION = 4030;
 constexpr int TEXT_CANNOT_JOIN = 5324;
 constexpr int TEXT_NAME_NEEDED = 5325;
 constexpr int TEXT_LOBBY_UNREACHABLE = LOBBY_UNREACHABLE_TEXT;
-
-// The caption of the socket messages (their fixed English texts come
-// from the transport).
-inline constexpr const char* SOCKET_ERROR_CAPTION = "Windows Sockets Error";
-// What a permanent server's waiting dialog says instead of text 5500.
-inline constexpr const char* PERMANENT_WAITING_TEXT =
-    "Waiting for players to connect to this server...";
 
 // The lobby as the desktop program uses it: the host's four requests of
 // the session and the public games list of the Network Game dialog.

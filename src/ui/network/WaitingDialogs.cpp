@@ -29,10 +29,6 @@ constexpr int JOIN_TEXT_HEIGHT = 36;
 // The dots stand in the top row of their picture.
 constexpr int DOT_PICTURE_Y = 1;
 
-QString Text(const Game& game, int number) {
-    return QString::fromUtf8(game.TextOf(number));
-}
-
 } // namespace
 
 void CentreOver(QWidget& dialog, const QWidget* window) {
@@ -48,19 +44,18 @@ HostWaitingDialog::HostWaitingDialog(Game& game, NetworkPlay& play, QWidget* par
     : QDialog(parent), game_(game), play_(play), permanent_(game.iNetworkStatus == NET_PERMANENT) {
     setModal(false);
     setFixedSize(HOST_WAITING_WIDTH, HOST_WAITING_HEIGHT);
-    const QString address = QString::fromStdString(game_.net->LocalAddress());
-    setWindowTitle(Text(game_, TEXT_NETWORK_WORD) + QLatin1Char(' ') + address);
+    const QString address = QString::fromStdString(game_.networkAddress);
+    setWindowTitle(UiText(game_, TEXT_NETWORK_WORD) + QLatin1Char(' ') + address);
     const int W = HOST_WAITING_WIDTH, H = HOST_WAITING_HEIGHT;
 
-    text_ = new QLabel(permanent_ ? QString::fromUtf8(PERMANENT_WAITING_TEXT)
-                                  : Text(game_, TEXT_HOST_WAITING),
-                       this);
+    text_ =
+        new QLabel(UiText(game_, permanent_ ? TEXT_PERMANENT_WAITING : TEXT_HOST_WAITING), this);
     text_->setWordWrap(true);
     text_->setGeometry(MARGIN, MARGIN, W - 2 * MARGIN, TEXT_HEIGHT);
 
     const int groupTop = MARGIN + TEXT_HEIGHT + MARGIN / 2;
     const int groupHeight = GROUP_TITLE_ROOM + WAITING_NAME_LABELS * NAME_HEIGHT + MARGIN;
-    auto* group = new QGroupBox(Text(game_, TEXT_PLAYERS_GROUP), this);
+    auto* group = new QGroupBox(UiText(game_, TEXT_PLAYERS_GROUP), this);
     group->setGeometry(MARGIN, groupTop, W - 2 * MARGIN, groupHeight);
     for (int k = 0; k < WAITING_NAME_LABELS; ++k) {
         QLabel* label = new QLabel(group);
@@ -69,8 +64,8 @@ HostWaitingDialog::HostWaitingDialog(Game& game, NetworkPlay& play, QWidget* par
         names_[static_cast<size_t>(k)] = label;
     }
 
-    begin_ = new QPushButton(Text(game_, TEXT_BEGIN_BUTTON), this);
-    cancel_ = new QPushButton(Text(game_, TEXT_WAITING_CANCEL), this);
+    begin_ = new QPushButton(UiText(game_, TEXT_BEGIN_BUTTON), this);
+    cancel_ = new QPushButton(UiText(game_, TEXT_WAITING_CANCEL), this);
     connect(begin_, &QPushButton::clicked, this, &HostWaitingDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &HostWaitingDialog::reject);
     if (permanent_) {
@@ -119,12 +114,12 @@ JoinWaitingDialog::JoinWaitingDialog(Game& game, NetworkPlay& play, QWidget* par
     : QDialog(parent), play_(play) {
     setModal(false);
     setFixedSize(JOIN_WAITING_WIDTH, JOIN_WAITING_HEIGHT);
-    setWindowTitle(Text(game, TEXT_JOIN_WAITING_CAPTION));
-    auto* text = new QLabel(Text(game, TEXT_JOIN_WAITING), this);
+    setWindowTitle(UiText(game, TEXT_JOIN_WAITING_CAPTION));
+    auto* text = new QLabel(UiText(game, TEXT_JOIN_WAITING), this);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     text->setGeometry(MARGIN, JOIN_TEXT_TOP, JOIN_WAITING_WIDTH - 2 * MARGIN, JOIN_TEXT_HEIGHT);
-    cancel_ = new QPushButton(Text(game, TEXT_JOIN_CANCEL), this);
+    cancel_ = new QPushButton(UiText(game, TEXT_JOIN_CANCEL), this);
     cancel_->setGeometry((JOIN_WAITING_WIDTH - PUSH_BUTTON_WIDTH) / 2,
                          JOIN_WAITING_HEIGHT - MARGIN - PUSH_BUTTON_HEIGHT, PUSH_BUTTON_WIDTH,
                          PUSH_BUTTON_HEIGHT);

@@ -43,6 +43,8 @@ constexpr int DOT_STEP_MS = 142;
 // Texts of the waiting dialogs.
 constexpr int TEXT_HOST_WAITING = 5500;
 constexpr int TEXT_PLAYERS_GROUP = 5501;
+// What a permanent server's waiting dialog says instead of text 5500.
+constexpr int TEXT_PERMANENT_WAITING = 5502;
 constexpr int TEXT_JOIN_WAITING_CAPTION = 5600;
 constexpr int TEXT_JOIN_WAITING = 5601;
 constexpr int TEXT_BEGIN_BUTTON = 1002;

@@ -271,14 +271,17 @@ void BoardRenderer::RenderView(int flags) {
     if (flags & RENDER_BOARD) panel_.DrawEndTurnAndTimer(frame, W, H);
     if (!pointerOnly && rec.iGameOver == 1) panel_.DrawGameOverBanner(frame, W, H);
 
-    // The pieces at the pointer go on top, over a saved copy of what they cover.
-    const int inHand = rec.iInHand;
+    // The pieces at the pointer go on top, over a saved copy of what they
+    // cover. Once the game is over, or while a waiting room is open, nobody
+    // plays the board: no piece in hand, no remote hand.
+    const bool played = rec.iGameOver == 0 && !game_.InWaitingRoom();
+    const int inHand = played ? rec.iInHand : 0;
     const QPoint piece(pointerPos_.x() - HAND_PIECE_OFFSET_X,
                        pointerPos_.y() - HAND_PIECE_OFFSET_Y);
     const bool pieceShown = inHand == CASTLE || IsMan(inHand);
     const int current = rec.iCurrentColour;
-    const bool remoteHandShown = game_.Networked() && current >= 0 && current < MAX_COLOURS &&
-                                 rec.iKind[current] == KIND_NETWORK && !game_.InWaitingRoom();
+    const bool remoteHandShown = played && game_.Networked() && current >= 0 &&
+                                 current < MAX_COLOURS && rec.iKind[current] == KIND_NETWORK;
     const QPoint hand(pointerPos_.x() - REMOTE_HAND_OFFSET, pointerPos_.y() - REMOTE_HAND_OFFSET);
     QRect covered;
     if (pieceShown) covered |= QRect(piece, QSize(SPRITE_WIDTH, SPRITE_HEIGHT));

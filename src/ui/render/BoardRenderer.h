@@ -119,7 +119,6 @@ class BoardRenderer {
     QImage FrameUnderPointer() const;
     ImageSet& Images() { return images_; }
     const ImageSet& Images() const { return images_; }
-    const DrawingTools& Tools() const { return tools_; }
     const FontSet& Fonts() const { return fonts_; }
 
     // Called at the end of RenderView and DrawStartScreen with the client

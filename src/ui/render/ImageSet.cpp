@@ -1,6 +1,7 @@
 // The renderer's images, fonts, drawing tools and blits; see ImageSet.h.
 #include "ui/render/ImageSet.h"
 
+#include "model/Game.h"
 #include "ui/render/BuiltinPictures.h"
 
 #include <QFontMetrics>
@@ -300,6 +301,10 @@ QFont FitFontToWidth(QFont font, const QString& text, int width) {
 
 QString TextString(const char* text) {
     return QString::fromUtf8(text ? text : "");
+}
+
+QString UiText(const Game& game, int n) {
+    return TextString(game.TextOf(n));
 }
 
 } // namespace vell

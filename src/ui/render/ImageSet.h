@@ -23,6 +23,8 @@ class QPainter;
 
 namespace vell {
 
+struct Game;
+
 // The board picture and the window picture are always this size.
 constexpr int VIEW_WIDTH = 800;
 constexpr int VIEW_HEIGHT = 580;
@@ -162,5 +164,7 @@ constexpr int FIT_SMALLEST_PX = 7;
 QFont FitFontToWidth(QFont font, const QString& text, int width);
 // A text of the language file as a QString (our language files are UTF-8).
 QString TextString(const char* text);
+// Text number n of the game's loaded language as a QString.
+QString UiText(const Game& game, int n);
 
 } // namespace vell

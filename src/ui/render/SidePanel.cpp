@@ -79,6 +79,10 @@ constexpr int TIMER_NUMBER_RIGHT = 111, TIMER_NUMBER_BOTTOM = 31;
 // The game-over banner.
 constexpr int BANNER_TEXT = 3110;
 constexpr int BANNER_SHADOW_X = 4, BANNER_SHADOW_Y = 18, BANNER_Y = 22;
+// The banner's middle line while a waiting dialog is open: the 44-pixel
+// text then ends about 70 pixels down, above the top of the tallest waiting
+// dialog (250 pixels) centred on the smallest window (456 pixels outside).
+constexpr int BANNER_WAITING_MIDDLE = 40;
 
 // The start screen.
 constexpr int TITLE_TEXT = 2001;
@@ -133,10 +137,6 @@ void OpenLine(QImage& image, int x0, int y0, int x1, int y1, QRgb colour) {
 QRgb SideRgb(const GameRecord& rec, int colour) {
     const int c = ColourIndex(colour);
     return c < 0 ? 0xff808080 : qRgb(rec.bRed[c], rec.bGreen[c], rec.bBlue[c]);
-}
-
-QString Text(const Game& game, int n) {
-    return TextString(game.TextOf(n));
 }
 
 // A name of the record, which holds at most 63 characters and a zero.
@@ -325,7 +325,7 @@ void SidePanel::DrawProvinceBox(QImage& target, int W) {
             p.setFont(fonts_.fontDefault);
             p.setPen(QColor::fromRgb(BLACK_RGB));
             for (int k = 0; k < 5; ++k)
-                DrawTextTop(p, ACCOUNT_LEFT, ACCOUNT_ROWS[k], Text(game_, ACCOUNT_FIRST_TEXT + k),
+                DrawTextTop(p, ACCOUNT_LEFT, ACCOUNT_ROWS[k], UiText(game_, ACCOUNT_FIRST_TEXT + k),
                             TextAlign::Left);
             const QString values[5] = {
                 QString::number(h.startTreasury),
@@ -412,13 +412,17 @@ void SidePanel::DrawPlayersBox(QImage& target, int W) {
                 FrameRect(box, CURRENT_FRAME_LEFT, mid - CURRENT_FRAME_HALF,
                           CURRENT_FRAME_RIGHT + 1, mid + CURRENT_FRAME_HALF + 1, WHITE_RGB);
         }
-        // Names, in a network game only, right of the icons and over the bars.
-        if (game_.Networked()) {
+        // Names, right of the icons and over the bars: in a network game,
+        // and in a game that goes on here after its network game stopped
+        // (its players' names stay in the record; a game of this computer
+        // has none).
+        {
             QPainter p(&box);
             p.setFont(fonts_.fontSmall);
             for (int i = 0; i < MAX_COLOURS; ++i) {
                 if (rec.iKind[i] == KIND_NONE) continue;
                 const QString name = NameOf(rec, i);
+                if (!game_.Networked() && name.isEmpty()) continue;
                 const int r = rec.bRed[i], g = rec.bGreen[i], b = rec.bBlue[i];
                 if (3 * r * r + 6 * g * g + b * b > LIGHT_COLOUR_LIMIT) {
                     p.setPen(QColor::fromRgb(BLACK_RGB));
@@ -472,7 +476,7 @@ void SidePanel::DrawEndTurnAndTimer(QImage& target, int W, int H) {
              QRect(0, stateY, BUTTON_WIDTH, BUTTON_HEIGHT));
     {
         QPainter p(&target);
-        const QString caption = Text(game_, END_TURN_TEXT);
+        const QString caption = UiText(game_, END_TURN_TEXT);
         // A caption too wide for the button (a long translation) is fitted
         // to the room left and right of its centre, the same in every state
         // (the pressed caption sits one pixel to the right).
@@ -490,8 +494,10 @@ void SidePanel::DrawEndTurnAndTimer(QImage& target, int W, int H) {
                         TextAlign::Centre);
         }
     }
+    // The turn timer runs only while the game is played: a finished game,
+    // or one behind a waiting room, shows none rather than a frozen one.
     const int limit = game_.rec.iTimeLimit;
-    if (limit <= 0) return;
+    if (limit <= 0 || game_.rec.iGameOver != 0 || game_.InWaitingRoom()) return;
     const int f = TimerPhase(game_.iTurnClock, limit);
     const QRect cell(TIMER_CELL_STEP_X * (f / TIMER_ROWS) + 1,
                      TIMER_CELL_STEP_Y * (f % TIMER_ROWS) + 1, TIMER_CELL_WIDTH, TIMER_CELL_HEIGHT);
@@ -507,12 +513,15 @@ void SidePanel::DrawEndTurnAndTimer(QImage& target, int W, int H) {
 void SidePanel::DrawGameOverBanner(QImage& target, int W, int H) {
     QPainter p(&target);
     p.setFont(fonts_.fontBanner);
-    const QString text = Text(game_, BANNER_TEXT);
+    const QString text = UiText(game_, BANNER_TEXT);
     const int x = (W - PANEL_WIDTH) / 2;
+    // A waiting dialog stands in the middle of the window: the banner goes
+    // to the top of the board then, clear of it.
+    const int middle = game_.InWaitingRoom() ? BANNER_WAITING_MIDDLE : H / 2;
     p.setPen(QColor::fromRgb(BLACK_RGB));
-    DrawTextTop(p, x + BANNER_SHADOW_X, H / 2 - BANNER_SHADOW_Y, text, TextAlign::Centre);
+    DrawTextTop(p, x + BANNER_SHADOW_X, middle - BANNER_SHADOW_Y, text, TextAlign::Centre);
     p.setPen(QColor::fromRgb(WHITE_RGB));
-    DrawTextTop(p, x, H / 2 - BANNER_Y, text, TextAlign::Centre);
+    DrawTextTop(p, x, middle - BANNER_Y, text, TextAlign::Centre);
 }
 
 void SidePanel::DrawStartScreen(QImage& screen, int W, int H, int markIsland) {
@@ -521,7 +530,7 @@ void SidePanel::DrawStartScreen(QImage& screen, int W, int H, int markIsland) {
     {
         QPainter p(&screen);
         p.setFont(fonts_.fontTitle);
-        const QString title = Text(game_, TITLE_TEXT);
+        const QString title = UiText(game_, TITLE_TEXT);
         p.setPen(QColor::fromRgb(BLACK_RGB));
         DrawTextTop(p, W / 2 + TITLE_SHADOW, TITLE_Y + TITLE_SHADOW, title, TextAlign::Centre);
         p.setPen(QColor::fromRgb(WHITE_RGB));
@@ -536,11 +545,11 @@ void SidePanel::DrawStartScreen(QImage& screen, int W, int H, int markIsland) {
         QPainter p(&screen);
         p.setFont(fonts_.fontButton);
         p.setPen(QColor::fromRgb(BLACK_RGB));
-        DrawTextTop(p, W - TUTORIAL_TEXT_RIGHT, TUTORIAL_TEXT_Y, Text(game_, TUTORIAL_TEXT),
+        DrawTextTop(p, W - TUTORIAL_TEXT_RIGHT, TUTORIAL_TEXT_Y, UiText(game_, TUTORIAL_TEXT),
                     TextAlign::Centre);
         for (int d = 0; d < START_SCREEN_BANDS; ++d) {
             const int top = StartBandTop(d, H);
-            const QString label = QStringLiteral(" %1 ").arg(Text(game_, BAND_FIRST_TEXT + d));
+            const QString label = QStringLiteral(" %1 ").arg(UiText(game_, BAND_FIRST_TEXT + d));
             const QFontMetrics fm(p.font());
             p.fillRect(BAND_MARGIN, top - BAND_LABEL_ABOVE, fm.horizontalAdvance(label),
                        fm.height(), QColor::fromRgb(BAND_LABEL_RGB));

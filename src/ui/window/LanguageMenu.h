@@ -1,10 +1,9 @@
 // The Language submenu of the Options menu: the languages on offer are the
-// files of the Languages folder, added in the described selection order
-// (largest name first into the table, each inserted at the top, so the menu
-// reads ascending); the choice of the language to load; the question when
-// there is no language file; the translation of the menu bar. Finding and
-// choosing the languages is platform/Languages.h, reading a language file
-// model/TextTable.h.
+// files of the Languages folder, added largest name first into the table,
+// each inserted at the top, so that the menu reads ascending; the choice of
+// the language to load; the question when there is no language file; the
+// translation of the menu bar. Finding and choosing the languages is
+// platform/Languages.h, reading a language file formats/LanguageFile.h.
 #pragma once
 
 #include "platform/Languages.h"

@@ -144,7 +144,18 @@ MainWindow::MainWindow(Game& game) : game_(game), session_(game), renderer_(game
         if (sounds_) PlayGameSound(game_, theme_, *sounds_, sound);
     };
     network_ = std::make_unique<NetworkPlay>(game_, this);
-    front_->waitingRoomChanged = [this] { network_->WaitingRoomChanged(); };
+    front_->waitingRoomChanged = [this] {
+        network_->WaitingRoomChanged();
+        // The board behind a waiting room is not played: its frame loses
+        // the hands, the timer and the banner's middle place (and gets them
+        // back when the room closes).
+        if (InProgress(game_)) front_->Redraw(RENDER_ALL);
+    };
+    front_->questionOwner = [this]() -> QWidget* {
+        QDialog* waiting = network_->WaitingDialog();
+        return waiting && waiting->isVisible() ? waiting : nullptr;
+    };
+    front_->peopleInRoom = [this] { return static_cast<int>(network_->WaitingNames().size()); };
     connect(network_.get(), &NetworkPlay::stopped, this, [this] {
         if (InProgress(game_)) front_->Redraw(RENDER_ALL);
     });
@@ -274,8 +285,11 @@ void MainWindow::UpdateMenu(int position) {
         tick(CMD_SHOW_WARNING, game_.options.showWarning != 0);
         tick(CMD_SHOW_TIPS, game_.options.showTips != 0);
         tick(CMD_SHOW_GRAPHS, GraphsOpen());
-        for (int z = ZOOM_MIN; z <= ZOOM_MAX; ++z)
+        for (int z = ZOOM_MIN; z <= ZOOM_MAX; ++z) {
             tick(CMD_ZOOM_1X + (z - ZOOM_MIN), z == Zoom());
+            if (QAction* a = Action(CMD_ZOOM_1X + (z - ZOOM_MIN)))
+                a->setEnabled(z == Zoom() || ZoomOffered(z));
+        }
         for (int s = 0; s < SCHEME_COUNT; ++s) {
             const int command = SchemeCommand(s);
             tick(command, s == ValidScheme(game_.options.colourScheme));
@@ -439,7 +453,12 @@ qreal MainWindow::ScreenRatio() const {
     return screen() ? screen()->devicePixelRatio() : devicePixelRatioF();
 }
 
+void MainWindow::UseWorkAreas(const QList<QRect>& areas) {
+    workAreas_ = areas;
+}
+
 QList<QRect> MainWindow::AvailableAreas() const {
+    if (!workAreas_.isEmpty()) return workAreas_;
     QList<QRect> areas;
     // The window's own screen first: it stands in when the window is on none.
     if (QScreen* own = screen()) areas.append(own->availableGeometry());
@@ -451,21 +470,35 @@ QList<QRect> MainWindow::AvailableAreas() const {
 
 void MainWindow::ApplySizeLimits() {
     // Frame sizes are known only once the window manager has framed us.
-    const int frameW = std::max(0, frameGeometry().width() - geometry().width());
-    const int frameH = std::max(0, frameGeometry().height() - geometry().height());
     const int menuH = menuBar()->isVisible() ? menuBar()->sizeHint().height() : 0;
     const SizeLimits limits =
-        WindowSizeLimits(board_->Scale(), QSize(frameW, frameH), menuH, AvailableAreas().first());
+        WindowSizeLimits(board_->Scale(), FrameSize(), menuH, AvailableAreas().first());
     setMinimumSize(limits.least);
     setMaximumSize(limits.most);
 }
 
+QSize MainWindow::FrameSize() const {
+    return QSize(std::max(0, frameGeometry().width() - geometry().width()),
+                 std::max(0, frameGeometry().height() - geometry().height()));
+}
+
+bool MainWindow::ZoomOffered(int zoom) const {
+    return ZoomFits(zoom, ScreenRatio(), FrameSize(), menuBar()->sizeHint().height(),
+                    AvailableAreas().first());
+}
+
 void MainWindow::SetZoom(int zoom) {
     zoom = std::clamp(zoom, ZOOM_MIN, ZOOM_MAX);
+    // A factor whose picture does not fit the screen is not offered.
+    if (zoom != board_->Zoom() && !ZoomOffered(zoom)) return;
     game_.options.zoom = zoom;
     if (zoom == board_->Zoom()) return;
-    // The same part of the picture stays in view, enlarged or reduced.
-    const QSize client(game_.iClientWidth, game_.iClientHeight);
+    const bool falling = zoom < board_->Zoom();
+    // Growing, the same part of the picture stays in view, enlarged;
+    // falling, the window shows the whole picture again (as far as the
+    // screen allows), whatever the larger factor had to leave out.
+    const QSize client = falling ? QSize(BOARD_PICTURE_WIDTH, BOARD_PICTURE_HEIGHT)
+                                 : QSize(game_.iClientWidth, game_.iClientHeight);
     const QSize around = size() - board_->size();
     board_->SetZoom(zoom);
     setMinimumSize(1, 1);
@@ -501,9 +534,12 @@ QRect MainWindow::StoredFrame(int extraWidth, int extraHeight) const {
 }
 
 void MainWindow::PlaceWindow() {
-    board_->SetZoom(ZoomInUse(game_.options.zoom, ScreenRatio()));
     const QRect work = AvailableAreas().first();
     const int menuH = menuBar()->sizeHint().height();
+    // A stored factor whose picture does not fit this screen gives way to
+    // the largest that does.
+    board_->SetZoom(LargestFittingZoom(ZoomInUse(game_.options.zoom, ScreenRatio()), ScreenRatio(),
+                                       FrameSize(), menuH, work));
     const Options& o = game_.options;
     if (o.hasWindowRect && o.windowRight > o.windowLeft && o.windowBottom > o.windowTop) {
         // The stored rectangle is the outer frame; the frame is added back

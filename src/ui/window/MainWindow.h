@@ -89,18 +89,18 @@ class MainWindow : public QMainWindow, public BoardSurface {
     QAction* Action(int command) const;
     QMenu* LanguageMenu() const { return languageMenu_; }
     QMenu* ThemesMenu() const { return themesMenu_; }
-    const LanguageTable& Languages() const { return session_.Languages(); }
-    const ThemeList& Themes() const { return session_.Themes(); }
-    Session& GameSession() { return session_; }
-    const Theme& ThemeInUse() const { return theme_; }
-    // The player the sounds go to (the machine's audio, or silence); tests
-    // put a recording one in.
-    void SetSoundPlayer(std::unique_ptr<SoundPlayer> player) { sounds_ = std::move(player); }
 
     // The zoom in use (Options::zoom, else what the screen suggests), and
-    // a new choice: the window keeps showing the same part of the picture.
+    // a new choice: a larger factor keeps showing the same part of the
+    // picture, a smaller one shows the whole picture again. Only factors
+    // whose whole picture fits the available screen area are offered (and
+    // taken); 1x always is.
     int Zoom() const { return board_ ? board_->Zoom() : 1; }
     void SetZoom(int zoom);
+    bool ZoomOffered(int zoom) const;
+    // Work areas that stand in for the screens' available areas (the first
+    // is the window's own); empty gives the screens back. For tests.
+    void UseWorkAreas(const QList<QRect>& areas);
     // Start-up's placing of the window: the zoom in use, then the stored
     // rectangle kept on the available screen area, else the centred default.
     void PlaceWindow();
@@ -152,6 +152,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     // The available areas of the screens (the work area), or a fallback.
     QList<QRect> AvailableAreas() const;
     qreal ScreenRatio() const;
+    // The window manager's frame round the window (0 x 0 before it is framed).
+    QSize FrameSize() const;
     // The stored outer rectangle of the options, its size held to what the
     // window may be (plus a frame of this size), kept on a screen.
     QRect StoredFrame(int extraWidth, int extraHeight) const;
@@ -194,6 +196,8 @@ class MainWindow : public QMainWindow, public BoardSurface {
     bool closing_ = false;
     // Event-loop turns CloseWithoutQuestions has waited for modal windows.
     int modalWaits_ = 0;
+    // The stand-in work areas of UseWorkAreas.
+    QList<QRect> workAreas_;
     // The modeless graphs window while it is open.
     QPointer<GraphsWindow> graphs_;
 };

@@ -87,7 +87,9 @@ Answer QtFrontEnd::Ask(const std::string& text, const std::string& caption, Butt
                                            : Answer::Cancel;
     }
     const QString title = QString::fromUtf8(caption.empty() ? PROGRAM_CAPTION : caption.c_str());
-    return AskWithTexts(window_, game_.texts, QString::fromUtf8(text.c_str()), title, buttons);
+    QWidget* owner = questionOwner ? questionOwner() : nullptr;
+    return AskWithTexts(owner ? owner : window_, game_.texts, QString::fromUtf8(text.c_str()),
+                        title, buttons);
 }
 
 void QtFrontEnd::ShowVictoryDialog(int colour) {
@@ -107,6 +109,7 @@ void QtFrontEnd::FlashIfInactive() {
 bool QtFrontEnd::RunNewGameDialog(int mode, int proposedIsland, GameSetup& setup) {
     // The flow proposes the island 1-based; the dialog takes it 0-based.
     NewGameDialog dialog(game_, mode, proposedIsland - 1, window_);
+    if (peopleInRoom) dialog.ShowPeopleInRoom(peopleInRoom());
     if (dialog.exec() != QDialog::Accepted) return false;
     setup = dialog.Setup();
     return true;

@@ -61,6 +61,12 @@ class QtFrontEnd : public FrontEnd {
     std::function<void()> refreshGraphs;
     // Opens or closes the waiting dialog of the network game.
     std::function<void()> waitingRoomChanged;
+    // The window a question belongs to (the open waiting dialog, so that
+    // the question stands over it); the main window when unset or null.
+    std::function<QWidget*()> questionOwner;
+    // The people in a host's waiting room (its own person and the joined
+    // players), shown by the New Game dialog of Begin.
+    std::function<int()> peopleInRoom;
 
     // Forces the island picture (with its sea) and the minimap to be
     // rebuilt at the next redraw (a theme or language change).

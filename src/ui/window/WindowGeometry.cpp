@@ -75,6 +75,22 @@ SizeLimits WindowSizeLimits(qreal scale, QSize frame, int menuHeight, const QRec
             most};
 }
 
+bool ZoomFits(int zoom, qreal devicePixelRatio, QSize frame, int menuHeight, const QRect& work) {
+    if (zoom <= ZOOM_MIN) return true;
+    const QSize picture = ScaledSize(QSize(BOARD_PICTURE_WIDTH, BOARD_PICTURE_HEIGHT),
+                                     ZoomScale(zoom, devicePixelRatio));
+    return picture.width() + frame.width() <= work.width() &&
+           picture.height() + menuHeight + frame.height() <= work.height();
+}
+
+int LargestFittingZoom(int wanted, qreal devicePixelRatio, QSize frame, int menuHeight,
+                       const QRect& work) {
+    int z = std::clamp(wanted, ZOOM_MIN, ZOOM_MAX);
+    while (z > ZOOM_MIN && !ZoomFits(z, devicePixelRatio, frame, menuHeight, work))
+        --z;
+    return z;
+}
+
 QRect KeepOnScreen(const QRect& frame, const QList<QRect>& availableAreas) {
     if (availableAreas.isEmpty()) return frame;
     const QRect* area = nullptr;

@@ -43,6 +43,14 @@ struct SizeLimits {
 };
 SizeLimits WindowSizeLimits(qreal scale, QSize frame, int menuHeight, const QRect& work);
 
+// Whether the whole picture at a zoom, with the window's frame and menu bar,
+// fits the work area. The smallest zoom always counts as fitting: it is
+// the one the window falls back to.
+bool ZoomFits(int zoom, qreal devicePixelRatio, QSize frame, int menuHeight, const QRect& work);
+// The largest zoom up to the wanted one that fits the work area.
+int LargestFittingZoom(int wanted, qreal devicePixelRatio, QSize frame, int menuHeight,
+                       const QRect& work);
+
 // A window's outer rectangle moved (and, when it is larger, shrunk) so that
 // it lies on the available area of a screen: the one holding the window's
 // centre, else the one it overlaps most, else the first (the primary).

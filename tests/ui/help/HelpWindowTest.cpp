@@ -2,7 +2,7 @@
 // with English as the fallback, the note when no pages exist, navigation,
 // one window at a time, and the pages themselves (the same pages in every
 // language, and no link that leads nowhere).
-#include "HelpFixture.h"
+#include "support/TextGame.h"
 
 #include "support/OddFolder.h"
 #include "ui/help/HelpWindow.h"

@@ -2,7 +2,7 @@
 // the captions and texts from the language file in use, and the pictures
 // made by the program (their size, place, and that they leave the game's
 // shared generator alone).
-#include "HelpFixture.h"
+#include "support/TextGame.h"
 
 #include "ui/help/TutorialDialog.h"
 #include "ui/help/TutorialPictures.h"

@@ -2,7 +2,7 @@
 // address setting and the addresses it refuses, the shipped help pages that
 // stand in while there is no site, and the message with the address when
 // no browser can be started.
-#include "HelpFixture.h"
+#include "support/TextGame.h"
 
 #include "support/OddFolder.h"
 #include "ui/help/WebPages.h"

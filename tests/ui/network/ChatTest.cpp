@@ -3,6 +3,7 @@
 // entries without a colour drawn without a hex, dragging held between the
 // newest and the oldest entry, the typing note's ten seconds, and what the
 // field sends (Return alone, tabs, the 511-character limit).
+#include "formats/LanguageFile.h"
 #include "model/Game.h"
 #include "ui/network/ChatWindow.h"
 #include "ui/render/DialogPictures.h"
@@ -114,6 +115,31 @@ TEST(ChatLog, EntriesWithoutAColourShowNoHex) {
     EXPECT_EQ(image.size(), QSize(W, H - CHAT_FIELD_AREA));
 }
 
+TEST(ChatWindowPlace, StaysOnTheScreen) {
+    const QRect area(0, 0, 1280, 1024);
+    const QSize chat(220, 600);
+    struct Case {
+        QRect main;
+        QPoint at;
+    };
+    const Case cases[] = {
+        // Room at the right: beside it, same top.
+        {QRect(100, 50, 800, 600), QPoint(900, 50)},
+        // No room at the right, room at the left.
+        {QRect(400, 50, 880, 600), QPoint(180, 50)},
+        // No room either side (a main window as wide as the screen): at the
+        // screen's right edge, over the main window, never beyond x = 1280.
+        {QRect(0, 0, 1280, 1024), QPoint(1060, 0)},
+        // A main window low on the screen: the chat window moves up.
+        {QRect(100, 700, 800, 300), QPoint(900, 424)},
+    };
+    for (const Case& c : cases) {
+        const QPoint at = ChatWindowPlace(c.main, chat, area);
+        EXPECT_EQ(at, c.at) << c.main.x() << "," << c.main.width();
+        EXPECT_TRUE(area.contains(QRect(at, chat))) << c.main.x();
+    }
+}
+
 struct ChatFixture {
     Game game;
     std::unique_ptr<ChatWindow> window;
@@ -121,7 +147,7 @@ struct ChatFixture {
     int typingNotices = 0;
 
     ChatFixture() {
-        game.texts.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", "English");
+        LoadLanguageFile(game.texts, std::string(VELL_SOURCE_DIR) + "/data/", "English");
         window = std::make_unique<ChatWindow>(game);
         window->resize(W, H);
         window->sendLine = [this](const std::string& line) {
@@ -188,10 +214,9 @@ TEST(ChatWindowTest, FieldSendsCleanedLinesOnReturn) {
         std::vector<std::string> sent;
     };
     const Case cases[] = {
-        {QStringLiteral("\n"), {}},
-        {QStringLiteral("a\n"), {}},
-        {QStringLiteral("hello\tworld\n"), {"hello world"}},
-        {QStringLiteral("\t\n"), {}},
+        {QStringLiteral("\n"), {}},       {QStringLiteral("y\n"), {"y"}},
+        {QStringLiteral("ok\n"), {"ok"}}, {QStringLiteral("hello\tworld\n"), {"hello world"}},
+        {QStringLiteral("\t\n"), {}},     {QStringLiteral("  \n"), {}},
     };
     for (const Case& c : cases) {
         ChatFixture f;
@@ -210,13 +235,37 @@ TEST(ChatWindowTest, FieldSendsCleanedLinesOnReturn) {
     EXPECT_TRUE(f.sent.empty());
     EXPECT_TRUE(f.window->Field()->toPlainText().isEmpty());
     EXPECT_EQ(f.typingNotices, 2);
-    // The field holds 511 characters at most.
+    // The field holds 511 bytes at most; the note says why it takes no more,
+    // and Return still sends the full line.
     f.Type(QString(600, QLatin1Char('z')));
-    EXPECT_EQ(f.window->Field()->toPlainText().size(), CHAT_FIELD_MAX_CHARS);
+    EXPECT_EQ(f.window->Field()->toPlainText().size(), CHAT_FIELD_MAX_BYTES);
+    EXPECT_EQ(f.window->TypingNote(), QString::fromUtf8(f.game.TextOf(TEXT_CHAT_LINE_FULL)));
+    // A character typed into the middle of the full line changes nothing.
+    QTextCursor middle = f.window->Field()->textCursor();
+    middle.setPosition(100);
+    f.window->Field()->setTextCursor(middle);
+    f.Type(QStringLiteral("a"));
+    EXPECT_EQ(f.window->Field()->toPlainText(), QString(CHAT_FIELD_MAX_BYTES, QLatin1Char('z')));
+    EXPECT_EQ(f.window->Field()->textCursor().position(), 100);
+    QTextCursor end = f.window->Field()->textCursor();
+    end.movePosition(QTextCursor::End);
+    f.window->Field()->setTextCursor(end);
+    f.Type(QStringLiteral("\n"));
+    QApplication::processEvents();
+    ASSERT_EQ(f.sent.size(), 1u);
+    EXPECT_EQ(f.sent[0], std::string(CHAT_FIELD_MAX_BYTES, 'z'));
+    EXPECT_TRUE(f.window->Field()->toPlainText().isEmpty());
+    EXPECT_EQ(ChatLogEntries(f.window->Log()).size(), 1u);
+}
+
+TEST(ChatWindowTest, AFullFieldOfWideCharactersIsCutOnACharacterBoundary) {
+    ChatFixture f;
+    // Two bytes each: 255 of them fit in 511 bytes, the 256th does not.
+    f.Type(QString(300, QChar(0xE4)));
+    EXPECT_EQ(f.window->Field()->toPlainText(), QString(255, QChar(0xE4)));
     f.window->SendField();
     ASSERT_EQ(f.sent.size(), 1u);
-    EXPECT_EQ(f.sent[0].size(), static_cast<size_t>(CHAT_FIELD_MAX_CHARS));
-    EXPECT_EQ(ChatLogEntries(f.window->Log()).size(), 1u);
+    EXPECT_EQ(QString::fromStdString(f.sent[0]), QString(255, QChar(0xE4)));
 }
 
 TEST(ChatWindowTest, AFloodOfLinesKeepsTheNewestWholeEntriesWithinTheLimit) {

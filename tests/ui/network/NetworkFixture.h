@@ -5,7 +5,9 @@
 // loop is run until a condition holds (or a few seconds have passed).
 #pragma once
 
+#include "formats/LanguageFile.h"
 #include "model/Game.h"
+#include "support/RecordingFrontEnd.h"
 #include "ui/network/NetworkPlay.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,13 @@ class NetworkFront : public RecordingFrontEnd {
         RecordingFrontEnd::WaitingRoomChanged();
         if (play) play->WaitingRoomChanged();
     }
+    Answer Ask(const std::string& text, const std::string& caption, Buttons b) override {
+        if (onAsk) onAsk();
+        return RecordingFrontEnd::Ask(text, caption, b);
+    }
     NetworkPlay* play = nullptr;
+    // Called as a question is asked (to see what the program shows behind it).
+    std::function<void()> onAsk;
 };
 
 // A lobby that takes every announcement and lists what the test says.
@@ -65,16 +73,17 @@ class ListedLobby : public DesktopLobby {
 };
 
 struct NetProgram {
-    explicit NetProgram(const std::string& folder) {
+    explicit NetProgram(const std::string& folder, const char* language = "English") {
         game.programFolder = folder;
-        game.texts.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", "English");
+        LoadLanguageFile(game.texts, std::string(VELL_SOURCE_DIR) + "/data/", language);
         game.front = &front;
         window.resize(800, 600);
         window.show();
         play = std::make_unique<NetworkPlay>(game, &window);
         front.play = play.get();
-        play->tell = [this](const QString& text, const QString&, bool) {
+        play->tell = [this](const QString& text, const QString& caption, bool) {
             told.push_back(text.toStdString());
+            captions.push_back(caption.toStdString());
         };
         unreachable = std::make_unique<UnreachableLobby>(
             [this](int number) { told.push_back(game.TextOf(number)); });
@@ -103,6 +112,7 @@ struct NetProgram {
     std::unique_ptr<UnreachableLobby> unreachable;
     std::unique_ptr<NetworkPlay> play;
     std::vector<std::string> told;
+    std::vector<std::string> captions;
 };
 
 } // namespace vell::test

@@ -6,7 +6,9 @@
 // permanent server's dialog, and the Network Game dialog keeping what was
 // typed when joining or hosting fails.
 #include "flow/GameFlow.h"
+#include "flow/SaveAndOpen.h"
 #include "net/NetSession.h"
+#include "platform/LocalAddress.h"
 #include "protocol/Messages.h"
 #include "ui/dialogs/NewGameDialog.h"
 #include "ui/network/ChatWindow.h"
@@ -14,6 +16,7 @@
 #include "ui/network/WaitingDialogs.h"
 
 #include "NetworkFixture.h"
+#include "support/RefusingPort.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -261,13 +264,10 @@ TEST_F(NetworkFlow, AHostOfAnotherVersionIsRefusedAndNothingStaysRunning) {
 }
 
 TEST_F(NetworkFlow, NetworkGameDialogKeepsWhatWasTypedWhenJoiningOrHostingFails) {
-    // A port nobody listens on: take one, then free it.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    // A port that refuses every connection.
+    const test::RefusingPort refusing;
+    const int closedPort = refusing.Port();
+    ASSERT_NE(closedPort, 0);
     NetworkGameDialog dialog(hostSide.game, *hostSide.play);
     dialog.show();
     EXPECT_EQ(hostSide.game.iQuestionOpen, 1);
@@ -337,15 +337,191 @@ TEST_F(NetworkFlow, PermanentServerHasNoBeginAndItsCancelCentredAtTheBottom) {
     EXPECT_TRUE(d->Permanent());
     EXPECT_FALSE(d->BeginButton()->isVisible());
     const QRect cancel = d->CancelButton()->geometry();
-    EXPECT_EQ(cancel.size(), QSize(PERMANENT_CANCEL_WIDTH, PERMANENT_CANCEL_HEIGHT));
+    // Centred, at the bottom and wholly inside the dialog, below its text,
+    // and wide enough for its caption.
     EXPECT_EQ(cancel.left() + cancel.width() / 2, d->width() / 2);
     EXPECT_EQ(cancel.top(), d->height() - PERMANENT_CANCEL_FROM_BOTTOM);
-    EXPECT_EQ(d->TextLabel()->text().toStdString(), PERMANENT_WAITING_TEXT);
+    EXPECT_TRUE(d->rect().contains(cancel));
+    EXPECT_GE(cancel.top(), d->TextLabel()->geometry().bottom());
+    EXPECT_GT(cancel.width(),
+              d->CancelButton()->fontMetrics().horizontalAdvance(d->CancelButton()->text()));
+    EXPECT_EQ(d->TextLabel()->text().toStdString(), hostSide.game.TextOf(TEXT_PERMANENT_WAITING));
     EXPECT_TRUE(Names(d).empty()); // nobody plays here
     ASSERT_NE(hostSide.play->Chat(), nullptr);
     hostSide.play->Stop();
     EXPECT_EQ(lobby.calls.back(), "remove");
     EXPECT_EQ(hostSide.play->Chat(), nullptr);
+}
+
+TEST_F(NetworkFlow, TheHostsTitlesNameItsPortAndNoGameWhileWaiting) {
+    // A local game in progress before hosting.
+    hostSide.game.rec.iPlaying = 1;
+    hostSide.game.rec.iIsland = 4;
+    hostSide.game.rec.iDay = 6;
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    ASSERT_TRUE(WaitFor([&] { return HostDialog() != nullptr; }));
+    const uint16_t port = hostSide.play->ListeningPort();
+    ASSERT_NE(port, protocol::NET_PORT);
+    const std::string address = LocalAddressText(port, protocol::NET_PORT);
+    if (!address.empty()) {
+        EXPECT_NE(address.find(":" + std::to_string(port)), std::string::npos);
+    }
+    const std::string server = std::string(hostSide.game.TextOf(TEXT_NETWORK_WORD)) + " " + address;
+    EXPECT_EQ(HostDialog()->windowTitle().toStdString(), server);
+    // The main window's title names the address, not the game played before.
+    ASSERT_FALSE(hostSide.front.titles.empty());
+    EXPECT_EQ(hostSide.front.titles.back(), std::string(PROGRAM_CAPTION) + " - " + server);
+    // Hosting from the start screen names the address too.
+    hostSide.play->Stop();
+    hostSide.game.rec.iPlaying = 0;
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    const std::string again = std::string(hostSide.game.TextOf(TEXT_NETWORK_WORD)) + " " +
+                              LocalAddressText(hostSide.play->ListeningPort(), protocol::NET_PORT);
+    EXPECT_EQ(hostSide.front.titles.back(), std::string(PROGRAM_CAPTION) + " - " + again);
+}
+
+TEST_F(NetworkFlow, JoiningAPublicGameAsksBeforeALocalGameGoes) {
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    joinDirs.emplace_back();
+    NetProgram bob(joinDirs.back().path().toStdString() + "/");
+    test::ListedLobby lobby;
+    LobbyGame listed;
+    listed.name = "Ann";
+    listed.address = "127.0.0.1";
+    listed.port = hostSide.play->ListeningPort();
+    lobby.games.push_back(listed);
+    bob.play->SetLobby(&lobby);
+    bob.game.rec.iPlaying = 1; // a local game in progress
+    NetworkGameDialog dialog(bob.game, *bob.play);
+    dialog.show();
+    dialog.RefreshPublicList(false);
+    dialog.NameEdit()->setText("Bob");
+    ASSERT_EQ(dialog.PublicList()->count(), 1);
+    QListWidgetItem* item = dialog.PublicList()->item(0);
+    dialog.PublicList()->setCurrentItem(item);
+
+    // Cancel: the local game stays and nothing joins.
+    bob.front.answers = {Answer::Cancel};
+    emit dialog.PublicList()->itemDoubleClicked(item);
+    EXPECT_TRUE(bob.Asked(TEXT_SAVE_FIRST));
+    EXPECT_FALSE(dialog.Connecting());
+    EXPECT_FALSE(bob.play->Running());
+    EXPECT_TRUE(dialog.isVisible());
+    // No (do not save): the double click joins.
+    bob.front.questions.clear();
+    bob.front.answers = {Answer::No};
+    emit dialog.PublicList()->itemDoubleClicked(item);
+    EXPECT_TRUE(bob.Asked(TEXT_SAVE_FIRST));
+    ASSERT_TRUE(WaitFor([&] { return dialog.result() == QDialog::Accepted; }));
+    EXPECT_EQ(bob.game.iNetworkStatus, NET_JOINED);
+    bob.play->Stop();
+}
+
+TEST_F(NetworkFlow, SocketMessagesAndTheirReasonsAreInTheLanguageOfTheRest) {
+    joinDirs.emplace_back();
+    NetProgram german(joinDirs.back().path().toStdString() + "/", "German");
+    // A port nobody listens on: take one, then free it.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    const std::string closed = "127.0.0.1:" + std::to_string(closedPort);
+    ASSERT_TRUE(german.play->Join(closed, "Bea"));
+    ASSERT_TRUE(WaitFor([&] { return !german.told.empty(); }));
+    const std::string refused = german.told.back();
+    EXPECT_NE(refused.find(german.game.TextOf(TEXT_CANNOT_JOIN)), std::string::npos) << refused;
+    EXPECT_NE(refused.find(std::string(german.game.TextOf(TEXT_CONNECT_FAILED)) + " " + closed +
+                           ": " + german.game.TextOf(TEXT_CONNECT_REFUSED)),
+              std::string::npos)
+        << refused;
+    // An address that cannot be used.
+    german.told.clear();
+    EXPECT_FALSE(german.play->Join("no such host!", "Bea"));
+    ASSERT_EQ(german.told.size(), 1u);
+    EXPECT_NE(german.told[0].find("Das ist keine Adresse: no such host!"), std::string::npos)
+        << german.told[0];
+    // A port that is taken: the caption says "Netzwerkfehler", the text
+    // names the port.
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+    german.play->SetPort(taken.serverPort());
+    german.told.clear();
+    german.captions.clear();
+    EXPECT_FALSE(german.play->Host("Bea", false));
+    ASSERT_EQ(german.told.size(), 1u);
+    EXPECT_EQ(german.captions[0], german.game.TextOf(TEXT_NETWORK_ERROR));
+    EXPECT_EQ(german.captions[0], "Netzwerkfehler");
+    EXPECT_NE(german.told[0].find(std::to_string(taken.serverPort())), std::string::npos);
+    for (const std::string& t : german.told)
+        EXPECT_EQ(t.find("Failed"), std::string::npos) << t;
+}
+
+TEST_F(NetworkFlow, TheWaitingDialogWaitsForAnOpenQuestion) {
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    NetProgram& bob = JoinHost();
+    ASSERT_TRUE(WaitFor([&] { return hostSide.play->ConnectionCount() == 1 && HostDialog(); }));
+    const GameSetup chosen = TwoColours();
+    hostSide.front.newGameSetup = &chosen;
+    HostDialog()->BeginButton()->click();
+    ASSERT_TRUE(WaitFor([&] {
+        return bob.play->WaitingDialog() == nullptr && bob.game.rec.iPlaying == 1 &&
+               bob.game.rec.iCurrentColour >= 0;
+    }));
+    // Bob is asked something (whether to leave, say) when the game ends:
+    // "Waiting for Server" does not open over or under the question.
+    bob.game.iQuestionOpen = 1;
+    DeclareWinner(hostSide.game, 0);
+    ASSERT_TRUE(WaitFor([&] { return bob.game.InWaitingRoom(); }));
+    WaitFor([] { return false; }, 3 * QUESTION_RECHECK_MS);
+    EXPECT_EQ(bob.play->WaitingDialog(), nullptr);
+    // Answered: the dialog follows.
+    bob.game.iQuestionOpen = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] { return qobject_cast<JoinWaitingDialog*>(bob.play->WaitingDialog()) != nullptr; }));
+}
+
+TEST_F(NetworkFlow, AHostThatQuitsAfterAGameLeavesTheStartScreenBehindItsMessage) {
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    NetProgram& bob = JoinHost();
+    ASSERT_TRUE(WaitFor([&] { return hostSide.play->ConnectionCount() == 1 && HostDialog(); }));
+    const GameSetup chosen = TwoColours();
+    hostSide.front.newGameSetup = &chosen;
+    HostDialog()->BeginButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return bob.game.rec.iPlaying == 1 && !bob.game.InWaitingRoom(); }));
+    DeclareWinner(hostSide.game, 0);
+    ASSERT_TRUE(WaitFor([&] { return bob.game.InWaitingRoom(); }));
+    // The host quits: Bob's message stands over the start screen, not over
+    // the finished board whose names are gone.
+    bool startScreenFirst = false;
+    bob.front.onAsk = [&] {
+        startScreenFirst = bob.game.rec.iPlaying == 0 && !bob.front.startScreens.empty();
+    };
+    hostSide.play->Stop();
+    ASSERT_TRUE(WaitFor([&] { return bob.Asked(TEXT_HOST_GONE_TEXT); }));
+    EXPECT_TRUE(startScreenFirst);
+    EXPECT_EQ(bob.front.questions.back().caption, bob.game.TextOf(net::TEXT_HOST_GONE_CAPTION));
+}
+
+TEST_F(NetworkFlow, AGameThatGoesOnAfterTheHostQuitKeepsItsPlayersNames) {
+    ASSERT_TRUE(hostSide.play->Host("Ann", false));
+    NetProgram& bob = JoinHost();
+    ASSERT_TRUE(WaitFor([&] { return hostSide.play->ConnectionCount() == 1 && HostDialog(); }));
+    const GameSetup chosen = TwoColours();
+    hostSide.front.newGameSetup = &chosen;
+    HostDialog()->BeginButton()->click();
+    ASSERT_TRUE(WaitFor([&] { return bob.game.rec.iPlaying == 1 && !bob.game.InWaitingRoom(); }));
+    int annsColour = -1;
+    for (int c = 0; c < 2; ++c)
+        if (bob.game.rec.iKind[c] == KIND_NETWORK) annsColour = c;
+    ASSERT_GE(annsColour, 0);
+    hostSide.play->Stop();
+    ASSERT_TRUE(WaitFor([&] { return !bob.play->Running(); }));
+    // The computer plays Ann's colour now, under her name.
+    EXPECT_EQ(bob.game.rec.iKind[annsColour], KIND_COMPUTER);
+    EXPECT_STREQ(bob.game.rec.szName[annsColour], "Ann");
+    EXPECT_EQ(bob.game.rec.iPlaying, 1);
 }
 
 } // namespace

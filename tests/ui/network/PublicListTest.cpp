@@ -25,8 +25,14 @@ TEST(PublicList, NamesDaysAndAddresses) {
     };
     for (const NameCase& c : names)
         EXPECT_EQ(PublicGameName(c.name).toStdString(), c.shown) << c.name;
-    EXPECT_EQ(PublicGameDay(0), QString());
-    EXPECT_EQ(PublicGameDay(12), QStringLiteral("  day 12 "));
+    // The day's word comes from the language file.
+    for (const auto& [language, shown] :
+         {std::pair{"English", "  day 12 "}, {"German", "  Tag 12 "}}) {
+        Game game;
+        LoadLanguageFile(game.texts, std::string(VELL_SOURCE_DIR) + "/data/", language);
+        EXPECT_EQ(PublicGameDay(game, 0), QString());
+        EXPECT_EQ(PublicGameDay(game, 12), QString::fromUtf8(shown));
+    }
     struct AddressCase {
         const char* address;
         int port;

@@ -2,7 +2,9 @@
 // labels, the days shown after more than 300, the lines (a missing day
 // bridged, negative income at 0), the messages without a game or before
 // the first day, and the tabs.
+#include "formats/LanguageFile.h"
 #include "model/Game.h"
+#include "support/TextGame.h"
 #include "ui/dialogs/GraphsWindow.h"
 #include "ui/render/BuiltinPictures.h"
 
@@ -14,10 +16,6 @@
 namespace vell {
 namespace {
 
-std::string SourceData() {
-    return std::string(VELL_SOURCE_DIR) + "/data/";
-}
-
 struct GraphFixture : ::testing::Test {
     Game game;
     FontSet fonts = CreateFonts();
@@ -25,7 +23,7 @@ struct GraphFixture : ::testing::Test {
     QImage image{GRAPHS_WIDTH, GRAPHS_HEIGHT, QImage::Format_RGB32};
 
     void SetUp() override {
-        game.texts.LoadLanguageFile(SourceData(), "English");
+        LoadLanguageFile(game.texts, test::SourceData(), "English");
         game.rec.iPlaying = 1;
         game.rec.iColours = 2;
         const uint8_t colours[2][3] = {{200, 40, 40}, {40, 40, 200}};
@@ -107,7 +105,7 @@ TEST_F(GraphFixture, TabLabelsKeepAMarginInsideTheirTabs) {
     // Every label of the shipped languages, on a raised and on a lowered
     // tab, stays clear of its tab's edges.
     for (const char* language : {"English", "German"}) {
-        game.texts.LoadLanguageFile(SourceData(), language);
+        LoadLanguageFile(game.texts, test::SourceData(), language);
         game.rec.iDay = 3;
         for (int raised = 0; raised < GRAPH_MEASURES; ++raised) {
             game.rec.iGraph = raised;

@@ -4,6 +4,7 @@
 // pointer-only update.
 #include "RenderFixture.h"
 
+#include "formats/LanguageFile.h"
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
@@ -489,12 +490,13 @@ TEST(RenderView, CastleInHandFollowsAFullFrameToo) {
 }
 
 TEST(RenderView, RemoteHandOnlyForANetworkPlayerOutsideTheWaitingRoom) {
-    for (int variant = 0; variant < 3; ++variant) {
+    for (int variant = 0; variant < 4; ++variant) {
         RenderFixture f;
         f.game.iNetworkStatus = NET_HOST;
         f.game.rec.iKind[0] = KIND_NETWORK;
         if (variant == 1) f.game.iWaitingRoom = 1;
         if (variant == 2) f.game.rec.iKind[0] = KIND_PERSON;
+        if (variant == 3) f.game.rec.iGameOver = 1; // the game ended in his turn
         f.renderer->SetPointerPos(300, 200);
         f.Draw();
         const QImage& hand = f.renderer->Images().handImage;
@@ -509,6 +511,36 @@ TEST(RenderView, RemoteHandOnlyForANetworkPlayerOutsideTheWaitingRoom) {
             }
         EXPECT_EQ(drawn, variant == 0) << "variant " << variant;
     }
+}
+
+TEST(RenderView, NoPieceInHandOnceTheGameIsOverOrBehindAWaitingRoom) {
+    for (int variant = 0; variant < 3; ++variant) {
+        RenderFixture f;
+        f.game.rec.iInHand = CASTLE; // a remote player was holding it
+        if (variant == 1) f.game.rec.iGameOver = 1;
+        if (variant == 2) f.game.iWaitingRoom = 1;
+        f.renderer->SetPointerPos(300, 200);
+        f.Draw();
+        EXPECT_EQ(f.Screen(300 - 9 + 1, 200 - 14) == CellRgb(SHEET_COLUMN_BUILDINGS, 0),
+                  variant == 0)
+            << "variant " << variant;
+    }
+}
+
+TEST(RenderView, BehindAWaitingRoomTheBannerStandsAtTheTopOfTheBoard) {
+    RenderFixture f;
+    f.game.rec.iGameOver = 1;
+    f.game.iWaitingRoom = 1;
+    f.Draw();
+    int middle = 0, top = 0;
+    for (int y = 0; y < 580; ++y)
+        for (int x = 300; x < 372; ++x) {
+            if (f.Screen(x, y) != WHITE) continue;
+            if (y >= 200 && y < 380) ++middle;
+            if (y < 80) ++top;
+        }
+    EXPECT_EQ(middle, 0);
+    EXPECT_GT(top, 20);
 }
 
 TEST(DrawStartScreen, RepaintsTheWholeWindowAndReseedsTheGenerator) {
@@ -534,7 +566,7 @@ TEST(RenderView, RealIslandWithTheBuiltTheme) {
     if (sheet.isNull()) GTEST_SKIP() << "the generated theme is not in the build tree";
     RenderFixture f;
     Game& g = f.game;
-    g.texts.LoadLanguageFile(VELL_BINARY_DIR "/", "English");
+    LoadLanguageFile(g.texts, VELL_BINARY_DIR "/", "English");
     ASSERT_TRUE(f.renderer->SetSpriteSheet(sheet));
     for (int i = 0; i < 4; ++i)
         g.rec.iKind[i] = i == 0 ? KIND_PERSON : KIND_COMPUTER;

@@ -4,6 +4,7 @@
 // dialog pictures.
 #include "RenderFixture.h"
 
+#include "formats/LanguageFile.h"
 #include "ui/render/BuiltinPictures.h"
 #include "ui/render/DialogPictures.h"
 #include "ui/render/SidePanel.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 
 namespace vell {
 namespace {
@@ -68,6 +70,24 @@ TEST(TurnTimer, PieCellOfThePhaseAtTheBottomRightOnlyWithALimit) {
         }
 }
 
+TEST(TurnTimer, NoneOnceTheGameIsOverOrBehindAWaitingRoom) {
+    for (int variant = 0; variant < 2; ++variant) {
+        RenderFixture f;
+        f.game.iTurnClock = 190000;
+        f.Draw();
+        const QImage without = f.renderer->FrameUnderPointer();
+        f.game.rec.iTimeLimit = 4;
+        if (variant == 0) f.game.rec.iGameOver = 1;
+        if (variant == 1) f.game.iWaitingRoom = 1;
+        f.renderer->RenderView(RENDER_ALL);
+        const QRect at = TimerRect(800, 580);
+        const QImage with = f.renderer->FrameUnderPointer();
+        for (int y = at.top(); y <= at.bottom(); ++y)
+            for (int x = at.left(); x <= at.right(); ++x)
+                ASSERT_EQ(with.pixel(x, y), without.pixel(x, y)) << variant << " " << x << "," << y;
+    }
+}
+
 TEST(EndTurnButton, StateFollowsWhoIsToMoveAndThePress) {
     struct Case {
         const char* what;
@@ -122,7 +142,7 @@ TEST(EndTurnButton, CaptionsKeepAMarginInsideTheBevel) {
         for (const int pressed : {0, 1}) {
             RenderFixture f;
             if (c.language)
-                f.game.texts.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", c.language);
+                LoadLanguageFile(f.game.texts, std::string(VELL_SOURCE_DIR) + "/data/", c.language);
             else
                 f.game.texts.LoadFromBytes(std::string("1004:") + c.caption + "\n");
             f.game.rec.iKind[0] = KIND_PERSON;
@@ -330,6 +350,43 @@ TEST(ProvinceBox, CurrentColoursHexWhenThereAreNoAccountsToShow) {
         EXPECT_EQ(box.pixel(64, 60) == f.Side(0), !c.accounts) << c.what;
         EXPECT_EQ(box.pixel(0, 0), BLACK) << c.what;
         EXPECT_EQ(box.pixel(127, 119), BLACK) << c.what;
+    }
+}
+
+TEST(PlayersBox, NamesInANetworkGameAndInOneThatGoesOnAfterIt) {
+    // Pixels of the name area (right of the icons) that are not the bar's
+    // colour, the box's grey or the bar's black edge: the letters.
+    const auto letters = [](RenderFixture& f) {
+        f.Draw();
+        const QImage& box = f.renderer->Images().playersPanel;
+        int n = 0;
+        for (int y = 8; y < 60; ++y)
+            for (int x = 30; x < 70; ++x) {
+                const QRgb p = box.pixel(x, y);
+                if (p != f.Side(0) && p != f.Side(1) && p != 0xffc0c0c0 && p != BLACK) ++n;
+            }
+        return n;
+    };
+    struct Case {
+        int network;
+        const char* name;
+        bool shown;
+    };
+    const Case cases[] = {
+        {NET_HOST, "Ann", true},
+        {NET_NONE, "Ann", true}, // the network stopped, the game goes on
+        {NET_NONE, "", false},   // a game of this computer
+    };
+    for (const Case& c : cases) {
+        RenderFixture f;
+        f.Put(4, 4, LAND, 0);
+        f.Put(4, 5, LAND, 0);
+        f.Put(10, 4, LAND, 1);
+        f.Put(10, 5, LAND, 1);
+        f.game.iNetworkStatus = c.network;
+        std::strcpy(f.game.rec.szName[0], c.name);
+        std::strcpy(f.game.rec.szName[1], c.name);
+        EXPECT_EQ(letters(f) > 10, c.shown) << c.network << " '" << c.name << "'";
     }
 }
 

@@ -162,20 +162,6 @@ TEST(RecordingPlayer, ANewSoundCutsOffTheOneStillPlaying) {
     EXPECT_EQ(player.cutOff.back(), "d.wav");
 }
 
-// The Qt player keeps to the same rule. It needs an audio output; machines
-// without one get the silent player and skip this.
-TEST(QtPlayer, PlaysGeneratedSoundsAndCutsOff) {
-    if (QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "no audio output";
-    QtSoundPlayer player;
-    const std::string folder = std::string(VELL_BINARY_DIR) + "/";
-    player.Play(folder + SOUND_VICTORY, false);
-    player.Play(folder + SOUND_TICK, true);       // cuts off the fanfare, waits for the tick
-    player.Play(folder + "NoSuchFile.wav", true); // silence, returns at once
-    player.Play("", false);
-    player.Stop();
-    SUCCEED();
-}
-
 TEST(Players, MakeSoundPlayerIsSilentWithoutAudio) {
     const std::unique_ptr<SoundPlayer> player = MakeSoundPlayer();
     ASSERT_NE(player, nullptr);

@@ -10,6 +10,7 @@
 #include "model/Game.h"
 #include "model/Provinces.h"
 #include "support/BoardPicture.h"
+#include "support/RecordingFrontEnd.h"
 #include "ui/render/BoardRenderer.h"
 #include "ui/render/SidePanel.h"
 

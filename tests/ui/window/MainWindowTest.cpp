@@ -6,6 +6,7 @@
 #include "ui/window/MainWindow.h"
 #include "flow/Moves.h"
 #include "formats/GameFile.h"
+#include "formats/LanguageFile.h"
 #include "formats/OptionsFile.h"
 #include "formats/ProgramFiles.h"
 #include "model/Board.h"
@@ -192,7 +193,7 @@ TEST(MainWindowMenus, OptionsAreTicked) {
 
 TEST(MainWindowMenus, ANetworkGameGreysTheFileMenuAndRenamesNewNetworkGame) {
     WindowFixture f;
-    f.game.texts.LoadLanguageFile(std::string(VELL_SOURCE_DIR) + "/data/", "English");
+    LoadLanguageFile(f.game.texts, std::string(VELL_SOURCE_DIR) + "/data/", "English");
     f.StartGame();
     const int greyed[] = {CMD_NEW_CHALLENGE, CMD_NEW_FRIENDLY, CMD_OPEN,      CMD_SAVE,
                           CMD_SAVE_AS,       CMD_RESTART,      CMD_MAP_EDITOR};
@@ -579,6 +580,7 @@ TEST(MainWindowZoom, The2xPictureIsEveryPixelDoubledWithoutSmoothing) {
 
 TEST(MainWindowZoom, TheOptionsMenuChoosesAndTicksTheZoom) {
     WindowFixture f;
+    f.window->UseWorkAreas({QRect(0, 0, 4000, 3000)});
     for (const int command : {CMD_ZOOM_2X, CMD_ZOOM_1X, CMD_ZOOM_3X, CMD_ZOOM_2X}) {
         f.window->RunCommand(command);
         const int zoom = 1 + (command - CMD_ZOOM_1X);
@@ -588,6 +590,36 @@ TEST(MainWindowZoom, TheOptionsMenuChoosesAndTicksTheZoom) {
         for (const int other : {CMD_ZOOM_1X, CMD_ZOOM_2X, CMD_ZOOM_3X})
             EXPECT_EQ(f.window->Action(other)->isChecked(), other == command) << other;
     }
+}
+
+TEST(MainWindowZoom, OnlyFactorsThatFitTheScreenAreOfferedAndFallingShowsTheWholePicture) {
+    WindowFixture f;
+    // 1280 x 1024: the 2x picture (1600 x 1160) does not fit, 1x does.
+    f.window->UseWorkAreas({QRect(0, 0, 1280, 1024)});
+    f.window->UpdateMenu(MENU_OPTIONS);
+    EXPECT_TRUE(f.window->Action(CMD_ZOOM_1X)->isEnabled());
+    EXPECT_FALSE(f.window->Action(CMD_ZOOM_2X)->isEnabled());
+    EXPECT_FALSE(f.window->Action(CMD_ZOOM_3X)->isEnabled());
+    f.window->RunCommand(CMD_ZOOM_2X);
+    EXPECT_EQ(f.window->Zoom(), 1);
+    // A stored 3x gives way to the largest factor that fits.
+    f.game.options.zoom = 3;
+    f.window->PlaceWindow();
+    EXPECT_EQ(f.window->Zoom(), 1);
+
+    // On a screen where 2x fits, a window made small at 2x shows the whole
+    // picture again when the factor falls.
+    f.window->UseWorkAreas({QRect(0, 0, 2560, 1600)});
+    f.window->show();
+    QApplication::processEvents();
+    f.window->RunCommand(CMD_ZOOM_2X);
+    ASSERT_EQ(f.window->Zoom(), 2);
+    f.window->resize(1280, 1000);
+    QApplication::processEvents();
+    f.window->RunCommand(CMD_ZOOM_1X);
+    ASSERT_EQ(f.window->Zoom(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(f.window->Board()->size(), QSize(BOARD_PICTURE_WIDTH, BOARD_PICTURE_HEIGHT));
 }
 
 TEST(MainWindowPlace, AStoredRectangleFarOffTheScreenIsBroughtBack) {

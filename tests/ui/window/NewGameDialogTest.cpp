@@ -91,6 +91,28 @@ TEST(NewGameDialog, OpensWithSixPlayersOneHumanAndTheProposedIsland) {
     EXPECT_EQ(game.iQuestionOpen, 0);
 }
 
+TEST(NewGameDialog, AHostsGreyedHumansListShowsThePeopleInTheRoom) {
+    struct Case {
+        int status, people;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {NET_HOST, 2, "2"},
+        {NET_HOST, 9, "6"},
+        {NET_PERMANENT, 0, "1"},
+        {NET_NONE, 3, "1"}, // not hosting: the choice stays the player's
+    };
+    for (const Case& c : cases) {
+        Game game;
+        game.iNetworkStatus = c.status;
+        NewGameDialog dialog(game, NEW_GAME_NETWORK, 0);
+        dialog.ShowPeopleInRoom(c.people);
+        EXPECT_EQ(dialog.HumansList()->currentText(), c.shown) << c.status << " " << c.people;
+        EXPECT_EQ(dialog.HumansList()->isEnabled(), c.status == NET_NONE);
+        dialog.reject();
+    }
+}
+
 TEST(NewGameDialog, LevelButtonsSetEveryLevelAndTheDifficulty) {
     for (int k = 0; k < 4; ++k) {
         Game game;

@@ -76,6 +76,30 @@ TEST(Zoom, SizeLimitsGrowWithTheZoomButStayInsideTheWorkArea) {
     }
 }
 
+TEST(Zoom, AFactorFitsWhenItsWholePictureFitsTheWorkArea) {
+    struct Case {
+        qreal ratio;
+        QSize frame;
+        QRect work;
+        int largest; // of 3
+    };
+    const Case cases[] = {
+        {1.0, {0, 0}, {0, 0, 1280, 1024}, 1},  // 2x is 1600 x 1160
+        {1.0, {0, 0}, {0, 0, 1600, 1180}, 2},  // exactly 2x with the menu
+        {1.0, {2, 30}, {0, 0, 1600, 1180}, 1}, // the frame tips it over
+        {1.0, {0, 0}, {0, 0, 2400, 1760}, 3},
+        // Two device pixels a logical one: 3x is 1200 x 870 logical pixels.
+        {2.0, {0, 0}, {0, 0, 1280, 1024}, 3},
+        {2.0, {0, 0}, {0, 0, 1000, 800}, 2},
+        {1.0, {0, 0}, {0, 0, 300, 200}, 1}, // 1x always counts
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LargestFittingZoom(ZOOM_MAX, c.ratio, c.frame, 20, c.work), c.largest)
+            << c.ratio << " " << c.work.width() << "x" << c.work.height();
+        EXPECT_TRUE(ZoomFits(ZOOM_MIN, c.ratio, c.frame, 20, c.work));
+    }
+}
+
 TEST(KeepOnScreen, AStoredRectangleFarOffComesBack) {
     const QList<QRect> one = {QRect(0, 0, 1920, 1040)};
     // Two screens side by side, the second one smaller and lower.
