@@ -91,22 +91,24 @@ TEST(IslandGeneratorTest, VerticalShiftMovesTheLand) {
 
 // Every island number: one connected, playable island inside the land area.
 TEST(IslandGeneratorTest, EveryIslandIsConnectedAndInside) {
-    Board board{};
+    const std::vector<IslandCells> islands = GenerateIslands(0, ISLAND_COUNT);
+    ASSERT_EQ(islands.size(), static_cast<size_t>(ISLAND_COUNT));
     int cells[BOARD_SIZE];
     for (int n = 0; n < ISLAND_COUNT; ++n) {
-        GenerateIsland(board, n);
-        const int land = LandCount(board);
+        const IslandCells& island = islands[static_cast<size_t>(n)];
+        const int land = static_cast<int>(std::count(island.begin(), island.end(), LAND));
         if (n < 1000) {
             ASSERT_GE(land, 162) << "island " << n;
             ASSERT_LE(land, 361) << "island " << n;
         }
         for (int i = 0; i < BOARD_SIZE; ++i) {
-            ASSERT_TRUE(board[i].content == SEA || board[i].content == LAND) << "island " << n;
-            if (board[i].content == LAND) {
+            const uint8_t c = island[static_cast<size_t>(i)];
+            ASSERT_TRUE(c == SEA || c == LAND) << "island " << n;
+            if (c == LAND) {
                 ASSERT_TRUE(IsLandArea(i)) << "island " << n << " hex " << i;
             }
+            cells[i] = c == LAND ? 1 : 0;
         }
-        LandCellsOf(board, cells);
         ASSERT_EQ(IsPlayableIsland(cells), 1) << "island " << n;
     }
 }
