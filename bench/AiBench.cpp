@@ -1,8 +1,10 @@
 // Benchmarks of the computer player: one ComputerStep (a scoring scan of
-// the board and one province pass), taken over positions spread through a
-// whole six-colour game, with its ratio to the 100 ms tick that paces the
-// steps; and whole six-colour level-3 games from the first turn to the
-// victory, with their ratio to the 50 ms goal for a game.
+// the board and one province pass), the median over positions spread
+// through a whole six-colour game, with its ratio to the 100 ms tick that
+// paces the steps; and whole six-colour level-3 games from the first turn
+// to the victory, with their ratio to the 50 ms goal for a game. Every
+// figure is a median beside the picture copies interleaved with it
+// (BenchReference.h).
 #include "ai/Computer.h"
 #include "ai/MoveEvaluation.h"
 #include "flow/GameFlow.h"
@@ -27,6 +29,8 @@ using namespace vell::bench;
 constexpr double WHOLE_GAME_GOAL_S = 0.05;
 // Positions kept from the sample game: every STEP_SAMPLE_EVERY-th placement step.
 constexpr long STEP_SAMPLE_EVERY = 4;
+// Runs timed one by one after each picture copy of a round.
+constexpr int RUNS_PER_ROUND = 16;
 
 HeadlessSettings SixColoursLevel3(int island, int balanced, uint32_t seed) {
     HeadlessSettings s;
@@ -74,6 +78,9 @@ const StepPosition& NextPosition(const std::vector<StepPosition>& positions, siz
     return p;
 }
 
+// One ComputerStep from every sample position a round, each timed on its
+// own; the figure is the median over the positions of each position's
+// median over the rounds.
 void BM_ComputerStep(benchmark::State& state) {
     const std::vector<StepPosition>& positions = SamplePositions();
     if (positions.empty()) {
@@ -83,46 +90,71 @@ void BM_ComputerStep(benchmark::State& state) {
     Board board;
     ProvinceTable provinces;
     SharedRandom random;
-    size_t next = 0;
+    std::vector<std::vector<double>> byPosition(positions.size());
+    Measured measured;
     for (auto _ : state) {
-        state.PauseTiming();
-        const StepPosition& p = NextPosition(positions, next, board, provinces);
-        random.Seed(p.randomState);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(
-            ComputerStep(board, provinces, random, nullptr, p.colour, p.level));
-        benchmark::ClobberMemory();
+        measured.TimeCopy();
+        double round = 0;
+        for (size_t k = 0; k < positions.size(); ++k) {
+            const StepPosition& p = positions[k];
+            board = p.board;
+            provinces = p.provinces;
+            random.Seed(p.randomState);
+            const double took = SecondsOf([&] {
+                benchmark::DoNotOptimize(
+                    ComputerStep(board, provinces, random, nullptr, p.colour, p.level));
+                benchmark::ClobberMemory();
+            });
+            byPosition[k].push_back(took);
+            round += took;
+        }
+        state.SetIterationTime(round);
     }
-    Ratio(state, "x_tick", TICK_S);
+    for (const std::vector<double>& times : byPosition)
+        measured.AddSample(Median(times));
+    measured.Report(state);
     state.counters["positions"] = static_cast<double>(positions.size());
 }
-BENCHMARK(BM_ComputerStep)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ComputerStep)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The scoring scan alone, on the same positions (the first province with a pool).
+// The first province of the position's colour with a pool, or 0.
+int PooledProvince(const Board& board, const ProvinceTable& provinces, int colour) {
+    for (int k = 1; k < PROVINCE_TABLE_SIZE; ++k) {
+        const Hex& cap = board[provinces[k].capital];
+        if (provinces[k].count >= 2 && cap.colour == colour &&
+            cap.aiPool[0] + cap.aiPool[1] + cap.aiPool[2] + cap.aiPool[3] > 0)
+            return k;
+    }
+    return 0;
+}
+
+// The scoring scan alone, on the same positions (the first province with a
+// pool), the positions in turn.
 void BM_ScoreScan(benchmark::State& state) {
     const std::vector<StepPosition>& positions = SamplePositions();
     Board board;
     ProvinceTable provinces;
     SharedRandom random;
     size_t next = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const StepPosition& p = NextPosition(positions, next, board, provinces);
-        random.Seed(p.randomState);
-        int province = 0;
-        for (int k = 1; k < PROVINCE_TABLE_SIZE && province == 0; ++k) {
-            const Hex& cap = board[provinces[k].capital];
-            if (provinces[k].count >= 2 && cap.colour == p.colour &&
-                cap.aiPool[0] + cap.aiPool[1] + cap.aiPool[2] + cap.aiPool[3] > 0)
-                province = k;
-        }
-        state.ResumeTiming();
-        if (province) ScoreHexes(board, provinces, random, p.colour, p.level, province, 1);
-        benchmark::ClobberMemory();
-    }
-    Ratio(state, "x_tick", TICK_S);
+    const StepPosition* p = nullptr;
+    int province = 0;
+    Measured measured(RUNS_PER_ROUND);
+    for (auto _ : state)
+        measured.Round(
+            state,
+            [&] {
+                p = &NextPosition(positions, next, board, provinces);
+                random.Seed(p->randomState);
+                province = PooledProvince(board, provinces, p->colour);
+            },
+            [&] {
+                if (province)
+                    ScoreHexes(board, provinces, random, p->colour, p->level, province, 1);
+                benchmark::ClobberMemory();
+            });
+    measured.Report(state);
 }
-BENCHMARK(BM_ScoreScan);
+BENCHMARK(BM_ScoreScan)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The province pass alone, on the same positions: the other half of a step.
 void BM_ProvincePass(benchmark::State& state) {
@@ -130,16 +162,17 @@ void BM_ProvincePass(benchmark::State& state) {
     Board board;
     ProvinceTable provinces;
     size_t next = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        NextPosition(positions, next, board, provinces);
-        state.ResumeTiming();
-        FindProvinces(board, provinces, nullptr, 1);
-        benchmark::ClobberMemory();
-    }
-    Ratio(state, "x_tick", TICK_S);
+    Measured measured(RUNS_PER_ROUND);
+    for (auto _ : state)
+        measured.Round(
+            state, [&] { NextPosition(positions, next, board, provinces); },
+            [&] {
+                FindProvinces(board, provinces, nullptr, 1);
+                benchmark::ClobberMemory();
+            });
+    measured.Report(state);
 }
-BENCHMARK(BM_ProvincePass);
+BENCHMARK(BM_ProvincePass)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A whole game: args island, balanced (1) or quota (0), seed.
 void BM_WholeGame(benchmark::State& state) {
@@ -148,14 +181,16 @@ void BM_WholeGame(benchmark::State& state) {
         SixColoursLevel3(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                          static_cast<uint32_t>(state.range(2)));
     HeadlessResult r;
-    for (auto _ : state) {
-        state.PauseTiming();
-        SetUpHeadlessGame(*game, s, nullptr);
-        state.ResumeTiming();
-        r = PlayHeadlessGame(*game, DEFAULT_MAX_DAYS);
-        benchmark::DoNotOptimize(r);
-    }
-    Ratio(state, "x_goal_50ms", WHOLE_GAME_GOAL_S);
+    Measured measured(1);
+    for (auto _ : state)
+        measured.Round(
+            state, [&] { SetUpHeadlessGame(*game, s, nullptr); },
+            [&] {
+                r = PlayHeadlessGame(*game, DEFAULT_MAX_DAYS);
+                benchmark::DoNotOptimize(r);
+            });
+    measured.Report(state);
+    measured.Goal(state, "x_goal_50ms", WHOLE_GAME_GOAL_S);
     state.counters["days"] = r.day;
     state.counters["steps"] = static_cast<double>(r.steps);
     state.counters["winner"] = r.winner;
@@ -164,6 +199,7 @@ BENCHMARK(BM_WholeGame)
     ->Args({0, 1, 1})
     ->Args({0, 0, 1})
     ->Args({1, 0, 1})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,10 +3,10 @@
 // (WriteGameFile replaces the file atomically: temporary file, flush, fsync,
 // rename; ReadGameFile reads and checks it). The game is a real one: six
 // computer colours at level 3 on island 41, played for SAVED_GAME_DAYS days,
-// so the file carries that many day records. Each reports, beside its time,
-// its ratio to a plain copy of one 800 x 580 board picture measured in the
-// same run ("x_picture_copy") and to the 100 ms tick ("x_tick"); the file
-// cases count wall-clock time, since most of a write is waiting for the disk.
+// so the file carries that many day records. Each reports its median
+// wall-clock time (most of a write is waiting for the disk), its ratio to
+// the median plain copy of one 800 x 580 board picture interleaved with it
+// ("x_picture_copy", BenchReference.h) and to the 100 ms tick ("x_tick").
 #include "flow/HeadlessGame.h"
 #include "formats/GameFile.h"
 #include "model/Constants.h"
@@ -76,44 +76,48 @@ const std::string& Scratch() {
 void BM_EncodeGameFile(benchmark::State& state) {
     const Game& g = SavedGame();
     size_t bytes = 0;
-    for (auto _ : state) {
-        const std::vector<uint8_t> file = EncodeGameFile(g.rec, g.board, g.provinces, g.dayStats);
-        bytes = file.size();
-        benchmark::DoNotOptimize(file.data());
-    }
-    ReportRatios(state);
+    Measured measured;
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            const std::vector<uint8_t> file =
+                EncodeGameFile(g.rec, g.board, g.provinces, g.dayStats);
+            bytes = file.size();
+            benchmark::DoNotOptimize(file.data());
+        });
+    measured.Report(state);
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["day"] = g.rec.iDay;
 }
-BENCHMARK(BM_EncodeGameFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeGameFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeGameFile(benchmark::State& state) {
     const Game& g = SavedGame();
     const std::vector<uint8_t> file = EncodeGameFile(g.rec, g.board, g.provinces, g.dayStats);
     auto back = std::make_unique<Game>();
-    for (auto _ : state) {
-        if (!DecodeGameFile(file, back->rec, back->board, back->provinces, back->dayStats)) {
-            state.SkipWithError("the saved game does not decode");
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
-    ReportRatios(state);
+    bool ok = true;
+    Measured measured;
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            ok =
+                ok && DecodeGameFile(file, back->rec, back->board, back->provinces, back->dayStats);
+            benchmark::ClobberMemory();
+        });
+    if (!ok) state.SkipWithError("the saved game does not decode");
+    measured.Report(state);
 }
-BENCHMARK(BM_DecodeGameFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeGameFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_WriteGameFile(benchmark::State& state) {
     Game& g = SavedGame();
     const std::string path = Scratch() + "write.vel";
-    for (auto _ : state) {
-        if (Scratch().empty() || !WriteGameFile(g, path)) {
-            state.SkipWithError("the saved game cannot be written");
-            break;
-        }
-    }
-    ReportRatios(state);
+    bool ok = !Scratch().empty();
+    Measured measured;
+    for (auto _ : state)
+        measured.Round(state, [&] { ok = ok && WriteGameFile(g, path); });
+    if (!ok) state.SkipWithError("the saved game cannot be written");
+    measured.Report(state);
 }
-BENCHMARK(BM_WriteGameFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WriteGameFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ReadGameFile(benchmark::State& state) {
     Game& g = SavedGame();
@@ -123,18 +127,19 @@ void BM_ReadGameFile(benchmark::State& state) {
         return;
     }
     auto back = std::make_unique<Game>();
-    for (auto _ : state) {
-        if (!ReadGameFile(*back, path)) {
-            state.SkipWithError("the saved game cannot be read");
-            break;
-        }
-        benchmark::ClobberMemory();
-    }
-    ReportRatios(state);
+    bool ok = true;
+    Measured measured;
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            ok = ok && ReadGameFile(*back, path);
+            benchmark::ClobberMemory();
+        });
+    if (!ok) state.SkipWithError("the saved game cannot be read");
+    measured.Report(state);
 }
-BENCHMARK(BM_ReadGameFile)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ReadGameFile)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

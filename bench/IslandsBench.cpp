@@ -1,7 +1,9 @@
-// Benchmarks of the island generator (all 10000 island numbers) and of one
-// first share-out in each mode. Each reports, beside its time, its ratio to a
-// plain copy of one 800 × 580 board picture measured in the same run, and the
-// generator its share of the 0.1 s goal for all islands.
+// Benchmarks of the island generator (GenerateIslands on the machine's cores
+// for 10 to all 10000 island numbers, and all of them one by one on one
+// thread) and of one first share-out in each mode. Each reports its median
+// and its ratio to the median plain copy of one 800 × 580 board picture
+// interleaved with it (BenchReference.h), and all islands their share of
+// the 0.1 s goal.
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 
@@ -9,11 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -23,49 +21,53 @@ using namespace vell::bench;
 
 // Generating every island number should take less than this, in seconds.
 constexpr double ALL_ISLANDS_GOAL_S = 0.1;
-constexpr double MICROSECONDS_PER_SECOND = 1e6;
+// Short work is timed in batches of this many runs (see Measured).
+constexpr int SHORT_BATCH = 64;
 
-// Wall time of the timed loop, measured beside the library's own figures so
-// that the ratios below are plain numbers.
-class LoopClock {
-  public:
-    LoopClock() : start_(std::chrono::steady_clock::now()) {}
-    double SecondsPerIteration(const benchmark::State& state) const {
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start_;
-        return state.iterations() > 0 ? took.count() / static_cast<double>(state.iterations())
-                                      : 0.0;
-    }
+BENCHMARK(BM_PictureCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-  private:
-    std::chrono::steady_clock::time_point start_;
-};
-
-// Time of one iteration as a multiple of the reference picture copy.
-void ReportRatio(benchmark::State& state, double secondsPerIteration) {
-    state.counters["x_picture_copy"] = secondsPerIteration / PictureCopySeconds();
-}
-
-BENCHMARK(BM_PictureCopy);
-
-void BM_GenerateAllIslands(benchmark::State& state) {
-    Board board{};
-    PictureCopySeconds();
-    const LoopClock clock;
-    for (auto _ : state) {
-        for (int n = 0; n < ISLAND_COUNT; ++n) {
-            GenerateIsland(board, n);
-            benchmark::DoNotOptimize(board.data());
-        }
-        benchmark::ClobberMemory();
-    }
-    const double seconds = clock.SecondsPerIteration(state);
-    state.SetItemsProcessed(state.iterations() * ISLAND_COUNT);
-    ReportRatio(state, seconds);
+// All islands first .. first + count - 1 with GenerateIslands, on the
+// machine's cores (wall-clock time).
+void BM_GenerateIslands(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const int first = ISLAND_COUNT - count; // the largest islands: the slowest ones
+    Measured measured;
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            std::vector<IslandCells> islands = GenerateIslands(first, count);
+            benchmark::DoNotOptimize(islands.data());
+        });
+    measured.Report(state);
+    state.counters["island_threads"] = IslandThreadsFor(count);
+    state.counters["us_per_island"] = measured.MedianSeconds() / count * MICROSECONDS_PER_SECOND;
     // Below 1 when every island number is generated within the goal.
-    state.counters["x_goal"] = seconds / ALL_ISLANDS_GOAL_S;
-    state.counters["us_per_island"] = seconds / ISLAND_COUNT * MICROSECONDS_PER_SECOND;
+    if (count == ISLAND_COUNT) measured.Goal(state, "x_goal", ALL_ISLANDS_GOAL_S);
 }
-BENCHMARK(BM_GenerateAllIslands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateIslands)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(ISLAND_COUNT)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same islands one after another into a board of hex records, on one
+// thread: what GenerateIslands starts from.
+void BM_GenerateAllIslandsOneByOne(benchmark::State& state) {
+    Board board{};
+    Measured measured;
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            for (int n = 0; n < ISLAND_COUNT; ++n) {
+                GenerateIsland(board, n);
+                benchmark::DoNotOptimize(board.data());
+            }
+            benchmark::ClobberMemory();
+        });
+    measured.Report(state);
+    measured.Goal(state, "x_goal", ALL_ISLANDS_GOAL_S);
+}
+BENCHMARK(BM_GenerateAllIslandsOneByOne)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // One share-out of island 0 among six colours; the share-out resets the
 // board's land itself, so it runs on the same board again and again.
@@ -74,16 +76,16 @@ void BM_ShareOut(benchmark::State& state, int balanced) {
     GenerateIsland(board, 0);
     const int32_t kinds[MAX_COLOURS] = {KIND_PERSON,   KIND_COMPUTER, KIND_COMPUTER,
                                         KIND_COMPUTER, KIND_COMPUTER, KIND_COMPUTER};
-    PictureCopySeconds();
-    const LoopClock clock;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ShareOutIsland(balanced, board, kinds));
-        benchmark::ClobberMemory();
-    }
-    ReportRatio(state, clock.SecondsPerIteration(state));
+    Measured measured(SHORT_BATCH);
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            benchmark::DoNotOptimize(ShareOutIsland(balanced, board, kinds));
+            benchmark::ClobberMemory();
+        });
+    measured.Report(state);
 }
-BENCHMARK_CAPTURE(BM_ShareOut, balanced, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ShareOut, quota, 0)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShareOut, balanced, 1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ShareOut, quota, 0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The playable check the New Game dialog runs on every preview.
 void BM_IsPlayableIsland(benchmark::State& state) {
@@ -91,13 +93,12 @@ void BM_IsPlayableIsland(benchmark::State& state) {
     GenerateIsland(board, 9999);
     int cells[BOARD_SIZE];
     LandCellsOf(board, cells);
-    PictureCopySeconds();
-    const LoopClock clock;
+    Measured measured(SHORT_BATCH);
     for (auto _ : state)
-        benchmark::DoNotOptimize(IsPlayableIsland(cells));
-    ReportRatio(state, clock.SecondsPerIteration(state));
+        measured.Round(state, [&] { benchmark::DoNotOptimize(IsPlayableIsland(cells)); });
+    measured.Report(state);
 }
-BENCHMARK(BM_IsPlayableIsland)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IsPlayableIsland)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

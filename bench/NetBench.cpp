@@ -4,11 +4,13 @@
 // end), and one change-hex message through a host with a game running:
 // received from the mover, cut from the stream, decoded, checked against
 // the sender's rights, applied and relayed to five other joined programs,
-// each of which decodes and applies it in turn (all in memory). Each
-// reports its ratio to a plain copy of one 800 x 580 board picture
-// measured in the same run ("x_picture_copy") and to the 100 ms tick
-// ("x_tick"), and "x_goal" against its goal: 0.2 picture copies for the
-// encoding and decoding together, 0.02 for the change hex. Two more show
+// each of which decodes and applies it in turn (all in memory), and the
+// same with more connections up to the host's limit. Each reports its
+// median, its ratio to the median plain copy of one 800 x 580 board picture
+// interleaved with it ("x_picture_copy", BenchReference.h) and to the
+// 100 ms tick ("x_tick"), and "x_goal" against its goal: 0.2 picture copies
+// for the encoding and decoding together, 0.02 for the change hex to five
+// programs; the change hex also its allocations per message. Two more show
 // the cost of the host's move checker: one move of the mover (a man lifted
 // and put down again, two change hexes checked by the move code), through
 // the host with its relays and handed to the checker alone, the latter
@@ -32,7 +34,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -46,14 +51,25 @@ using namespace vell::protocol;
 constexpr double WORLD_GOAL = 0.2;
 constexpr double CHANGE_HEX_GOAL = 0.02;
 constexpr double MOVE_GOAL = 0.05;
-// A turn of a person seldom lifts more than this many times; the checker
-// starts a new turn after as many moves (the undo stack of the move code
-// then shifts its snapshots, as the sender's does).
+// Lifts of one man in a turn before the benchmark begins a new turn: a
+// turn's undo stack holds only so many.
 constexpr int MOVES_PER_TURN = 8;
-// Ticks a whole game of six computer-driven colours may take.
+// Ticks a whole honest game may take before it counts as stuck.
 constexpr int GAME_TICK_LIMIT = 60000;
 // The joined programs that receive the relayed change hex.
 constexpr int OTHER_PROGRAMS = 5;
+// Messages sent between two windows of the host's flood limit.
+constexpr size_t BUDGET_SLICE = net::MESSAGE_BUDGET / 2;
+// Runs timed together after each picture copy (see Measured).
+constexpr int WORLD_BATCH = 32;
+constexpr int CHANGE_HEX_BATCH = 256;
+constexpr int MOVE_BATCH = 64;
+
+// Every allocation of the program, counted by the operator new below.
+std::atomic<uint64_t> allocationCount{0};
+uint64_t Allocations() {
+    return allocationCount.load(std::memory_order_relaxed);
+}
 
 // The shared board after its province pass, with a treasury in every
 // capital: what a whole-world message of a game in progress carries.
@@ -71,52 +87,54 @@ const Board& FullBoard() {
     return board;
 }
 
-void Goal(benchmark::State& state, double pictureCopies) {
-    Ratio(state, "x_goal", PictureCopySeconds() * pictureCopies);
-}
-
 void BM_WholeWorldEncode(benchmark::State& state) {
     const Board& board = FullBoard();
     Bytes out;
-    for (auto _ : state) {
-        EncodeWorld(board, 0, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-    ReportRatios(state);
+    Measured measured(WORLD_BATCH);
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            EncodeWorld(board, 0, out);
+            benchmark::DoNotOptimize(out.data());
+        });
+    measured.Report(state);
     state.counters["bytes"] = static_cast<double>(out.size());
 }
-BENCHMARK(BM_WholeWorldEncode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeWorldEncode)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_WholeWorldDecode(benchmark::State& state) {
     Bytes message;
     EncodeWorld(FullBoard(), 0, message);
     auto world = std::make_unique<WholeWorld>();
-    for (auto _ : state) {
-        const bool ok =
-            Decode(message.data() + HEADER_BYTES, message.size() - HEADER_BYTES, *world);
-        benchmark::DoNotOptimize(ok);
-        benchmark::ClobberMemory();
-    }
-    ReportRatios(state);
+    Measured measured(WORLD_BATCH);
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            const bool ok =
+                Decode(message.data() + HEADER_BYTES, message.size() - HEADER_BYTES, *world);
+            benchmark::DoNotOptimize(ok);
+            benchmark::ClobberMemory();
+        });
+    measured.Report(state);
 }
-BENCHMARK(BM_WholeWorldDecode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeWorldDecode)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Both together: the figure the goal is set for.
 void BM_WholeWorldEncodeAndDecode(benchmark::State& state) {
     const Board& board = FullBoard();
     Bytes message;
     auto world = std::make_unique<WholeWorld>();
-    for (auto _ : state) {
-        EncodeWorld(board, 0, message);
-        const bool ok =
-            Decode(message.data() + HEADER_BYTES, message.size() - HEADER_BYTES, *world);
-        benchmark::DoNotOptimize(ok);
-        benchmark::ClobberMemory();
-    }
-    ReportRatios(state);
-    Goal(state, WORLD_GOAL);
+    Measured measured(WORLD_BATCH);
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            EncodeWorld(board, 0, message);
+            const bool ok =
+                Decode(message.data() + HEADER_BYTES, message.size() - HEADER_BYTES, *world);
+            benchmark::DoNotOptimize(ok);
+            benchmark::ClobberMemory();
+        });
+    measured.Report(state);
+    measured.GoalInCopies(state, "x_goal", WORLD_GOAL);
 }
-BENCHMARK(BM_WholeWorldEncodeAndDecode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeWorldEncodeAndDecode)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A permanent server and six joined programs in memory, a game of six
 // network colours at the turn of the first of them.
@@ -131,14 +149,15 @@ struct Table {
     Program host;
     std::vector<std::unique_ptr<Program>> joined;
 
-    Table() {
+    explicit Table(int programs) {
         host.id = network.AddProgram("127.0.0.1");
         host.session = std::make_unique<net::NetSession>(host.game, network.TransportOf(host.id));
         network.SetEvents(host.id, host.session.get());
         host.session->Host(NET_PERMANENT, {});
-        for (int k = 0; k <= OTHER_PROGRAMS; ++k) {
+        for (int k = 0; k < programs; ++k) {
             auto p = std::make_unique<Program>();
-            p->id = network.AddProgram("127.0.0." + std::to_string(k + 2));
+            p->id = network.AddProgram("127.0." + std::to_string(k / 200) + "." +
+                                       std::to_string(k % 200 + 2));
             p->session = std::make_unique<net::NetSession>(p->game, network.TransportOf(p->id));
             network.SetEvents(p->id, p->session.get());
             p->session->Join({k + 1, "Player " + std::to_string(k), 1, 2, 3});
@@ -187,10 +206,16 @@ int PlaceBoughtMan(Table& table, Table::Program& mover) {
     return b[land].content == MAN1 ? land : -1;
 }
 
+// Arg: the joined programs (the mover and those it is relayed to).
 void BM_ChangeHexThroughTheHost(benchmark::State& state) {
-    Table table;
+    const int programs = static_cast<int>(state.range(0));
+    Table table(programs);
     Table::Program* mover = table.Mover();
-    const int hex = mover ? PlaceBoughtMan(table, *mover) : -1;
+    if (!mover) {
+        state.SkipWithError("no joined program is to move");
+        return;
+    }
+    const int hex = PlaceBoughtMan(table, *mover);
     if (hex < 0) {
         state.SkipWithError("the mover has no man to move");
         return;
@@ -203,24 +228,38 @@ void BM_ChangeHexThroughTheHost(benchmark::State& state) {
     net::Transport& link = table.network.TransportOf(mover->id);
     size_t n = 0;
     int64_t now = 0;
-    for (auto _ : state) {
+    // Untimed: a new turn now and then (a turn holds only so many lifts),
+    // and a new window of the flood limit (far more often than a person
+    // could send this many messages).
+    auto prepare = [&] {
+        if (n % (2 * MOVES_PER_TURN) != 0) return;
+        table.host.session->Checker().BeginTurn(table.host.game);
+        table.host.session->Tick(now += net::FLOOD_WINDOW_MS);
+    };
+    auto one = [&] {
         const Bytes& m = (n++ % 2) ? place : clear;
         link.Send(mover->link, m.data(), m.size());
         table.network.Pump();
-        // A new turn now and then (a turn holds only so many lifts), and
-        // a new window of the flood limit (far more often than a person
-        // could send this many messages).
-        if (n % (2 * MOVES_PER_TURN) == 0) {
-            state.PauseTiming();
-            table.host.session->Checker().BeginTurn(table.host.game);
-            table.host.session->Tick(now += net::FLOOD_WINDOW_MS);
-            state.ResumeTiming();
-        }
+    };
+    // Warm up: the queues and buffers reach their steady size.
+    for (size_t k = 0; k < BUDGET_SLICE; ++k) {
+        prepare();
+        one();
     }
-    if (table.host.session->ConnectionCount() != OTHER_PROGRAMS + 1)
+    Measured measured(CHANGE_HEX_BATCH);
+    const uint64_t allocationsBefore = Allocations();
+    for (auto _ : state)
+        measured.Round(state, prepare, one);
+    const uint64_t allocations = Allocations() - allocationsBefore;
+    if (table.host.session->ConnectionCount() != programs)
         state.SkipWithError("the host closed a connection");
-    ReportRatios(state);
-    Goal(state, CHANGE_HEX_GOAL);
+    measured.Report(state);
+    if (programs == OTHER_PROGRAMS + 1) measured.GoalInCopies(state, "x_goal", CHANGE_HEX_GOAL);
+    // Allocations per message in steady state (the round's picture copy
+    // allocates nothing).
+    state.counters["allocs_per_message"] =
+        static_cast<double>(allocations) /
+        static_cast<double>(state.iterations() * static_cast<uint64_t>(CHANGE_HEX_BATCH));
     // Every other program holds what the mover sent.
     const Hex& at = table.host.game.board[hex];
     int same = 0;
@@ -233,10 +272,18 @@ void BM_ChangeHexThroughTheHost(benchmark::State& state) {
     }
     state.counters["programs"] = same;
 }
-BENCHMARK(BM_ChangeHexThroughTheHost)->Unit(benchmark::kMicrosecond);
+// Six programs for the goal; then how the cost grows with the connections,
+// up to the host's limit of MAX_CONNECTIONS.
+BENCHMARK(BM_ChangeHexThroughTheHost)
+    ->Arg(OTHER_PROGRAMS + 1)
+    ->Arg(16)
+    ->Arg(32)
+    ->Arg(net::MAX_CONNECTIONS)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MoveCheckedThroughTheHost(benchmark::State& state) {
-    Table table;
+    Table table(OTHER_PROGRAMS + 1);
     Table::Program* mover = table.Mover();
     const int hex = mover ? PlaceBoughtMan(table, *mover) : -1;
     if (hex < 0) {
@@ -251,26 +298,29 @@ void BM_MoveCheckedThroughTheHost(benchmark::State& state) {
     net::Transport& link = table.network.TransportOf(mover->id);
     int moves = 0;
     int64_t now = 0;
-    for (auto _ : state) {
+    auto prepare = [&] {
+        if (moves % MOVES_PER_TURN != 0) return;
+        table.host.session->Checker().BeginTurn(table.host.game);
+        table.host.session->Tick(now += net::FLOOD_WINDOW_MS);
+    };
+    auto one = [&] {
         link.Send(mover->link, lift.data(), lift.size());
         link.Send(mover->link, put.data(), put.size());
         table.network.Pump();
-        if (++moves % MOVES_PER_TURN == 0) {
-            state.PauseTiming();
-            table.host.session->Checker().BeginTurn(table.host.game);
-            table.host.session->Tick(now += net::FLOOD_WINDOW_MS);
-            state.ResumeTiming();
-        }
-    }
+        ++moves;
+    };
+    Measured measured(MOVE_BATCH);
+    for (auto _ : state)
+        measured.Round(state, prepare, one);
     if (table.host.game.board[hex].content != MAN1)
         state.SkipWithError("the host did not follow the moves");
-    ReportRatios(state);
+    measured.Report(state);
 }
-BENCHMARK(BM_MoveCheckedThroughTheHost)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveCheckedThroughTheHost)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The checking alone: the same move handed straight to the host's checker.
 void BM_MoveChecker(benchmark::State& state) {
-    Table table;
+    Table table(OTHER_PROGRAMS + 1);
     Table::Program* mover = table.Mover();
     const int hex = mover ? PlaceBoughtMan(table, *mover) : -1;
     if (hex < 0) {
@@ -282,49 +332,71 @@ void BM_MoveChecker(benchmark::State& state) {
     const ChangeHex put{hex, colour, MAN1, 0, 0, 0};
     net::MoveChecker& checker = table.host.session->Checker();
     int moves = 0;
-    for (auto _ : state) {
+    auto prepare = [&] {
+        if (moves % MOVES_PER_TURN == 0) checker.BeginTurn(table.host.game);
+    };
+    auto one = [&] {
         net::CheckerVerdict v;
         checker.OnChangeHex(table.host.game, lift, v);
         checker.OnChangeHex(table.host.game, put, v);
         benchmark::DoNotOptimize(v.accepted.data());
-        if (++moves % MOVES_PER_TURN == 0) {
-            state.PauseTiming();
-            checker.BeginTurn(table.host.game);
-            state.ResumeTiming();
-        }
-    }
+        ++moves;
+    };
+    Measured measured(MOVE_BATCH);
+    for (auto _ : state)
+        measured.Round(state, prepare, one);
     if (table.host.game.board[hex].content != MAN1)
         state.SkipWithError("the checker did not follow the moves");
-    ReportRatios(state);
-    Goal(state, MOVE_GOAL);
+    measured.Report(state);
+    measured.GoalInCopies(state, "x_goal", MOVE_GOAL);
 }
-BENCHMARK(BM_MoveChecker)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveChecker)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_HonestGameInMemory(benchmark::State& state) {
     int ticks = 0;
-    for (auto _ : state) {
-        Table table;
+    Measured measured;
+    std::unique_ptr<Table> table;
+    // Untimed: six programs joined and the game started.
+    auto prepare = [&] { table = std::make_unique<Table>(OTHER_PROGRAMS + 1); };
+    auto game = [&] {
         int64_t now = 0;
-        for (ticks = 0; ticks < GAME_TICK_LIMIT && table.host.game.rec.iGameOver == 0; ++ticks) {
-            for (auto& p : table.joined) {
+        for (ticks = 0; ticks < GAME_TICK_LIMIT && table->host.game.rec.iGameOver == 0; ++ticks) {
+            for (auto& p : table->joined) {
                 if (!p->session->MyTurn()) continue;
                 if (!p->game.iComputerMoving) AutoMoveCommand(p->game);
                 StepTimerTick(p->game);
                 p->session->SendChangedHexes();
             }
-            StepTimerTick(table.host.game);
-            table.network.Pump();
-            table.host.session->Tick(now += STEP_TICK_MS);
+            StepTimerTick(table->host.game);
+            table->network.Pump();
+            table->host.session->Tick(now += STEP_TICK_MS);
         }
-    }
+    };
+    for (auto _ : state)
+        measured.Round(state, prepare, game);
     if (ticks >= GAME_TICK_LIMIT) state.SkipWithError("the game did not end");
     state.counters["ticks"] = ticks;
-    ReportRatios(state);
+    measured.Report(state);
 }
-BENCHMARK(BM_HonestGameInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HonestGameInMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// The global allocation functions, counting: the change hex reports how
+// many allocations a message costs. Kept out of line: inlined into their
+// callers, GCC takes the replaced pair for a mismatch of new and free.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 BENCHMARK_MAIN();

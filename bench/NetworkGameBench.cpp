@@ -143,7 +143,7 @@ Networked PlayNetworkedGame() {
 
 void BM_NetworkedGameAgainstHeadless(benchmark::State& state) {
     const Headless headless = HeadlessReference();
-    double ratio = 0, perDay = 0, days = 0;
+    double ratio = 0, perDay = 0, days = 0, seconds = 0;
     for (auto _ : state) {
         const Networked g = PlayNetworkedGame();
         if (g.seconds < 0 || g.days <= 0) {
@@ -151,6 +151,7 @@ void BM_NetworkedGameAgainstHeadless(benchmark::State& state) {
             return;
         }
         state.SetIterationTime(g.seconds);
+        seconds += g.seconds;
         ratio += g.seconds / headless.seconds;
         perDay += (g.seconds / g.days) / (headless.seconds / headless.days);
         days += g.days;
@@ -161,7 +162,7 @@ void BM_NetworkedGameAgainstHeadless(benchmark::State& state) {
     state.counters["days"] = benchmark::Counter(days, avg);
     state.counters["headless_days"] = headless.days;
     state.counters["headless_ms"] = headless.seconds * 1000;
-    Ratio(state, "x_tick", TICK_S);
+    state.counters["x_tick"] = benchmark::Counter(seconds / TICK_S, avg);
 }
 BENCHMARK(BM_NetworkedGameAgainstHeadless)
     ->UseManualTime()

@@ -3,10 +3,10 @@
 // castles and trees about. Three cases: the first pass after the share-out
 // (every capital still to be made), the pass on a board already numbered
 // (what each capture of a game costs), and the pass after a capture that
-// cuts a province in two. Each reports, beside its time, its ratio to a
-// plain copy of one 800 x 580 board picture measured in the same run
-// ("x_picture_copy") and to the 100 ms tick of the computer player
-// ("x_tick"), which runs at least one pass a step.
+// cuts a province in two. Each reports its median, its ratio to the median
+// plain copy of one 800 x 580 board picture interleaved with it
+// ("x_picture_copy", BenchReference.h) and to the 100 ms tick of the
+// computer player ("x_tick"), which runs at least one pass a step.
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Board.h"
@@ -30,6 +30,9 @@ namespace {
 using namespace vell;
 using namespace vell::bench;
 
+// Passes timed one by one after each picture copy of a round.
+constexpr int RUNS_PER_ROUND = 16;
+
 int LandHexes(const Board& board) {
     return static_cast<int>(
         std::count_if(board.begin(), board.end(), [](const Hex& h) { return h.content != SEA; }));
@@ -39,34 +42,40 @@ void BM_ProvincePassAfterShareOut(benchmark::State& state) {
     const Board& start = SharedOutBoard();
     Board board;
     ProvinceTable provinces;
-    for (auto _ : state) {
-        state.PauseTiming();
-        board = start;
-        provinces = ProvinceTable{};
-        state.ResumeTiming();
-        FindProvinces(board, provinces, nullptr, 1);
-        benchmark::ClobberMemory();
-    }
-    ReportRatios(state);
+    Measured measured(RUNS_PER_ROUND);
+    for (auto _ : state)
+        measured.Round(
+            state,
+            [&] {
+                board = start;
+                provinces = ProvinceTable{};
+            },
+            [&] {
+                FindProvinces(board, provinces, nullptr, 1);
+                benchmark::ClobberMemory();
+            });
+    measured.Report(state);
     state.counters["land"] = LandHexes(start);
 }
-BENCHMARK(BM_ProvincePassAfterShareOut)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProvincePassAfterShareOut)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ProvincePassNumberedBoard(benchmark::State& state) {
     Board board = SharedOutBoard();
     ProvinceTable provinces{};
     FindProvinces(board, provinces, nullptr, 1);
-    for (auto _ : state) {
-        FindProvinces(board, provinces, nullptr, 1);
-        benchmark::ClobberMemory();
-    }
-    ReportRatios(state);
+    Measured measured(RUNS_PER_ROUND);
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            FindProvinces(board, provinces, nullptr, 1);
+            benchmark::ClobberMemory();
+        });
+    measured.Report(state);
     int count = 0;
     for (int p = 1; p < PROVINCE_TABLE_SIZE; ++p)
         count += provinces[p].count > 0 ? 1 : 0;
     state.counters["provinces"] = count;
 }
-BENCHMARK(BM_ProvincePassNumberedBoard)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProvincePassNumberedBoard)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The hex of the largest province whose capture by another colour leaves
 // the most hexes of that province behind: a cut through the middle.
@@ -94,21 +103,25 @@ void BM_ProvincePassAfterCapture(benchmark::State& state) {
     const int hex = CuttingHex(numbered, numberedProvinces);
     Board board;
     ProvinceTable provinces;
-    for (auto _ : state) {
-        state.PauseTiming();
-        board = numbered;
-        provinces = numberedProvinces;
-        board[hex].colour = static_cast<int16_t>((board[hex].colour + 1) % MAX_COLOURS);
-        board[hex].content = MAN2;
-        state.ResumeTiming();
-        FindProvinces(board, provinces, nullptr, 1);
-        benchmark::ClobberMemory();
-    }
-    ReportRatios(state);
+    Measured measured(RUNS_PER_ROUND);
+    for (auto _ : state)
+        measured.Round(
+            state,
+            [&] {
+                board = numbered;
+                provinces = numberedProvinces;
+                board[hex].colour = static_cast<int16_t>((board[hex].colour + 1) % MAX_COLOURS);
+                board[hex].content = MAN2;
+            },
+            [&] {
+                FindProvinces(board, provinces, nullptr, 1);
+                benchmark::ClobberMemory();
+            });
+    measured.Report(state);
 }
-BENCHMARK(BM_ProvincePassAfterCapture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProvincePassAfterCapture)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,73 +1,48 @@
 // Benchmarks of the board renderer on a real position (island 57 shared out
 // among four colours, men, castles and graves about, a selected province, a
 // piece in hand, a time limit): a whole frame (RenderView with RENDER_ALL)
-// and a pointer update (RENDER_POINTER alone), beside one plain copy of an
-// 800 x 580 image measured in the same run. Each reports its ratio to that
-// copy ("x_picture_copy"; goal for a whole frame: at most 5) and the pointer
-// update also its ratio to a whole frame ("x_full_frame"; goal: at most
-// 0.05). Built only with the desktop code (cmake/Ui.cmake).
+// and a pointer update (RENDER_POINTER alone). Each reports its median and
+// its ratio to the median plain copy of an 800 x 580 picture interleaved
+// with it ("x_picture_copy", BenchReference.h; goal for a whole frame: at
+// most 5), and the pointer update also its ratio to a whole frame
+// ("x_full_frame"; goal: at most 0.05). Built only with the desktop code
+// (cmake/Ui.cmake).
+//
+// With VELL_RENDER_DUMP=FOLDER in the environment it first writes the shown
+// part of the screen picture after each step of a few scenes (positions,
+// flags, pointer moves) as PNG files into FOLDER, so that the pictures of
+// two builds of the renderer can be compared pixel for pixel.
 #include "islands/IslandGenerator.h"
 #include "islands/ShareOut.h"
 #include "model/Game.h"
 #include "model/Provinces.h"
 #include "ui/render/BoardRenderer.h"
 
+#include "BenchReference.h"
+
 #include <benchmark/benchmark.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QString>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
 using namespace vell;
+using namespace vell::bench;
 
-// References are the fastest of this many timed runs, after as many to warm up.
-constexpr int REFERENCE_ROUNDS = 200;
 // The island of the position.
 constexpr int BENCH_ISLAND = 57;
-
-double Fastest(const std::function<void()>& work) {
-    for (int r = 0; r < REFERENCE_ROUNDS; ++r)
-        work();
-    double best = 1e9;
-    for (int r = 0; r < REFERENCE_ROUNDS; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
-}
-
-// Two 800 x 580 images of the screen's format.
-struct CopyPair {
-    QImage from{VIEW_WIDTH, VIEW_HEIGHT, QImage::Format_RGB32};
-    QImage to{VIEW_WIDTH, VIEW_HEIGHT, QImage::Format_RGB32};
-    CopyPair() {
-        from.fill(0xff102030);
-        to.fill(0xff000000);
-    }
-    void Copy() {
-        std::memcpy(to.bits(), from.constBits(), static_cast<size_t>(from.sizeInBytes()));
-        benchmark::DoNotOptimize(to.bits());
-        benchmark::ClobberMemory();
-    }
-};
-
-double PictureCopySeconds() {
-    static const double seconds = [] {
-        CopyPair pair;
-        return Fastest([&] { pair.Copy(); });
-    }();
-    return seconds;
-}
+// Pointer updates timed together after each picture copy (see Measured).
+constexpr int POINTER_BATCH = 64;
 
 // The position and a renderer with everything made, as the window has it.
 struct Position {
@@ -122,71 +97,158 @@ struct Position {
     }
 };
 
+// One step of a scene: what changes before the render, then its flags.
+struct DumpStep {
+    std::function<void(Position&)> change;
+    int flags;
+};
+struct DumpScene {
+    const char* name;
+    std::function<void(Position&)> setUp;
+    std::vector<DumpStep> steps;
+};
+
+void Pointer(Position& p, int x, int y) {
+    p.renderer->SetPointerPos(x, y);
+}
+
+const std::vector<DumpScene>& DumpScenes() {
+    static const std::vector<DumpScene> scenes = {
+        {"man_in_hand",
+         [](Position&) {},
+         {{[](Position& p) { Pointer(p, 320, 270); }, RENDER_POINTER},
+          {[](Position& p) { Pointer(p, 500, 100); }, RENDER_POINTER},
+          {[](Position&) {}, RENDER_PLAYERS},
+          {[](Position& p) { Pointer(p, 5, 3); }, RENDER_POINTER},
+          {[](Position& p) { Pointer(p, 795, 575); }, RENDER_POINTER},
+          {[](Position& p) { p.game.rec.iInHand = 0; }, RENDER_POINTER},
+          {[](Position& p) { Pointer(p, 200, 200); }, RENDER_ALL},
+          {[](Position& p) { p.game.rec.iViewX = 40; }, RENDER_BOARD},
+          {[](Position&) {}, RENDER_MINIMAP | RENDER_PROVINCE | RENDER_LEGEND}}},
+        {"castle_marker_game_over",
+         [](Position& p) {
+             p.game.rec.iInHand = CASTLE;
+             p.game.iHighlightHex = 400;
+             p.game.rec.iGameOver = 1;
+         },
+         {{[](Position& p) { Pointer(p, 410, 300); }, RENDER_POINTER},
+          {[](Position&) {}, RENDER_MINIMAP | RENDER_PROVINCE},
+          {[](Position& p) { Pointer(p, 300, 310); }, RENDER_POINTER},
+          {[](Position&) {}, RENDER_ALL}}},
+        {"remote_hand",
+         [](Position& p) {
+             p.game.iNetworkStatus = NET_HOST;
+             p.game.rec.iKind[0] = KIND_NETWORK;
+         },
+         {{[](Position& p) { Pointer(p, 350, 330); }, RENDER_POINTER},
+          {[](Position& p) { Pointer(p, 352, 331); }, RENDER_POINTER},
+          {[](Position&) {}, RENDER_PLAYERS | RENDER_LEGEND},
+          {[](Position& p) { Pointer(p, 100, 500); }, RENDER_ALL}}},
+        {"small_window",
+         [](Position& p) {
+             p.game.iClientWidth = 500;
+             p.game.iClientHeight = 400;
+             p.game.rec.iViewX = -60;
+             p.game.rec.iViewY = 30;
+         },
+         {{[](Position& p) { Pointer(p, 495, 395); }, RENDER_POINTER},
+          {[](Position&) {}, RENDER_LEGEND | RENDER_PLAYERS},
+          {[](Position& p) { Pointer(p, 40, 40); }, RENDER_POINTER},
+          {[](Position& p) { p.game.rec.iInHand = MAN4; }, RENDER_ALL}}},
+    };
+    return scenes;
+}
+
+void SaveShown(const Position& p, const QString& file) {
+    const QImage& screen = p.renderer->Screen();
+    const QImage shown = screen.copy(0, 0, std::clamp(p.game.iClientWidth, 1, VIEW_WIDTH),
+                                     std::clamp(p.game.iClientHeight, 1, VIEW_HEIGHT));
+    if (!shown.save(file, "PNG")) std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+}
+
+// Renders every scene from a fresh position (a whole frame first) and
+// writes the shown picture after every step.
+void DumpFrames(const QString& folder) {
+    QDir().mkpath(folder);
+    for (const DumpScene& scene : DumpScenes()) {
+        Position p;
+        scene.setUp(p);
+        p.renderer->RenderView(RENDER_ALL);
+        const QString stem = folder + "/" + QString::fromLatin1(scene.name);
+        SaveShown(p, stem + "_0.png");
+        int step = 1;
+        for (const DumpStep& s : scene.steps) {
+            s.change(p);
+            p.renderer->RenderView(s.flags);
+            SaveShown(p, stem + "_" + QString::number(step++) + ".png");
+        }
+    }
+}
+
 Position& ThePosition() {
     static Position position;
     return position;
 }
 
-double FullFrameSeconds() {
-    static const double seconds = Fastest([] { ThePosition().renderer->RenderView(RENDER_ALL); });
-    return seconds;
-}
-
-void Ratio(benchmark::State& state, const char* name, double reference) {
-    state.counters[name] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * reference,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void BM_PictureCopy(benchmark::State& state) {
-    CopyPair pair;
-    for (auto _ : state)
-        pair.Copy();
-    Ratio(state, "x_picture_copy", PictureCopySeconds());
-}
-BENCHMARK(BM_PictureCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_RenderViewAll(benchmark::State& state) {
     Position& p = ThePosition();
-    for (auto _ : state) {
-        p.renderer->RenderView(RENDER_ALL);
-        benchmark::ClobberMemory();
-    }
-    Ratio(state, "x_picture_copy", PictureCopySeconds());
+    Measured measured;
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            p.renderer->RenderView(RENDER_ALL);
+            benchmark::ClobberMemory();
+        });
+    measured.Report(state);
 }
-BENCHMARK(BM_RenderViewAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderViewAll)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The pointer moves to and fro with a soldier in hand, as in a drag.
+// The pointer moves to and fro with a soldier in hand, as in a drag; each
+// round also times one whole frame, for the ratio to it ("x_full_frame").
 void BM_RenderViewPointer(benchmark::State& state) {
     Position& p = ThePosition();
     int step = 0;
+    Measured measured(POINTER_BATCH);
+    std::vector<double> frames;
     for (auto _ : state) {
-        step = (step + 1) % 40;
-        p.renderer->SetPointerPos(280 + step, 250 + step / 2);
-        p.renderer->RenderView(RENDER_POINTER);
-        benchmark::ClobberMemory();
+        frames.push_back(SecondsOf([&] {
+            p.renderer->RenderView(RENDER_ALL);
+            benchmark::ClobberMemory();
+        }));
+        measured.Round(state, [&] {
+            step = (step + 1) % 40;
+            p.renderer->SetPointerPos(280 + step, 250 + step / 2);
+            p.renderer->RenderView(RENDER_POINTER);
+            benchmark::ClobberMemory();
+        });
     }
-    Ratio(state, "x_picture_copy", PictureCopySeconds());
-    Ratio(state, "x_full_frame", FullFrameSeconds());
+    measured.Report(state);
+    const double frame = Median(frames);
+    state.counters["x_full_frame"] = frame > 0 ? measured.MedianSeconds() / frame : 0.0;
 }
-BENCHMARK(BM_RenderViewPointer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderViewPointer)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Rebuilding the island picture with its sea, for a new or loaded game.
 void BM_DrawBoardImage(benchmark::State& state) {
     Position& p = ThePosition();
-    for (auto _ : state) {
-        p.renderer->DrawBoardImage(1);
-        benchmark::ClobberMemory();
-    }
-    Ratio(state, "x_picture_copy", PictureCopySeconds());
+    Measured measured;
+    for (auto _ : state)
+        measured.Round(state, [&] {
+            p.renderer->DrawBoardImage(1);
+            benchmark::ClobberMemory();
+        });
+    measured.Report(state);
 }
-BENCHMARK(BM_DrawBoardImage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawBoardImage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
+    if (const char* dump = std::getenv("VELL_RENDER_DUMP"))
+        DumpFrames(QString::fromLocal8Bit(dump));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -3,10 +3,14 @@
 # latency of GET /cgi-bin/VellLobby.cgi?action=list with 64 and with 1000
 # listed games, on SQLite and on PostgreSQL, with 1 and with 50 concurrent
 # clients on loopback; beside each figure nginx serving a static file of the
-# same size (the list reply itself) in the same run, and the ratio of the two.
+# same size (the list reply itself) in the same run, and the ratio of the two;
+# then the same with 1000 games while adds.py adds 1000 games a second
+# (ADDS_PER_SECOND), which changes the list all the time.
 # Uses wrk (installed here if missing), Debian's postgresql and nginx, and
 # builds vell-lobby into build/ (or VELL_BUILD_DIR).
 #   bench/lobby/run.sh [SECONDS]     each measurement runs SECONDS (default 10)
+#   VELL_LOBBY_BIN=PATH              runs that vell-lobby instead of building one
+#   LOBBY_BENCH_DATABASES=sqlite     only these databases (default sqlite postgresql)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build_dir=${VELL_BUILD_DIR:-build}
@@ -14,9 +18,13 @@ seconds=${1:-10}
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 command -v wrk >/dev/null || $sudo apt-get -o DPkg::Lock::Timeout=600 install -y wrk >/dev/null
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELL_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build_dir" -j "$(nproc)" --target vell-lobby >/dev/null
-lobby_bin=$(pwd)/$build_dir/vell-lobby
+if [ -n "${VELL_LOBBY_BIN:-}" ]; then
+  lobby_bin=$VELL_LOBBY_BIN # another build of the lobby, to compare
+else
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELL_CMAKE_ARGS:-} >/dev/null
+  cmake --build "$build_dir" -j "$(nproc)" --target vell-lobby >/dev/null
+  lobby_bin=$(pwd)/$build_dir/vell-lobby
+fi
 
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -74,9 +82,12 @@ measure() {
   echo "$rps $p99"
 }
 
-printf '%-10s %5s %7s | %12s %9s | %12s %9s | %6s %6s\n' database games clients \
+# Adds a second during the last measurements of each database.
+adds_per_second=${ADDS_PER_SECOND:-1000}
+
+printf '%-10s %11s %7s | %12s %9s | %12s %9s | %6s %6s\n' database games clients \
   "lobby req/s" "p99 ms" "nginx req/s" "p99 ms" "x rate" "x p99"
-for db in sqlite postgresql; do
+for db in ${LOBBY_BENCH_DATABASES:-sqlite postgresql}; do
   for games in 64 1000; do
     port=$(free_port)
     if [ "$db" = sqlite ]; then
@@ -96,14 +107,28 @@ for db in sqlite postgresql; do
     python3 bench/lobby/fill.py "$port" "$games"
     list="http://127.0.0.1:$port/cgi-bin/VellLobby.cgi?action=list"
     curl -s "$list" >"$work/www/list-$db-$games.txt"
+    report() { # label clients lobby_rps lobby_p99 nginx_rps nginx_p99
+      printf '%-10s %11s %7s | %12s %9s | %12s %9s | %6.2f %6.2f\n' "$db" "$1" "$2" "$3" "$4" "$5" "$6" \
+        "$(awk -v a="$3" -v b="$5" 'BEGIN {print a / b}')" \
+        "$(awk -v a="$4" -v b="$6" 'BEGIN {print a / b}')"
+    }
     for clients in 1 50; do
       read -r lobby_rps lobby_p99 < <(measure "$list" "$clients")
       read -r nginx_rps nginx_p99 < <(measure "http://127.0.0.1:$nginx_port/list-$db-$games.txt" "$clients")
-      printf '%-10s %5s %7s | %12s %9s | %12s %9s | %6.2f %6.2f\n' "$db" "$games" "$clients" \
-        "$lobby_rps" "$lobby_p99" "$nginx_rps" "$nginx_p99" \
-        "$(awk -v a="$lobby_rps" -v b="$nginx_rps" 'BEGIN {print a / b}')" \
-        "$(awk -v a="$lobby_p99" -v b="$nginx_p99" 'BEGIN {print a / b}')"
+      report "$games" "$clients" "$lobby_rps" "$lobby_p99" "$nginx_rps" "$nginx_p99"
     done
+    if [ "$games" = 1000 ]; then
+      # The list while games are added all the time (each add makes the
+      # list change); nginx serves the same static reply as before.
+      for clients in 1 50; do
+        python3 bench/lobby/adds.py "$port" "$games" "$adds_per_second" "$seconds" >"$work/adds" &
+        adds_pid=$!
+        read -r lobby_rps lobby_p99 < <(measure "$list" "$clients")
+        wait "$adds_pid"
+        read -r nginx_rps nginx_p99 < <(measure "http://127.0.0.1:$nginx_port/list-$db-$games.txt" "$clients")
+        report "$games+$(cat "$work/adds")/s" "$clients" "$lobby_rps" "$lobby_p99" "$nginx_rps" "$nginx_p99"
+      done
+    fi
     echo "           (list reply: $(wc -c <"$work/www/list-$db-$games.txt") bytes)"
     kill "$lobby_pid"
     wait "$lobby_pid" 2>/dev/null || true

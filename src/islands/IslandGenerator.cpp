@@ -1,6 +1,7 @@
 // The island generator: growth from the centre, later growths up to the
 // target size, single-hex lakes filled, then the land centred on the board.
-// Only content words are written; nothing here allocates.
+// Only content words are written; nothing allocates but GenerateIslands,
+// which makes the vector of many islands and starts the threads for them.
 //
 // GenerateIsland works on a compact board of its own (a byte a hex, with the
 // hexes outside the growth box marked, and for each hex the directions in
@@ -12,10 +13,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace vell {
 
@@ -185,7 +189,7 @@ constexpr uint64_t BYTE_ONES = 0x0101010101010101u;
 constexpr int LAKE_SPAN = LAKE_LAST - LAKE_FIRST + 1;
 constexpr int LAKE_WORDS = LAKE_SPAN / CELLS_PER_WORD;
 constexpr int LAKE_TAIL = LAKE_SPAN - LAKE_WORDS * CELLS_PER_WORD;
-// Hexes written in one turn of the final copy.
+// Hex records written in one turn of the copy into a board.
 constexpr int WRITES_PER_TURN = 4;
 // Whole words in a row of 35 cells.
 constexpr int ROW_WORDS = BOARD_COLUMNS / CELLS_PER_WORD;
@@ -215,11 +219,10 @@ void GrowLand(Board& board, IslandRandom& random, int& counter, int i, int depth
     Grow(cells, random, counter, i, depth);
 }
 
-void GenerateIsland(Board& board, int islandNumber, IslandGrowth& growth) {
+void GenerateIslandCells(IslandCells& out, int islandNumber, IslandGrowth& growth) {
     growth = IslandGrowth{};
     if (!IsIslandNumber(islandNumber)) {
-        for (Hex& h : board)
-            h.content = SEA;
+        out.fill(SEA);
         return;
     }
 
@@ -338,23 +341,82 @@ void GenerateIsland(Board& board, int islandNumber, IslandGrowth& growth) {
     const int move = rowSteps + f;
     const int from = std::max({0, rowSteps, move});
     const int to = std::min({BOARD_SIZE, BOARD_SIZE + rowSteps, BOARD_SIZE + move});
-    static_assert(LAND == 1 && SEA == 0, "land cells are written as content codes");
+    static_assert(LAND == 1 && SEA == 0, "land cells are content codes");
+    uint8_t* const cellsOut = out.data();
+    const int landFrom = std::min(from, BOARD_SIZE);
+    std::memset(cellsOut, SEA, static_cast<size_t>(landFrom));
+    if (to > landFrom)
+        std::memcpy(cellsOut + landFrom, land + landFrom - move,
+                    static_cast<size_t>(to - landFrom));
+    const int seaFrom = std::max(landFrom, to);
+    std::memset(cellsOut + seaFrom, SEA, static_cast<size_t>(BOARD_SIZE - seaFrom));
+}
+
+void GenerateIsland(Board& board, int islandNumber, IslandGrowth& growth) {
+    IslandCells cells;
+    GenerateIslandCells(cells, islandNumber, growth);
+    // Four a turn: this strided copy is a good part of the time of a caller
+    // that wants hex records.
     int k = 0;
-    for (; k < from; ++k)
-        board[k].content = SEA;
-    // Four a turn: this copy is a good part of the generator's time.
-    for (; k + WRITES_PER_TURN <= to; k += WRITES_PER_TURN)
+    for (; k + WRITES_PER_TURN <= BOARD_SIZE; k += WRITES_PER_TURN)
         for (int u = 0; u < WRITES_PER_TURN; ++u)
-            board[k + u].content = land[k + u - move];
-    for (; k < to; ++k)
-        board[k].content = land[k - move];
+            board[k + u].content = cells[static_cast<size_t>(k + u)];
     for (; k < BOARD_SIZE; ++k)
-        board[k].content = SEA;
+        board[k].content = cells[static_cast<size_t>(k)];
+}
+
+void GenerateIslandCells(IslandCells& cells, int islandNumber) {
+    IslandGrowth growth;
+    GenerateIslandCells(cells, islandNumber, growth);
 }
 
 void GenerateIsland(Board& board, int islandNumber) {
     IslandGrowth growth;
     GenerateIsland(board, islandNumber, growth);
+}
+
+int IslandThreadsFor(int count) {
+    if (count <= 0) return 1;
+    count = std::min(count, ISLAND_COUNT);
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int byCores = cores == 0 ? 1 : static_cast<int>(std::min(cores, MAX_ISLAND_THREADS));
+    const int byWork = (count + MIN_ISLANDS_PER_THREAD - 1) / MIN_ISLANDS_PER_THREAD;
+    return std::max(1, std::min(byCores, byWork));
+}
+
+std::vector<IslandCells> GenerateIslands(int first, int count) {
+    if (count <= 0) return {};
+    count = std::min(count, ISLAND_COUNT);
+    std::vector<IslandCells> islands(static_cast<size_t>(count));
+    // Each island depends only on its number: the threads take chunks of
+    // numbers in turn and write only their own entries.
+    std::atomic<int> nextChunk{0};
+    const int chunks = (count + ISLANDS_PER_CHUNK - 1) / ISLANDS_PER_CHUNK;
+    auto work = [&] {
+        for (int chunk = nextChunk.fetch_add(1); chunk < chunks; chunk = nextChunk.fetch_add(1)) {
+            const int begin = chunk * ISLANDS_PER_CHUNK;
+            const int end = std::min(count, begin + ISLANDS_PER_CHUNK);
+            for (int k = begin; k < end; ++k) {
+                const long long number = static_cast<long long>(first) + k;
+                GenerateIslandCells(islands[static_cast<size_t>(k)],
+                                    number < ISLAND_COUNT ? static_cast<int>(number) : -1);
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    const int threads = IslandThreadsFor(count);
+    helpers.reserve(static_cast<size_t>(threads - 1));
+    for (int t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no more threads to be had: the ones running and this one do it all
+        }
+    }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    return islands;
 }
 
 } // namespace vell

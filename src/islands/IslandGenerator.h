@@ -8,6 +8,10 @@
 #include "model/Random.h"
 #include "model/Records.h"
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 namespace vell {
 
 // Where the central growth starts: row 12, column 16.
@@ -75,5 +79,32 @@ void GrowLand(Board& board, IslandRandom& random, int& counter, int i, int depth
 // random source stick at 0 so that the growth never ended.
 void GenerateIsland(Board& board, int islandNumber);
 void GenerateIsland(Board& board, int islandNumber, IslandGrowth& growth);
+
+// The land of one island as content codes, a byte a hex in index order (LAND
+// or SEA): what GenerateIsland writes into the hex records, for callers that
+// need only land and sea.
+using IslandCells = std::array<uint8_t, BOARD_SIZE>;
+void GenerateIslandCells(IslandCells& cells, int islandNumber);
+void GenerateIslandCells(IslandCells& cells, int islandNumber, IslandGrowth& growth);
+
+// Threads of GenerateIslands: never more than the machine's cores nor this
+// many (more would only wait for the memory the islands are written to).
+constexpr unsigned MAX_ISLAND_THREADS = 64;
+// A thread is started only for at least this many islands (about 2.5 ms of
+// work at 10 us an island): on a loaded machine a new thread can take a
+// millisecond or more to get going, and with less work each it slowed a
+// range of 100 islands down to two and a half times its time on one thread.
+constexpr int MIN_ISLANDS_PER_THREAD = 250;
+// Islands a thread takes at a time (larger numbers grow larger islands, so
+// the work is handed out in small pieces rather than in equal shares).
+constexpr int ISLANDS_PER_CHUNK = 16;
+// The threads GenerateIslands uses for count islands (at least 1).
+int IslandThreadsFor(int count);
+// Islands first .. first + count - 1, entry k for island first + k,
+// generated in parallel on up to IslandThreadsFor(count) threads; the same
+// cells as GenerateIslandCells gives for each number one by one (a number
+// outside 0..9999 gives only sea). Empty for count <= 0; at most
+// ISLAND_COUNT entries, every island number once.
+std::vector<IslandCells> GenerateIslands(int first, int count);
 
 } // namespace vell

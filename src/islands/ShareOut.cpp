@@ -173,9 +173,10 @@ void LandCellsOf(const Board& board, int cells[BOARD_SIZE]) {
 }
 
 void IslandLandCells(int island, int cells[BOARD_SIZE]) {
-    Board board{};
-    GenerateIsland(board, island);
-    LandCellsOf(board, cells);
+    IslandCells land;
+    GenerateIslandCells(land, island);
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        cells[i] = land[static_cast<size_t>(i)] != SEA ? 1 : 0;
 }
 
 int LandBoardOf(const int cells[BOARD_SIZE], Board& board) {

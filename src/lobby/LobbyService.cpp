@@ -302,6 +302,18 @@ void LobbyService::Add(const Request& r, HttpReply reply) {
 
 bool LobbyService::Games(const QList<GameRow>** games) {
     const qint64 now = clock_();
+    // One rebuild earned per interval, up to the burst (a clock set back
+    // earns nothing until it has caught up again).
+    if (now > rebuildsAtMs_) {
+        rebuildCredit_ = std::min(
+            LIST_REBUILD_BURST, rebuildCredit_ + static_cast<double>(now - rebuildsAtMs_) /
+                                                     static_cast<double>(LIST_REBUILD_INTERVAL_MS));
+    }
+    rebuildsAtMs_ = std::max(rebuildsAtMs_, now);
+    *games = &cachedGames_;
+    // Rebuilt too often of late: the reply made last stands, at most an
+    // interval longer than the changes since would let it.
+    if (cacheValid_ && rebuildCredit_ < 1) return true;
     qint64 serial = 0;
     if (!store_.ChangeSerial(&serial)) {
         Log("cannot read the list: " + store_.LastError().toUtf8());
@@ -313,6 +325,7 @@ bool LobbyService::Games(const QList<GameRow>** games) {
     if (cacheValid_ && serial == cachedSerial_ && now < cacheUntilMs_) return true;
     cacheValid_ = false;
     cachedBody_.clear();
+    rebuildCredit_ = std::max(0.0, rebuildCredit_ - 1);
     if (!store_.List(now - StaleMs(), LOBBY_GAMES_MAX, &cachedGames_)) {
         Log("cannot read the list: " + store_.LastError().toUtf8());
         return false;

@@ -25,6 +25,16 @@
 
 namespace vell::lobby {
 
+// The list reply is rebuilt from the store at most once per this interval
+// on average: under a stream of adds (a thousand a second from many hosts)
+// rebuilding it for every list request would cost most of the node's time,
+// while the clients ask for the list every 30 s and a reply a tenth of a
+// second old shows them nothing less.
+inline constexpr qint64 LIST_REBUILD_INTERVAL_MS = 100;
+// Rebuilds that may follow one another at once before the interval holds:
+// a lobby with a few changes answers every list with them straight away.
+inline constexpr double LIST_REBUILD_BURST = 20;
+
 struct LobbyConfig {
     QHostAddress listenAddress = QHostAddress::Any;
     quint16 listenPort = LOBBY_DEFAULT_PORT;
@@ -87,6 +97,10 @@ class LobbyService : public QObject {
     bool cacheValid_ = false;
     qint64 cachedSerial_ = -1;
     qint64 cacheUntilMs_ = 0;
+    // Rebuilds of the list the rate limit still allows now, and when that
+    // was worked out (the clock of the last list request).
+    double rebuildCredit_ = LIST_REBUILD_BURST;
+    qint64 rebuildsAtMs_ = 0;
     std::function<qint64()> clock_; // milliseconds since the epoch
 };
 

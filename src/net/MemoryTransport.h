@@ -3,7 +3,9 @@
 // that whole network games run in tests and benchmarks deterministically.
 // Nothing is delivered until Pump(): sends queue their bytes (cut into
 // pieces of a chosen size, to show that messages survive any cut), and the
-// queue hands them out in the order they were made.
+// queue hands them out in the order they were made. In steady state nothing
+// is allocated per message: the queue and the byte pieces reuse their
+// storage (pieces are taken from and given back to a pool of buffers).
 #pragma once
 
 #include "net/Transport.h"
@@ -11,8 +13,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +56,12 @@ class MemoryNetwork {
         ProgramId program[2];
         ConnectionId id[2];
         bool open[2];
+        size_t pending[2]; // bytes each side sent that its peer has not read
+    };
+    // The link of a connection id and the side it is on (link 0: none).
+    struct End {
+        int link = 0;
+        int side = 0;
     };
     struct Event {
         enum Kind { Opened, Data, Closed } kind;
@@ -63,6 +69,14 @@ class MemoryNetwork {
         ConnectionId id;
         std::vector<uint8_t> bytes;
     };
+
+    // A buffer for one piece: from the pool when it has one.
+    std::vector<uint8_t> TakeBuffer();
+    void GiveBack(std::vector<uint8_t>&& buffer);
+    // Drops the delivered events at the front of the queue.
+    void Compact();
+    // Hands one event to its program.
+    void Deliver(const Event& e);
 
     void Send(ProgramId from, ConnectionId id, const uint8_t* data, size_t size);
     void Close(ProgramId from, ConnectionId id);
@@ -73,10 +87,15 @@ class MemoryNetwork {
     const Link* Find(ProgramId program, ConnectionId id, int* side) const;
 
     std::vector<std::unique_ptr<Endpoint>> endpoints_;
-    std::map<int, Link> links_; // by link number
-    std::map<std::pair<ProgramId, ConnectionId>, int> linkOf_;
-    std::deque<Event> queue_;
-    std::map<std::pair<ProgramId, ConnectionId>, size_t> pending_;
+    std::vector<Link> links_; // by link number, from 1
+    std::vector<End> endOf_;  // by connection id
+    // Events in the order they were made; those before head_, and any
+    // marked delivered, are done. Kept as one vector so that its storage is
+    // reused once it has grown to the traffic.
+    std::vector<Event> queue_;
+    std::vector<bool> done_;
+    size_t head_ = 0;
+    std::vector<std::vector<uint8_t>> spare_; // piece buffers to reuse
     ConnectionId nextId_ = 1;
     int nextLink_ = 1;
     size_t pieceBytes_;

@@ -17,6 +17,14 @@ void NetTrace(const std::string& line) {
     if (hook) hook(line, hookContext);
 }
 
+void NetTrace(const char* line) {
+    if (hook) hook(std::string(line ? line : ""), hookContext);
+}
+
+void NetTrace(const char* text, size_t number) {
+    if (hook) hook(std::string(text ? text : "") + std::to_string(number), hookContext);
+}
+
 bool NetTraceOn() {
     return hook != nullptr;
 }

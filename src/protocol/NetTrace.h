@@ -4,6 +4,7 @@
 // test may set one). One hook for the process.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace vell::protocol {
@@ -13,6 +14,12 @@ using TraceHook = void (*)(const std::string& line, void* context);
 void SetNetTraceHook(TraceHook hook, void* context);
 // Passes a line to the hook, if any.
 void NetTrace(const std::string& line);
+// The same for a fixed line: the string is made only when a hook is set, so
+// that the send and receive paths allocate nothing for their trace lines.
+void NetTrace(const char* line);
+// A fixed text followed by a number ("sent a stream of size 12"), made only
+// when a hook is set.
+void NetTrace(const char* text, size_t number);
 // True when a hook is set (so that callers can skip building a line).
 bool NetTraceOn();
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace vell {
 namespace {
@@ -89,22 +91,24 @@ TEST(IslandGeneratorTest, VerticalShiftMovesTheLand) {
 
 // Every island number: one connected, playable island inside the land area.
 TEST(IslandGeneratorTest, EveryIslandIsConnectedAndInside) {
-    Board board{};
+    const std::vector<IslandCells> islands = GenerateIslands(0, ISLAND_COUNT);
+    ASSERT_EQ(islands.size(), static_cast<size_t>(ISLAND_COUNT));
     int cells[BOARD_SIZE];
     for (int n = 0; n < ISLAND_COUNT; ++n) {
-        GenerateIsland(board, n);
-        const int land = LandCount(board);
+        const IslandCells& island = islands[static_cast<size_t>(n)];
+        const int land = static_cast<int>(std::count(island.begin(), island.end(), LAND));
         if (n < 1000) {
             ASSERT_GE(land, 162) << "island " << n;
             ASSERT_LE(land, 361) << "island " << n;
         }
         for (int i = 0; i < BOARD_SIZE; ++i) {
-            ASSERT_TRUE(board[i].content == SEA || board[i].content == LAND) << "island " << n;
-            if (board[i].content == LAND) {
+            const uint8_t c = island[static_cast<size_t>(i)];
+            ASSERT_TRUE(c == SEA || c == LAND) << "island " << n;
+            if (c == LAND) {
                 ASSERT_TRUE(IsLandArea(i)) << "island " << n << " hex " << i;
             }
+            cells[i] = c == LAND ? 1 : 0;
         }
-        LandCellsOf(board, cells);
         ASSERT_EQ(IsPlayableIsland(cells), 1) << "island " << n;
     }
 }
@@ -201,6 +205,62 @@ TEST(GrowLandTest, MatchesTheStepByStepGrowth) {
             EXPECT_EQ(ca, cb);
             EXPECT_EQ(a.State(), b.State());
         }
+    }
+}
+
+// The parallel generation gives every island exactly as the board
+// generator does, in order, whatever the threads.
+TEST(GenerateIslandsTest, EveryIslandAsTheBoardGeneratorGivesIt) {
+    const std::vector<IslandCells> islands = GenerateIslands(0, ISLAND_COUNT);
+    ASSERT_EQ(islands.size(), static_cast<size_t>(ISLAND_COUNT));
+    Board board{};
+    for (int n = 0; n < ISLAND_COUNT; ++n) {
+        GenerateIsland(board, n);
+        for (int i = 0; i < BOARD_SIZE; ++i)
+            ASSERT_EQ(islands[static_cast<size_t>(n)][static_cast<size_t>(i)], board[i].content)
+                << "island " << n << " hex " << i;
+    }
+}
+
+TEST(GenerateIslandsTest, RangesAndNumbersWithoutAnIsland) {
+    struct Case {
+        int first, count;
+        size_t size;
+    };
+    const Case cases[] = {
+        {0, 0, 0},                                     // nothing asked
+        {5, -3, 0},                                    // a negative count
+        {9990, 20, 20},                                // past the last island: sea
+        {-4, 6, 6},                                    // before the first island: sea
+        {2147483647 - 2, 5, 5},                        // numbers that would overflow
+        {0, ISLAND_COUNT + 100, size_t{ISLAND_COUNT}}, // at most every island once
+        {377, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<IslandCells> islands = GenerateIslands(c.first, c.count);
+        ASSERT_EQ(islands.size(), c.size) << c.first << " " << c.count;
+        for (size_t k = 0; k < islands.size(); ++k) {
+            const long long number = static_cast<long long>(c.first) + static_cast<long long>(k);
+            IslandCells one;
+            GenerateIslandCells(one, number >= 0 && number < ISLAND_COUNT ? static_cast<int>(number)
+                                                                          : -1);
+            ASSERT_EQ(islands[k], one) << "island " << number;
+            if (number < 0 || number >= ISLAND_COUNT) {
+                ASSERT_EQ(std::count(one.begin(), one.end(), LAND), 0) << number;
+            }
+        }
+    }
+}
+
+TEST(GenerateIslandsTest, ThreadsStayWithinTheCoresAndTheWork) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    EXPECT_EQ(IslandThreadsFor(0), 1);
+    EXPECT_EQ(IslandThreadsFor(1), 1);
+    EXPECT_EQ(IslandThreadsFor(MIN_ISLANDS_PER_THREAD), 1);
+    for (int count : {MIN_ISLANDS_PER_THREAD + 1, 1000, ISLAND_COUNT, 2147483647}) {
+        const int threads = IslandThreadsFor(count);
+        EXPECT_GE(threads, 1);
+        EXPECT_LE(static_cast<unsigned>(threads), std::min(cores, MAX_ISLAND_THREADS));
     }
 }
 

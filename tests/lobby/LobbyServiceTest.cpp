@@ -255,6 +255,32 @@ TEST_P(LobbyServiceTest, SeventyGamesShowTheNewestSixtyFour) {
         EXPECT_EQ(games[i].name, "Game " + std::to_string(70 - i));
 }
 
+// Far more changes, each followed by a list, than the lobby rebuilds its
+// reply for at once: the list may lag behind for a moment, but the last
+// change always shows soon after (the wait is bounded far above the lag).
+TEST_P(LobbyServiceTest, AStreamOfAddsIsListedSoonAfter) {
+    StartLobby({"--no-reachability-check", "--rate-limit", "0"});
+    constexpr int ADDS = 60;
+    for (int i = 1; i <= ADDS; ++i) {
+        ASSERT_EQ(Lobby(lobby_.Port(),
+                        "action=add&name=Game%20" + std::to_string(i) + "&version=105&permanent=no",
+                        "127.0.2." + std::to_string(i))
+                      .body,
+                  "OK\n");
+        ASSERT_FALSE(List().empty());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<ListedGame> games = List();
+    while ((games.size() != static_cast<size_t>(ADDS) || games[0].name != "Game 60") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        games = List();
+    }
+    ASSERT_EQ(games.size(), static_cast<size_t>(ADDS));
+    EXPECT_EQ(games[0].name, "Game 60");
+    EXPECT_EQ(games[ADDS - 1].name, "Game 1");
+}
+
 TEST_P(LobbyServiceTest, NamesAreDecodedCleanedAndNeverShiftTheLines) {
     StartLobby();
     const struct {

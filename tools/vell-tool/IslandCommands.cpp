@@ -37,25 +37,26 @@ std::string BadIsland(const std::string& text) {
            std::to_string(ISLAND_COUNT - 1);
 }
 
-int LandCount(const Board& board) {
+int LandCount(const IslandCells& island) {
     int land = 0;
-    for (const Hex& h : board)
-        if (h.content != SEA) ++land;
+    for (const uint8_t c : island)
+        if (c != SEA) ++land;
     return land;
 }
 
 // The 840 content codes in index order, as digits.
-std::string CellDigits(const Board& board) {
+std::string CellDigits(const IslandCells& island) {
     std::string line;
     line.reserve(BOARD_SIZE);
-    for (const Hex& h : board)
-        line += static_cast<char>('0' + h.content);
+    for (const uint8_t c : island)
+        line += static_cast<char>('0' + c);
     return line;
 }
 
-int IsPlayable(const Board& board) {
+int IsPlayable(const IslandCells& island) {
     int cells[BOARD_SIZE];
-    LandCellsOf(board, cells);
+    for (int i = 0; i < BOARD_SIZE; ++i)
+        cells[i] = island[static_cast<size_t>(i)] != SEA ? 1 : 0;
     return IsPlayableIsland(cells);
 }
 
@@ -78,19 +79,19 @@ int RunIsland(const std::vector<std::string>& args) {
     }
     if (!haveNumber) return UsageError("island: no island number given");
 
-    Board board{};
-    GenerateIsland(board, number);
+    IslandCells island;
+    GenerateIslandCells(island, number);
     if (cells) {
-        std::cout << CellDigits(board) << "\n";
+        std::cout << CellDigits(island) << "\n";
     } else {
         for (int row = 0; row < BOARD_ROWS; ++row) {
             std::string line;
             for (int column = 0; column < BOARD_COLUMNS; ++column)
-                line += board[HexIndex(column, row)].content == SEA ? '.' : '#';
+                line += island[static_cast<size_t>(HexIndex(column, row))] == SEA ? '.' : '#';
             std::cout << line << "\n";
         }
     }
-    std::cout << "land " << LandCount(board) << "\n";
+    std::cout << "land " << LandCount(island) << "\n";
     return 0;
 }
 
@@ -113,13 +114,14 @@ int RunIslands(const std::vector<std::string>& args) {
     if (numbers[0] > numbers[1])
         return UsageError("islands: the first island number is larger than the last");
 
-    Board board{};
-    for (int n = numbers[0]; n <= numbers[1]; ++n) {
-        GenerateIsland(board, n);
+    const int first = numbers[0];
+    const std::vector<IslandCells> islands = GenerateIslands(first, numbers[1] - first + 1);
+    for (size_t k = 0; k < islands.size(); ++k) {
+        const int n = first + static_cast<int>(k);
         if (cells)
-            std::cout << n << " " << CellDigits(board) << "\n";
+            std::cout << n << " " << CellDigits(islands[k]) << "\n";
         else
-            std::cout << n << " " << LandCount(board) << " " << IsPlayable(board) << "\n";
+            std::cout << n << " " << LandCount(islands[k]) << " " << IsPlayable(islands[k]) << "\n";
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace vell {
 
@@ -201,7 +202,7 @@ void BoardRenderer::DrawOutline(int width, int height) {
     const GameRecord& rec = game_.rec;
     const int current = rec.iCurrentColour;
     if (!game_.IsPersonHere(current) || rec.iSelected == 0) return;
-    QPainter p(&images_.composite);
+    QPainter p(&images_.screen);
     // Every hex of the province has the current colour: one pen for all.
     p.setPen(OutlinePenFor(tools_, QColor::fromRgb(SideRgb(rec, current))));
     const Board& board = game_.board;
@@ -231,7 +232,7 @@ void BoardRenderer::DrawSprites(int width, int height) {
         if (!Visible(at, width, height)) continue;
         const SpriteCell cell = SpriteCellOf(game_, i);
         if (cell.column < 0) continue;
-        DrawSprite(images_.composite, at.x(), at.y(), images_.spriteSheet, cell.column, cell.row);
+        DrawSprite(images_.screen, at.x(), at.y(), images_.spriteSheet, cell.column, cell.row);
     }
 }
 
@@ -239,11 +240,15 @@ void BoardRenderer::RenderView(int flags) {
     const GameRecord& rec = game_.rec;
     if (rec.iPlaying == 0) return;
     const int W = ClientWidth(game_), H = ClientHeight(game_);
-    QImage& composite = images_.composite;
+    // The frame is assembled in the picture that is shown: first the area
+    // under the pieces drawn last at the pointer is put back, so that the
+    // picture holds the frame alone, as the last frame left it.
+    QImage& frame = images_.screen;
+    RestoreUnderPointer();
 
     if (flags & RENDER_BOARD) {
         BlitCopy(
-            composite, 0, 0, images_.islandImage,
+            frame, 0, 0, images_.islandImage,
             QRect(rec.iViewX - W / 2 + VIEW_WIDTH / 2, rec.iViewY - H / 2 + VIEW_HEIGHT / 2, W, H));
         DrawOutline(W, H);
         DrawSprites(W, H);
@@ -255,28 +260,20 @@ void BoardRenderer::RenderView(int flags) {
     if (!pointerOnly && game_.iHighlightHex > 0 && IsValidIndex(game_.iHighlightHex)) {
         const int i = game_.iHighlightHex;
         const QPoint c = BoardToWindow(game_, HexPixelX(i), HexPixelY(i));
-        BlitMasked(composite, c.x() - MARKER_OFFSET_X, c.y() - MARKER_OFFSET_Y, images_.markerImage,
+        BlitMasked(frame, c.x() - MARKER_OFFSET_X, c.y() - MARKER_OFFSET_Y, images_.markerImage,
                    QRect(0, 0, MARKER_WIDTH, MARKER_HEIGHT), images_.markerMask,
                    QRect(0, 0, MARKER_WIDTH, MARKER_HEIGHT));
     }
-    if (flags & RENDER_MINIMAP) panel_.DrawMiniMapBox(composite, W, H);
-    if (flags & RENDER_PROVINCE) panel_.DrawProvinceBox(composite, W);
-    if (H > PLAYERS_BOX_MIN_HEIGHT && (flags & RENDER_PLAYERS)) panel_.DrawPlayersBox(composite, W);
-    if (H > LEGEND_BOX_MIN_HEIGHT && (flags & RENDER_LEGEND)) panel_.DrawLegendBox(composite, W);
-    if (flags & RENDER_BOARD) panel_.DrawEndTurnAndTimer(composite, W, H);
-    if (!pointerOnly && rec.iGameOver == 1) panel_.DrawGameOverBanner(composite, W, H);
+    if (flags & RENDER_MINIMAP) panel_.DrawMiniMapBox(frame, W, H);
+    if (flags & RENDER_PROVINCE) panel_.DrawProvinceBox(frame, W);
+    if (H > PLAYERS_BOX_MIN_HEIGHT && (flags & RENDER_PLAYERS)) panel_.DrawPlayersBox(frame, W);
+    if (H > LEGEND_BOX_MIN_HEIGHT && (flags & RENDER_LEGEND)) panel_.DrawLegendBox(frame, W);
+    if (flags & RENDER_BOARD) panel_.DrawEndTurnAndTimer(frame, W, H);
+    if (!pointerOnly && rec.iGameOver == 1) panel_.DrawGameOverBanner(frame, W, H);
 
-    if (pointerOnly)
-        BlitCopy(images_.screen, lastPointerPos_.x() - POINTER_AREA_LEFT,
-                 lastPointerPos_.y() - POINTER_AREA_TOP, composite,
-                 QRect(lastPointerPos_.x() - POINTER_AREA_LEFT,
-                       lastPointerPos_.y() - POINTER_AREA_TOP, POINTER_AREA_WIDTH,
-                       POINTER_AREA_HEIGHT));
-    else
-        BlitCopy(images_.screen, 0, 0, composite, QRect(0, 0, W, H));
-
-    // Once the game is over, or while a waiting room is open, nobody plays
-    // the board: no piece in hand, no remote hand.
+    // The pieces at the pointer go on top, over a saved copy of what they
+    // cover. Once the game is over, or while a waiting room is open, nobody
+    // plays the board: no piece in hand, no remote hand.
     const bool played = rec.iGameOver == 0 && !game_.InWaitingRoom();
     const int current = rec.iCurrentColour;
     const bool remote = played && game_.Networked() && current >= 0 && current < MAX_COLOURS &&
@@ -287,17 +284,20 @@ void BoardRenderer::RenderView(int flags) {
     const int inHand = played && !offBoard ? rec.iInHand : 0;
     const QPoint piece(pointerPos_.x() - HAND_PIECE_OFFSET_X,
                        pointerPos_.y() - HAND_PIECE_OFFSET_Y);
+    const bool pieceShown = inHand == CASTLE || IsMan(inHand);
+    const bool remoteHandShown = remote && !offBoard;
+    const QPoint hand(pointerPos_.x() - REMOTE_HAND_OFFSET, pointerPos_.y() - REMOTE_HAND_OFFSET);
+    QRect covered;
+    if (pieceShown) covered |= QRect(piece, QSize(SPRITE_WIDTH, SPRITE_HEIGHT));
+    if (remoteHandShown) covered |= QRect(hand, QSize(HAND_SIZE, HAND_SIZE));
+    SaveUnderPointer(covered);
     if (inHand == CASTLE)
-        DrawSprite(images_.screen, piece.x(), piece.y(), images_.spriteSheet,
-                   SHEET_COLUMN_BUILDINGS, 0);
+        DrawSprite(frame, piece.x(), piece.y(), images_.spriteSheet, SHEET_COLUMN_BUILDINGS, 0);
     else if (IsMan(inHand))
-        DrawSprite(images_.screen, piece.x(), piece.y(), images_.spriteSheet, inHand - MAN1, 0);
-
-    if (remote && !offBoard)
-        BlitMasked(images_.screen, pointerPos_.x() - REMOTE_HAND_OFFSET,
-                   pointerPos_.y() - REMOTE_HAND_OFFSET, images_.handImage,
-                   QRect(0, 0, HAND_SIZE, HAND_SIZE), images_.handImage,
-                   QRect(0, HAND_SIZE, HAND_SIZE, HAND_SIZE));
+        DrawSprite(frame, piece.x(), piece.y(), images_.spriteSheet, inHand - MAN1, 0);
+    if (remoteHandShown)
+        BlitMasked(frame, hand.x(), hand.y(), images_.handImage, QRect(0, 0, HAND_SIZE, HAND_SIZE),
+                   images_.handImage, QRect(0, HAND_SIZE, HAND_SIZE, HAND_SIZE));
 
     QRect dirty(0, 0, W, H);
     if (pointerOnly) {
@@ -311,8 +311,56 @@ void BoardRenderer::RenderView(int flags) {
     Invalidate(dirty);
 }
 
+namespace {
+
+// Copies the saved pixels (rows of area.width()) back into a 32-bit picture.
+void PutBack(QImage& picture, const QRect& area, const QRgb* saved) {
+    if (area.isEmpty() || picture.depth() != 32) return;
+    auto* base = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    const size_t rowBytes = static_cast<size_t>(area.width()) * sizeof(QRgb);
+    for (int r = 0; r < area.height(); ++r)
+        std::memcpy(base + (area.y() + r) * stride + area.x() * qsizetype{sizeof(QRgb)},
+                    saved + r * area.width(), rowBytes);
+}
+
+} // namespace
+
+QImage BoardRenderer::FrameUnderPointer() const {
+    QImage frame = images_.screen.copy();
+    PutBack(frame, underPointerArea_, underPointer_.data());
+    return frame;
+}
+
+void BoardRenderer::SaveUnderPointer(const QRect& area) {
+    const QImage& screen = images_.screen;
+    underPointerArea_ = screen.depth() == 32 ? area.intersected(screen.rect()) : QRect();
+    if (underPointerArea_.isEmpty()) return;
+    // The pieces never cover more than the pointer area; anything larger
+    // would not be put back whole, so it is not saved at all.
+    if (underPointerArea_.width() > POINTER_AREA_WIDTH ||
+        underPointerArea_.height() > POINTER_AREA_HEIGHT) {
+        underPointerArea_ = QRect();
+        return;
+    }
+    const uchar* base = screen.constBits();
+    const qsizetype stride = screen.bytesPerLine();
+    const QRect& a = underPointerArea_;
+    const size_t rowBytes = static_cast<size_t>(a.width()) * sizeof(QRgb);
+    for (int r = 0; r < a.height(); ++r)
+        std::memcpy(underPointer_.data() + r * a.width(),
+                    base + (a.y() + r) * stride + a.x() * qsizetype{sizeof(QRgb)}, rowBytes);
+}
+
+void BoardRenderer::RestoreUnderPointer() {
+    PutBack(images_.screen, underPointerArea_, underPointer_.data());
+    underPointerArea_ = QRect();
+}
+
 void BoardRenderer::DrawStartScreen(int markIsland) {
     const int W = ClientWidth(game_), H = ClientHeight(game_);
+    // The start screen replaces the frame: nothing of it is to be put back.
+    underPointerArea_ = QRect();
     panel_.DrawStartScreen(images_.screen, W, H, markIsland);
     Invalidate(QRect(0, 0, W, H));
 }

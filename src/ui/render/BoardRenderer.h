@@ -2,8 +2,11 @@
 // coloured hexes) on bulk changes and assembles each frame from it plus the
 // selected province's outline, the sprites, the refusal marker, the side
 // panel, the End-turn button and timer, the game-over banner and the piece
-// in hand. The window only ever copies rectangles out of Screen(); it is
-// told which rectangle changed through `invalidate`. The side panel's boxes
+// in hand. The frame is assembled straight in the picture that is shown
+// (one full copy a frame, from the island picture); the pieces at the
+// pointer are drawn over a saved copy of the 37 x 42 area they cover, which
+// the next render puts back. The window only ever copies rectangles out of
+// Screen(); it is told which rectangle changed through `invalidate`. The side panel's boxes
 // themselves are drawn by SidePanel; the mouse and the window are ui/window's.
 #pragma once
 
@@ -14,14 +17,16 @@
 #include <QPoint>
 #include <QRect>
 
+#include <array>
 #include <functional>
 
 namespace vell {
 
 struct Game;
 
-// The area RENDER_POINTER copies around the last pointer position: 37 x 42
-// from (x - 9, y - 14), which holds a sprite carried at (x - 9, y - 14).
+// The most that is saved under the pieces at the pointer and put back by
+// the next render: 37 x 42 from (x - 9, y - 14), which holds a sprite
+// carried at (x - 9, y - 14) and the remote hand at (x - 4, y - 4).
 constexpr int POINTER_AREA_LEFT = 9;
 constexpr int POINTER_AREA_TOP = 14;
 constexpr int POINTER_AREA_WIDTH = 37;
@@ -70,7 +75,7 @@ class BoardRenderer {
     BoardRenderer(const BoardRenderer&) = delete;
     BoardRenderer& operator=(const BoardRenderer&) = delete;
 
-    // Window creation: the nine frame and panel images; false when any
+    // Window creation: the eight frame and panel images; false when any
     // failed (the window shows its warning and goes on without them).
     bool CreateWindowImages();
     // After the window exists: the island picture (false when it failed)
@@ -109,6 +114,9 @@ class BoardRenderer {
 
     // The finished picture the window paints from.
     const QImage& Screen() const { return images_.screen; }
+    // A copy of the finished picture without the pieces at the pointer: the
+    // frame as the board, sprites and panels make it (for tests).
+    QImage FrameUnderPointer() const;
     ImageSet& Images() { return images_; }
     const ImageSet& Images() const { return images_; }
     const FontSet& Fonts() const { return fonts_; }
@@ -121,6 +129,10 @@ class BoardRenderer {
     void DrawOutline(int width, int height);
     void DrawSprites(int width, int height);
     void Invalidate(const QRect& area);
+    // The area under the pieces at the pointer (at most the pointer area):
+    // saved before they are drawn, put back before the next frame is drawn.
+    void SaveUnderPointer(const QRect& area);
+    void RestoreUnderPointer();
 
     Game& game_;
     ImageSet images_;
@@ -129,6 +141,10 @@ class BoardRenderer {
     SidePanel panel_;
     QPoint pointerPos_{0, 0};
     QPoint lastPointerPos_{0, 0};
+    // The pixels under the pieces, rows of underPointerArea_.width(), and
+    // where they lie in the screen picture (inside it; empty for none).
+    std::array<QRgb, POINTER_AREA_WIDTH * POINTER_AREA_HEIGHT> underPointer_{};
+    QRect underPointerArea_;
 };
 
 } // namespace vell

@@ -150,7 +150,6 @@ const QPen& OutlinePenFor(const DrawingTools& tools, QColor provinceColour) {
 }
 
 bool ImageSet::CreateWindowImages() {
-    composite = NewImage(VIEW_WIDTH, VIEW_HEIGHT);
     screen = NewImage(VIEW_WIDTH, VIEW_HEIGHT);
     provincePanel = NewImage(PANEL_WIDTH, PROVINCE_BOX_HEIGHT);
     playersPanel = NewImage(PANEL_WIDTH, PLAYERS_BOX_HEIGHT);
@@ -158,9 +157,9 @@ bool ImageSet::CreateWindowImages() {
     miniMapBase = NewImage(MINIMAP_SIZE, MINIMAP_SIZE);
     miniMap = NewImage(MINIMAP_SIZE, MINIMAP_SIZE);
     miniMapMarked = NewImage(MINIMAP_SIZE, MINIMAP_SIZE);
-    return !composite.isNull() && !screen.isNull() && !provincePanel.isNull() &&
-           !playersPanel.isNull() && !legendPanel.isNull() && !miniMapBase.isNull() &&
-           !miniMap.isNull() && !miniMapMarked.isNull();
+    return !screen.isNull() && !provincePanel.isNull() && !playersPanel.isNull() &&
+           !legendPanel.isNull() && !miniMapBase.isNull() && !miniMap.isNull() &&
+           !miniMapMarked.isNull();
 }
 
 bool ImageSet::CreateIslandImage() {

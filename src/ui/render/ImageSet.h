@@ -107,8 +107,8 @@ const QPen& OutlinePenFor(const DrawingTools& tools, QColor provinceColour);
 
 struct ImageSet {
     // Made at window creation.
-    QImage composite, screen; // 800 x 580
-    QImage islandImage;       // 800 x 580, made after the window exists
+    QImage screen;      // 800 x 580: the frame, assembled in place, that is shown
+    QImage islandImage; // 800 x 580, made after the window exists
     QImage provincePanel, playersPanel, legendPanel;
     QImage miniMapBase, miniMap, miniMapMarked; // 128 x 128
     // Built-in pictures (BuiltinPictures.h); hexFill is kept as 1-bit.
@@ -118,7 +118,7 @@ struct ImageSet {
     // The theme's sprite sheet, in Format_RGB32.
     QImage spriteSheet;
 
-    // The nine images of window creation; false when any could not be made
+    // The eight images of window creation; false when any could not be made
     // (those stay null and drawing into them is skipped).
     bool CreateWindowImages();
     // The island picture; false when it could not be made.

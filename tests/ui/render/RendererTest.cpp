@@ -485,7 +485,7 @@ TEST(RenderView, CastleInHandFollowsAFullFrameToo) {
     f.Draw();
     EXPECT_EQ(f.Screen(300 - 9 + 1, 200 - 14), CellRgb(SHEET_COLUMN_BUILDINGS, 0));
     // The frame under it keeps no trace of the piece.
-    EXPECT_NE(f.renderer->Images().composite.pixel(300 - 9 + 1, 200 - 14),
+    EXPECT_NE(f.renderer->FrameUnderPointer().pixel(300 - 9 + 1, 200 - 14),
               CellRgb(SHEET_COLUMN_BUILDINGS, 0));
 }
 
@@ -505,7 +505,7 @@ TEST(RenderView, RemoteHandOnlyForANetworkPlayerOutsideTheWaitingRoom) {
         f.renderer->SetPointerPos(300, 200);
         f.Draw();
         const QImage& hand = f.renderer->Images().handImage;
-        const QImage& frame = f.renderer->Images().composite;
+        const QImage frame = f.renderer->FrameUnderPointer();
         bool drawn = true;
         for (int y = 0; y < HAND_SIZE; ++y)
             for (int x = 0; x < HAND_SIZE; ++x) {
@@ -606,6 +606,7 @@ TEST(RenderView, RealIslandWithTheBuiltTheme) {
     f.renderer->SetPointerPos(300, 260);
     f.Draw();
 
+    const QImage frame = f.renderer->FrameUnderPointer();
     int checked = 0;
     for (int i = 0; i < BOARD_SIZE; ++i) {
         const Hex& h = g.board[i];
@@ -613,7 +614,7 @@ TEST(RenderView, RealIslandWithTheBuiltTheme) {
         const int x = HexPixelX(i), y = HexPixelY(i);
         if (x > 800 - 140 || std::abs(x - 300) < 30) continue; // under the side panel or the hand
         // Pieces of the row below reach up into this hex: look at the upper half.
-        const QRgb p = f.renderer->Images().composite.pixel(x, y - 6);
+        const QRgb p = frame.pixel(x, y - 6);
         if (p == f.Side(h.colour) || p == WHITE)
             ++checked;
         else if (h.content == LAND && SpriteCellOf(g, i + 35).column < 0 &&

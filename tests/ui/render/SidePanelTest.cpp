@@ -52,10 +52,10 @@ TEST(TurnTimer, PieCellOfThePhaseAtTheBottomRightOnlyWithALimit) {
     RenderFixture f;
     f.game.iTurnClock = 190000; // phase 25 of a 4-minute limit: column 3, row 1
     f.Draw();
-    const QImage without = f.renderer->Images().composite.copy();
+    const QImage without = f.renderer->FrameUnderPointer();
     f.game.rec.iTimeLimit = 4;
     f.renderer->RenderView(RENDER_ALL);
-    const QImage with = f.renderer->Images().composite.copy();
+    const QImage with = f.renderer->FrameUnderPointer();
     const QImage& pie = f.renderer->Images().timerImage;
     const QImage& mask = f.renderer->Images().timerMask;
     const int cx = 44 * 3 + 1, cy = 22 * 1 + 1;
@@ -75,13 +75,13 @@ TEST(TurnTimer, NoneOnceTheGameIsOverOrBehindAWaitingRoom) {
         RenderFixture f;
         f.game.iTurnClock = 190000;
         f.Draw();
-        const QImage without = f.renderer->Images().composite.copy();
+        const QImage without = f.renderer->FrameUnderPointer();
         f.game.rec.iTimeLimit = 4;
         if (variant == 0) f.game.rec.iGameOver = 1;
         if (variant == 1) f.game.iWaitingRoom = 1;
         f.renderer->RenderView(RENDER_ALL);
         const QRect at = TimerRect(800, 580);
-        const QImage& with = f.renderer->Images().composite;
+        const QImage with = f.renderer->FrameUnderPointer();
         for (int y = at.top(); y <= at.bottom(); ++y)
             for (int x = at.left(); x <= at.right(); ++x)
                 ASSERT_EQ(with.pixel(x, y), without.pixel(x, y)) << variant << " " << x << "," << y;
