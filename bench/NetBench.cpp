@@ -154,6 +154,9 @@ struct Table {
         host.session = std::make_unique<net::NetSession>(host.game, network.TransportOf(host.id));
         network.SetEvents(host.id, host.session.get());
         host.session->Host(NET_PERMANENT, {});
+        // Every program from its own address, and the watchers beyond the
+        // six colours stay: they send nothing while fake time runs fast.
+        host.session->SetLimits({net::MAX_CONNECTIONS, 0});
         for (int k = 0; k < programs; ++k) {
             auto p = std::make_unique<Program>();
             p->id = network.AddProgram("127.0." + std::to_string(k / 200) + "." +

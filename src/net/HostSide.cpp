@@ -99,7 +99,9 @@ bool NetSession::AtHost(Connection& from, const HostRule& rule, const uint8_t* p
             Refuse(from, rule.type, rule.malformed);
             return true;
         }
-        if (const std::string line = ReadLine(m); !line.empty()) NetTrace(line);
+        // The trace line is made only for a hook that reads it.
+        if (NetTraceOn())
+            if (const std::string line = ReadLine(m); !line.empty()) NetTrace(line);
         if (rule.sender == Sender::Mover && !IsMover(from)) {
             Refuse(from, rule.type, NotMoverReason(from));
             return true;
@@ -280,6 +282,13 @@ void NetSession::Refuse(Connection& from, int32_t type, const std::string& reaso
     Emit({EventKind::Refused, from.id, from.colour, type, Printable(from.name), reason});
 }
 
+CheckerVerdict& NetSession::FreshVerdict() {
+    verdict_.accepted.clear();
+    verdict_.refused.clear();
+    verdict_.boardChanged = false;
+    return verdict_;
+}
+
 bool NetSession::ApplyVerdict(Connection& from, const CheckerVerdict& v, bool sendTruth) {
     for (const auto& [type, reason] : v.refused)
         Refuse(from, type, reason);
@@ -337,7 +346,7 @@ bool NetSession::OnWholeWorldAtHost(Connection& from, WholeWorld& world) {
             return true;
         }
     }
-    CheckerVerdict verdict;
+    CheckerVerdict& verdict = FreshVerdict();
     std::string why;
     const bool accepted = checker_->OnWholeWorld(game_, world, verdict, why);
     const bool refused = ApplyVerdict(from, verdict, false);
@@ -365,7 +374,7 @@ bool NetSession::OnChangeHexAtHost(Connection& from, ChangeHex& m) {
         SendWholeWorldTo(from.id, 0);
         return true;
     }
-    CheckerVerdict verdict;
+    CheckerVerdict& verdict = FreshVerdict();
     checker_->OnChangeHex(game_, m, verdict);
     ApplyVerdict(from, verdict);
     return true;
@@ -377,7 +386,7 @@ bool NetSession::OnHoldingAtHost(Connection& from, Holding& m) {
     // and the checker changes the board only once that has come), for a
     // take-over that puts only the piece back.
     if (game_.rec.iInHand == 0 && m.piece != 0) handEmptyBoard_ = game_.board;
-    CheckerVerdict verdict;
+    CheckerVerdict& verdict = FreshVerdict();
     checker_->OnHolding(game_, m, verdict);
     ApplyVerdict(from, verdict);
     return true;
@@ -385,7 +394,7 @@ bool NetSession::OnHoldingAtHost(Connection& from, Holding& m) {
 
 bool NetSession::OnEndTurnAtHost(Connection& from, Empty<NET_END_TURN>&) {
     NetTrace("-> Read end turn");
-    CheckerVerdict verdict;
+    CheckerVerdict& verdict = FreshVerdict();
     checker_->Settle(game_, verdict);
     ApplyVerdict(from, verdict, false); // the turn's end sends the host's board to all
     EndTurn(game_);
@@ -395,7 +404,7 @@ bool NetSession::OnEndTurnAtHost(Connection& from, Empty<NET_END_TURN>&) {
 bool NetSession::OnVictoryAtHost(Connection& from, Victory&) {
     if (!GameRunning(game_)) return Refuse(from, NET_VICTORY, "no game is running"), true;
     if (IsMover(from)) {
-        CheckerVerdict verdict;
+        CheckerVerdict& verdict = FreshVerdict();
         checker_->Settle(game_, verdict);
         ApplyVerdict(from, verdict);
     }

@@ -55,7 +55,9 @@ template <class M, bool (NetSession::*On)(M&)>
 bool NetSession::AtJoined(const uint8_t* p, size_t n) {
     auto run = [&](M& m) {
         if (!Decode(p, n, m)) return true;
-        if (const std::string line = ReadLine(m); !line.empty()) NetTrace(line);
+        // The trace line is made only for a hook that reads it.
+        if (NetTraceOn())
+            if (const std::string line = ReadLine(m); !line.empty()) NetTrace(line);
         return (this->*On)(m);
     };
     if constexpr (std::is_same_v<M, WholeWorld>) {

@@ -112,7 +112,7 @@ void NetSession::Opened(ConnectionId id) {
 void NetSession::Received(ConnectionId id, const uint8_t* data, size_t size) {
     Busy busy(*this);
     NetTrace("-> Receiving data");
-    NetTrace("received a stream of size " + std::to_string(size));
+    NetTrace("received a stream of size ", size);
     if (game_.Hosting()) {
         if (Connection* c = Find(id)) ReceivedAtHost(*c, data, size);
         return;

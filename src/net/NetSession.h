@@ -364,6 +364,11 @@ class NetSession : public NetworkLink, public TransportEvents {
     // relayed; with a refusal (and sendTruth) the sender gets the host's
     // board. Returns true when something was refused.
     bool ApplyVerdict(Connection& from, const CheckerVerdict& v, bool sendTruth = true);
+    // The verdict for the message being handled, emptied: one kept for all,
+    // so that its lists keep their room and a message allocates nothing.
+    // Messages are handled one at a time (a handler never runs inside
+    // another: the transports hand in bytes only from their own events).
+    CheckerVerdict& FreshVerdict();
     void SendTruthTo(Connection& from);
 
     // ---- Lobby reports (LobbyReports.cpp) ----
@@ -450,6 +455,7 @@ class NetSession : public NetworkLink, public TransportEvents {
     int shownVictory_ = -1;
     // The host's judge of what the mover's messages change.
     std::unique_ptr<MoveChecker> checker_ = std::make_unique<MoveChecker>();
+    CheckerVerdict verdict_; // see FreshVerdict
     // A received world, decoded aside before it is checked and applied.
     std::unique_ptr<protocol::WholeWorld> world_ = std::make_unique<protocol::WholeWorld>();
     protocol::Bytes scratch_;

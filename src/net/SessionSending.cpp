@@ -359,7 +359,7 @@ void NetSession::SendHeldHoldings() {
 void NetSession::Write(ConnectionId id, const Bytes& bytes) {
     NetTrace("<- Sending data");
     transport_.Send(id, bytes.data(), bytes.size());
-    NetTrace("sent a stream of size " + std::to_string(bytes.size()));
+    NetTrace("sent a stream of size ", bytes.size());
     if (game_.Hosting() && transport_.Pending(id) > PENDING_LIMIT_BYTES)
         if (Connection* c = Find(id)) c->overLimit = true; // closed at the next safe point
 }
