@@ -4,7 +4,10 @@
 // reads the scores, resumes the game of the last run, starts new games
 // from a setup record and writes the three files at the close. The desktop
 // window runs these steps with its own work (menus, pictures) between them;
-// a program without a window runs StartUp.
+// a program without a window runs StartUp (the headless session test does).
+// vell-server and `vell-tool join` are not sessions of this kind: they keep
+// no options, scores or current game of a player, and take only the game
+// clock and the network parts from platform/NetworkProgram.
 #pragma once
 
 #include "model/Game.h"
