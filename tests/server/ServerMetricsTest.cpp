@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -181,13 +180,67 @@ TEST(ServerMetrics, TheMeterCountsBothWaysAndPassesEverythingOn) {
     }
 }
 
+// A metric or label name of ours: lower-case letters and underscores.
+size_t NameEnd(const std::string& line, size_t at) {
+    while (at < line.size() && ((line[at] >= 'a' && line[at] <= 'z') || line[at] == '_'))
+        ++at;
+    return at;
+}
+
+// One sample: name, optionally {label="value",...}, a blank, a number.
+// (Read by hand: std::regex trips a false warning of the sanitizer build.)
+bool IsSample(const std::string& line) {
+    size_t at = NameEnd(line, 0);
+    if (at == 0) return false;
+    if (at < line.size() && line[at] == '{') {
+        ++at;
+        do {
+            const size_t name = at;
+            at = NameEnd(line, at);
+            if (at == name || line.compare(at, 2, "=\"") != 0) return false;
+            at += 2;
+            while (at < line.size() && line[at] != '"' && line[at] != '\\' && line[at] != '\n')
+                ++at;
+            if (at >= line.size() || line[at] != '"') return false;
+            ++at;
+            if (at < line.size() && line[at] == ',') ++at;
+        } while (at < line.size() && line[at] != '}');
+        if (at >= line.size()) return false;
+        ++at;
+    }
+    if (at >= line.size() || line[at] != ' ') return false;
+    const std::string value = line.substr(at + 1);
+    if (value == "+Inf" || value == "NaN") return true;
+    size_t k = value.size() > 0 && value[0] == '-' ? 1 : 0;
+    if (k == value.size()) return false;
+    for (; k < value.size(); ++k)
+        if (!((value[k] >= '0' && value[k] <= '9') || value[k] == '.')) return false;
+    return true;
+}
+
+bool IsComment(const std::string& line) {
+    for (const char* kind : {"# HELP ", "# TYPE "})
+        if (line.rfind(kind, 0) == 0) {
+            const size_t at = NameEnd(line, 7);
+            return at > 7 && at + 1 < line.size() && line[at] == ' ';
+        }
+    return false;
+}
+
 // Every line of a metrics text is a comment or one sample of the format.
 void ExpectWellFormed(const std::string& text) {
-    const std::regex sample(R"(^[a-z_]+(\{([a-z_]+="[^"\\\n]*",?)+\})? (-?[0-9.]+|\+Inf|NaN)$)");
-    const std::regex comment(R"(^# (HELP|TYPE) [a-z_]+ .+$)");
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        EXPECT_TRUE(std::regex_match(line, sample) || std::regex_match(line, comment)) << line;
+        EXPECT_TRUE(IsSample(line) || IsComment(line)) << line;
+}
+
+TEST(ServerMetrics, TheLineCheckTellsSamplesFromTheRest) {
+    for (const char* good : {"a_total 1", "x{t=\"NET_END_TURN\",d=\"in\"} 2.5", "y -1", "z +Inf",
+                             "# HELP a_total Messages.", "# TYPE a_total counter"})
+        EXPECT_TRUE(IsSample(good) || IsComment(good)) << good;
+    for (const char* bad : {"", "A 1", "a  1", "a 1x", "a{t=\"x} 1", "a{t=x} 1", "a{=\"x\"} 1",
+                            "a{t=\"x\"}1", "# HELP", "#HELP a b", "a -"})
+        EXPECT_FALSE(IsSample(bad) || IsComment(bad)) << bad;
 }
 
 TEST(ServerMetrics, TheAdminCommandAnswersAfterAGameAndRefusals) {
