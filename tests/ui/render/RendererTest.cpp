@@ -500,8 +500,8 @@ TEST(RenderView, RemoteHandOnlyForANetworkPlayerOutsideTheWaitingRoom) {
         if (variant == 1) f.game.iWaitingRoom = 1;
         if (variant == 2) f.game.rec.iKind[0] = KIND_PERSON;
         if (variant == 3) f.game.rec.iGameOver = 1; // the game ended in his turn
-        if (variant == 4) f.game.iPointerX = -6; // left of the board
-        if (variant == 5) f.game.iPointerY = -8; // above it
+        if (variant == 4) f.game.iPointerX = -6;    // left of the board
+        if (variant == 5) f.game.iPointerY = -8;    // above it
         f.renderer->SetPointerPos(300, 200);
         f.Draw();
         const QImage& hand = f.renderer->Images().handImage;
