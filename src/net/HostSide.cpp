@@ -265,12 +265,14 @@ bool NetSession::IsMover(const Connection& c) const {
 // A land hex of a colour in play, or sea where the host has sea: the only
 // changes a player may make.
 std::string NetSession::CheckHex(int index, int content, int colour) const {
+    // Called for every hex of a whole world: the words are made only for
+    // a refusal.
     const Hex& h = game_.board[static_cast<size_t>(index)];
-    const std::string where = " at hex " + std::to_string(index);
-    if (h.content == SEA && content != SEA) return "sea turned into land" + where;
-    if (h.content != SEA && content == SEA) return "land turned into sea" + where;
+    const auto where = [index] { return " at hex " + std::to_string(index); };
+    if (h.content == SEA && content != SEA) return "sea turned into land" + where();
+    if (h.content != SEA && content == SEA) return "land turned into sea" + where();
     if (content != SEA && (colour < 0 || colour >= ColoursInPlay(game_)))
-        return "colour " + std::to_string(colour) + " is not in play" + where;
+        return "colour " + std::to_string(colour) + " is not in play" + where();
     return {};
 }
 

@@ -302,14 +302,17 @@ bool MoveChecker::TryHex(Game& host, int hex, const ChangeHex& claim, bool newes
         const int before = WireTreasury(h.treasury);
         if (claim.treasury < before) return TrySpend(host, hex, before - claim.treasury, why);
         if (claim.treasury > before) {
-            why = "the treasury at hex " + std::to_string(hex) + " rises from " +
-                  std::to_string(before) + " to " + std::to_string(claim.treasury);
             // Two capitals merging send both, the one that gains first or
             // second: a rise is money handed back only once the message
             // after it has come and no capital of the mover's with just
-            // that money is leaving.
-            if (newest || CapitalLeaving(claim.treasury - before)) return false;
-            return TryRefund(host, hex, claim.treasury - before, why);
+            // that money is leaving. The reason is put into words only
+            // when the rise is not explained (it often waits a message).
+            if (!newest && !CapitalLeaving(claim.treasury - before) &&
+                TryRefund(host, hex, claim.treasury - before, why))
+                return true;
+            why = "the treasury at hex " + std::to_string(hex) + " rises from " +
+                  std::to_string(before) + " to " + std::to_string(claim.treasury) + why;
+            return false;
         }
     }
     if (claim.content == CASTLE || IsMan(claim.content)) {
@@ -330,7 +333,7 @@ bool MoveChecker::TryHex(Game& host, int hex, const ChangeHex& claim, bool newes
 
 bool MoveChecker::TryLift(Game& host, int hex, std::string& why) {
     Game& s = *scratch_;
-    const std::vector<Piece> before = pieces_;
+    before_ = pieces_;
     const int depth = SnapshotDepth();
     s.rec.iInHand = 0;
     if (!LiftMan(s, hex, 0, 0)) {
@@ -340,7 +343,7 @@ bool MoveChecker::TryLift(Game& host, int hex, std::string& why) {
     }
     pieces_.push_back({StrengthOf(s.rec.iInHand), 0, hex});
     s.rec.iInHand = 0;
-    Push(before, depth);
+    Push(depth);
     CommitHex(host, hex);
     return true;
 }
@@ -358,7 +361,7 @@ bool MoveChecker::TrySpend(Game& host, int hex, int amount, std::string& why) {
         why = "buying for " + std::to_string(amount) + " with " + std::to_string(treasury);
         return false;
     }
-    const std::vector<Piece> before = pieces_;
+    before_ = pieces_;
     const int depth = SnapshotDepth();
     s.rec.iInHand = 0;
     s.rec.iSelected = cap.province;
@@ -376,7 +379,7 @@ bool MoveChecker::TrySpend(Game& host, int hex, int amount, std::string& why) {
     }
     cap.treasury = static_cast<int16_t>(treasury - amount);
     pieces_.push_back({0, amount, hex, amount});
-    Push(before, depth);
+    Push(depth);
     CommitHex(host, hex);
     return true;
 }
@@ -386,7 +389,8 @@ bool MoveChecker::TryRefund(Game& host, int hex, int amount, std::string& why) {
     // MAN_PRICE while it has bought men this turn; the man may be a lifted
     // one (its pool holds bought and lifted men alike). Levels of lifted
     // men go back first (the money left over may still buy a castle), then
-    // money, never more than was spent in the province this turn.
+    // money, never more than was spent in the province this turn. A
+    // refusal adds to why what is wrong beyond the rise itself.
     Game& s = *scratch_;
     const int p = s.board[static_cast<size_t>(hex)].province;
     if (amount % MAN_PRICE != 0) return false;
@@ -430,23 +434,25 @@ bool MoveChecker::TryRefund(Game& host, int hex, int amount, std::string& why) {
 
 bool MoveChecker::TryPutDown(Game& host, int hex, int piece, std::string& why) {
     Game& s = *scratch_;
-    const std::vector<int> provinces = ProvincesWithPieces();
-    if (provinces.empty())
-        why = "a " + PieceName(piece) + " put on hex " + std::to_string(hex) +
-              " that was never lifted or bought";
-    for (int p : provinces) {
-        std::vector<Piece> rest;
-        if (!CanPay(p, piece, &rest)) {
-            why = "a " + PieceName(piece) + " put on hex " + std::to_string(hex) +
-                  " that province " + std::to_string(p) + " has not paid for";
+    ProvincesWithPieces(provinces_);
+    // The reason of the last province that could not take the piece, made
+    // into words only when no province can (a refused trial is common: a
+    // computer player's batch holds pieces in several provinces).
+    enum class Failed { Nothing, NotPaid, NotHere, Mismatch };
+    Failed failed = Failed::Nothing;
+    int failedProvince = 0;
+    for (int p : provinces_) {
+        if (!CanPay(p, piece, &rest_)) {
+            failed = Failed::NotPaid;
+            failedProvince = p;
             continue;
         }
         s.rec.iInHand = piece;
         s.rec.iSelected = p;
         if (!CheckDrop(s, hex)) {
             s.rec.iInHand = 0;
-            why = "a " + PieceName(piece) + " of province " + std::to_string(p) +
-                  " may not be put on hex " + std::to_string(hex);
+            failed = Failed::NotHere;
+            failedProvince = p;
             continue;
         }
         const int captured = PlacePiece(s, hex);
@@ -467,6 +473,7 @@ bool MoveChecker::TryPutDown(Game& host, int hex, int piece, std::string& why) {
                            o.message.change.hex == m.hex && Matches(o.message.change, s.board[y]));
             if (!matched) {
                 ok = false;
+                failed = Failed::Mismatch;
                 why = ClaimText(m) + ", but a " + PieceName(piece) + " put on hex " +
                       std::to_string(hex) + " leaves it " +
                       HexText(s.board[y].content, s.board[y].colour) +
@@ -479,13 +486,23 @@ bool MoveChecker::TryPutDown(Game& host, int hex, int piece, std::string& why) {
             RollBack(host);
             continue;
         }
-        pieces_ = std::move(rest);
+        pieces_.swap(rest_); // the buffers stay for the next put-down
         if (captured)
             CommitAll(host);
         else
             CommitHex(host, hex);
         return true;
     }
+    const std::string p = std::to_string(failedProvince);
+    if (provinces_.empty())
+        why = "a " + PieceName(piece) + " put on hex " + std::to_string(hex) +
+              " that was never lifted or bought";
+    else if (failed == Failed::NotPaid)
+        why = "a " + PieceName(piece) + " put on hex " + std::to_string(hex) + " that province " +
+              p + " has not paid for";
+    else if (failed == Failed::NotHere)
+        why = "a " + PieceName(piece) + " of province " + p + " may not be put on hex " +
+              std::to_string(hex);
     return false;
 }
 
@@ -564,10 +581,13 @@ void MoveChecker::Release(CheckerVerdict& v) {
 
 void MoveChecker::RefuseWaiting(Game& host, CheckerVerdict& v, bool holdingsToo) {
     MarkExplained(host);
-    std::vector<Queued> kept;
-    for (Queued& q : queue_) {
+    // The kept messages move up in place, in their order.
+    size_t kept = 0;
+    for (size_t k = 0; k < queue_.size(); ++k) {
+        Queued& q = queue_[k];
         if (q.explained || (!holdingsToo && q.message.type == NET_HOLDING)) {
-            kept.push_back(std::move(q));
+            if (kept != k) queue_[kept] = std::move(q);
+            ++kept;
             continue;
         }
         if (q.message.type == NET_HOLDING)
@@ -578,7 +598,7 @@ void MoveChecker::RefuseWaiting(Game& host, CheckerVerdict& v, bool holdingsToo)
                                                                        ": no legal move explains it"
                                                                  : q.why);
     }
-    queue_ = std::move(kept);
+    queue_.erase(queue_.begin() + static_cast<std::ptrdiff_t>(kept), queue_.end());
     Release(v);
 }
 
@@ -599,25 +619,25 @@ int MoveChecker::SnapshotDepth() {
     return s.undoDepth;
 }
 
-void MoveChecker::Push(const std::vector<Piece>& before, int depthBefore) {
+void MoveChecker::Push(int depthBefore) {
     int at = depthBefore;
     if (depthBefore >= UNDO_LIMIT) { // the move code dropped the oldest snapshot
+        // Swapped down, so that the oldest one's buffer is reused at the top.
         for (int k = 1; k < UNDO_LIMIT; ++k)
-            piecesAt_[static_cast<size_t>(k - 1)] = std::move(piecesAt_[static_cast<size_t>(k)]);
+            piecesAt_[static_cast<size_t>(k - 1)].swap(piecesAt_[static_cast<size_t>(k)]);
         at = UNDO_LIMIT - 1;
     }
-    piecesAt_[static_cast<size_t>(std::max(at, 0))] = before;
+    piecesAt_[static_cast<size_t>(std::max(at, 0))] = before_;
 }
 
-std::vector<int> MoveChecker::ProvincesWithPieces() const {
-    std::vector<int> out;
+void MoveChecker::ProvincesWithPieces(std::vector<int>& out) const {
+    out.clear();
     for (const Piece& piece : pieces_) {
         const Hex& home = scratch_->board[static_cast<size_t>(piece.home)];
         const int p = home.province;
         if (p <= 0 || home.colour != colour_) continue;
         if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
     }
-    return out;
 }
 
 bool MoveChecker::CanPay(int p, int piece, std::vector<Piece>* rest) const {
@@ -659,8 +679,13 @@ bool MoveChecker::CanPay(int p, int piece, std::vector<Piece>* rest) const {
 
 bool MoveChecker::Justified(int piece) const {
     if (piece == 0) return true;
-    for (int p : ProvincesWithPieces())
-        if (CanPay(p, piece, nullptr)) return true;
+    // Every province holding pieces, as ProvincesWithPieces lists them (a
+    // province met twice is asked twice, which changes no answer).
+    for (const Piece& x : pieces_) {
+        const Hex& home = scratch_->board[static_cast<size_t>(x.home)];
+        if (home.province <= 0 || home.colour != colour_) continue;
+        if (CanPay(home.province, piece, nullptr)) return true;
+    }
     return false;
 }
 

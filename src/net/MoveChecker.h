@@ -157,10 +157,12 @@ class MoveChecker {
     void Release(CheckerVerdict& v);
     void RefuseWaiting(Game& host, CheckerVerdict& v, bool holdingsToo);
     int SnapshotDepth();
-    void Push(const std::vector<Piece>& before, int depthBefore);
+    // Keeps before_ as the pieces off the board of the snapshot just pushed.
+    void Push(int depthBefore);
     bool CanPay(int province, int piece, std::vector<Piece>* pay) const;
     bool Justified(int piece) const;
-    std::vector<int> ProvincesWithPieces() const;
+    // The provinces of the mover holding pieces, in the order of pieces_.
+    void ProvincesWithPieces(std::vector<int>& out) const;
     void CommitHex(Game& host, int hex) const;
     void CommitAll(Game& host) const;
     void RollBack(const Game& host);
@@ -180,6 +182,13 @@ class MoveChecker {
     int generation_ = 0;
     // The waiting message being explained.
     size_t trying_ = 0;
+    // Buffers kept from message to message, so that a checked message
+    // allocates nothing in steady state: the pieces before a lift or a
+    // purchase, the provinces a put-down may be paid by, and the pieces
+    // left after it.
+    std::vector<Piece> before_;
+    std::vector<int> provinces_;
+    std::vector<Piece> rest_;
 };
 
 } // namespace vell::net
