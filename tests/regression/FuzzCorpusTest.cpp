@@ -3,14 +3,12 @@
 // (fuzz/regressions/<target>/) goes through the same check as under the
 // fuzzer, so a reader fault found once stays fixed in every build, with or
 // without clang. The theme file's inputs are replayed by ThemeCorpusTest.
+#include "support/FuzzCorpus.h"
 #include "FuzzChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -40,20 +38,6 @@ const Target TARGETS[] = {
     {"net_joined", fuzz::CheckNetJoined, true},
 };
 
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The files of a folder, or none when it does not exist.
-std::vector<fs::path> FilesIn(const fs::path& folder) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.is_regular_file()) files.push_back(e.path());
-    return files;
-}
-
 void PrintTo(const Target& t, std::ostream* os) {
     *os << t.name;
 }
@@ -63,15 +47,12 @@ class FuzzCorpus : public testing::TestWithParam<Target> {};
 TEST_P(FuzzCorpus, SeedsAndPastFindingsPassTheCheck) {
     const Target& t = GetParam();
     const fs::path root = fs::path(VELL_SOURCE_DIR) / "fuzz";
-    const std::vector<fs::path> seeds = FilesIn(root / "corpus" / t.name);
     if (t.seeded) {
-        EXPECT_FALSE(seeds.empty()) << "no seeds in fuzz/corpus/" << t.name;
+        EXPECT_FALSE(test::FilesIn(root / "corpus" / t.name).empty())
+            << "no seeds in fuzz/corpus/" << t.name;
     }
-    std::vector<fs::path> inputs = seeds;
-    for (const fs::path& p : FilesIn(root / "regressions" / t.name))
-        inputs.push_back(p);
-    for (const fs::path& p : inputs) {
-        const std::vector<uint8_t> bytes = ReadAll(p);
+    for (const fs::path& p : test::CorpusInputs(root, t.name)) {
+        const std::vector<uint8_t> bytes = test::ReadWhole(p);
         EXPECT_EQ(t.check(bytes.data(), bytes.size()), "") << p.string();
     }
 }
