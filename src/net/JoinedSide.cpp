@@ -101,20 +101,13 @@ bool NetSession::OnWrongVersion(Empty<NET_WRONG_VERSION>&) {
 
 bool NetSession::OnGameInProgress(GameInProgress& m) {
     GameRecord& rec = game_.rec;
-    shownVictory_ = -1;
-    rec.iPlaying = 1;
-    netGameStarted_ = 1;
-    rec.iGameOver = 0;
-    rec.iInHand = rec.iSelected = 0;
-    rec.iCurrentColour = m.currentColour < rec.iColours ? m.currentColour : -1;
+    TakeHostsGame(m.currentColour < rec.iColours ? m.currentColour : -1);
     // The rows are days 0..count-1, so the day is the first at or after the
     // last row that has the 8 bits received.
     rec.iDay = m.day;
     while (rec.iDay < static_cast<int>(m.rows.size()) - 1)
         rec.iDay += DAY_BYTE_VALUES;
     game_.iTurnClock = m.clockSeconds * MS_PER_SECOND;
-    game_.dayStats = DayHistory{};
-    ForgetLocalGame();
     for (size_t k = 0; k < m.rows.size() && k < game_.dayStats.size(); ++k)
         game_.dayStats[k] = m.rows[k];
     LeaveWaitingRoom(game_);
@@ -124,16 +117,8 @@ bool NetSession::OnGameInProgress(GameInProgress& m) {
 }
 
 bool NetSession::OnGameStarts(Empty<NET_GAME_STARTS>&) {
-    GameRecord& rec = game_.rec;
-    shownVictory_ = -1;
-    rec.iPlaying = 1;
-    netGameStarted_ = 1;
-    rec.iGameOver = 0;
-    rec.iInHand = rec.iSelected = 0;
-    rec.iCurrentColour = -1;
-    rec.iDay = 0;
-    game_.dayStats = DayHistory{};
-    ForgetLocalGame();
+    TakeHostsGame(-1);
+    game_.rec.iDay = 0;
     LeaveWaitingRoom(game_);
     return true;
 }
@@ -264,10 +249,19 @@ bool NetSession::OnSound(NetSound& m) {
 
 // ---- A game from the host, and the host's going ----
 
-// A game from the host is no challenge and belongs to no file here: a
-// later Save must not write it over the file of an earlier game.
-void NetSession::ForgetLocalGame() {
+// The host's game, started or in progress, takes the place of whatever ran
+// here: no victory shown yet, nothing in hand or selected, no day history.
+// It is no challenge and belongs to no file here: a later Save must not
+// write it over the file of an earlier game.
+void NetSession::TakeHostsGame(int currentColour) {
     GameRecord& rec = game_.rec;
+    shownVictory_ = -1;
+    rec.iPlaying = 1;
+    netGameStarted_ = 1;
+    rec.iGameOver = 0;
+    rec.iInHand = rec.iSelected = 0;
+    rec.iCurrentColour = currentColour;
+    game_.dayStats = DayHistory{};
     rec.iChallenge = 0;
     std::memset(rec.szFilePath, 0, sizeof rec.szFilePath);
     std::memset(rec.szFileTitle, 0, sizeof rec.szFileTitle);

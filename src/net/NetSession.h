@@ -396,7 +396,7 @@ class NetSession : public NetworkLink, public TransportEvents {
     bool OnGraphData(protocol::GraphData& m);
     bool OnSound(protocol::NetSound& m);
     void OpenedAtJoined(ConnectionId id);
-    void ForgetLocalGame();
+    void TakeHostsGame(int currentColour);
     void HostGone();
     void ShowNotice(const std::string& text);
 
