@@ -557,6 +557,43 @@ class Discard : public net::TransportEvents {
     net::ConnectionId link = net::NO_CONNECTION;
 };
 
+// A permanent server on program `id` of the network, for `game`.
+std::unique_ptr<net::NetSession> HostOn(net::MemoryNetwork& network,
+                                        net::MemoryNetwork::ProgramId id, Game& game) {
+    auto host = std::make_unique<net::NetSession>(game, network.TransportOf(id));
+    network.SetEvents(id, host.get());
+    host->Host(NET_PERMANENT, {});
+    return host;
+}
+
+// A program `id` joined to the host as `self`, its connect attempt answered.
+std::unique_ptr<net::NetSession> JoinOn(net::MemoryNetwork& network,
+                                        net::MemoryNetwork::ProgramId id,
+                                        net::MemoryNetwork::ProgramId hostId, Game& game,
+                                        const net::PlayerIdentity& self) {
+    auto joined = std::make_unique<net::NetSession>(game, network.TransportOf(id));
+    network.SetEvents(id, joined.get());
+    joined->Join(self);
+    network.Connect(id, hostId);
+    network.Pump();
+    return joined;
+}
+
+// The game both network checks play: NET_COLOURS colours on NET_ISLAND, no
+// time limit, the computer at its weakest; false when it does not start.
+bool StartHostedGame(Game& hostGame, net::NetSession& host, net::MemoryNetwork& network) {
+    GameRecord& rec = hostGame.rec;
+    rec.iColours = NET_COLOURS;
+    rec.iIsland = NET_ISLAND;
+    rec.iTimeLimit = 0;
+    rec.iDifficulty = 1;
+    for (int32_t& level : rec.iLevel)
+        level = 0;
+    if (!host.StartNetworkGame(false)) return false;
+    network.Pump();
+    return true;
+}
+
 // A host, an honest joined program and the connection under test.
 struct NetTable {
     net::MemoryNetwork network;
@@ -592,9 +629,7 @@ struct NetTable {
     // it never came.
     bool SetUp() {
         hostId = network.AddProgram("127.0.0.1");
-        host = std::make_unique<net::NetSession>(hostGame, network.TransportOf(hostId));
-        network.SetEvents(hostId, host.get());
-        host->Host(NET_PERMANENT, {});
+        host = HostOn(network, hostId, hostGame);
         fuzzId = network.AddProgram("127.0.0.2");
         network.SetEvents(fuzzId, &fuzz);
         network.Connect(fuzzId, hostId);
@@ -605,24 +640,13 @@ struct NetTable {
         const protocol::Bytes hello = protocol::Encoded(attempt);
         Send(hello.data(), hello.size());
         honestId = network.AddProgram("127.0.0.3");
-        honest = std::make_unique<net::NetSession>(honestGame, network.TransportOf(honestId));
-        network.SetEvents(honestId, honest.get());
-        honest->Join({HONEST_NET_ID, "Honest", 1, 2, 3});
-        network.Connect(honestId, hostId);
-        network.Pump();
+        honest = JoinOn(network, honestId, hostId, honestGame, {HONEST_NET_ID, "Honest", 1, 2, 3});
 
-        GameRecord& rec = hostGame.rec;
-        rec.iColours = NET_COLOURS;
-        rec.iIsland = NET_ISLAND;
-        rec.iTimeLimit = 0;
-        rec.iDifficulty = 1;
-        for (int32_t& level : rec.iLevel)
-            level = 0;
-        if (!host->StartNetworkGame(false)) return false;
-        network.Pump();
+        if (!StartHostedGame(hostGame, *host, network)) return false;
         for (const net::ConnectionInfo& c : host->Connections())
             if (c.name == FUZZ_NAME) fuzzColour = c.colour;
         if (fuzzColour < 0) return false;
+        const GameRecord& rec = hostGame.rec;
         for (int t = 0; t < NET_SETUP_TICKS; ++t) {
             if (rec.iCurrentColour == fuzzColour && GameRunning(hostGame)) {
                 turnStart = hostGame.board;
@@ -818,31 +842,13 @@ struct JoinedTable {
 
     bool SetUp() {
         hostId = network.AddProgram("127.0.0.1");
-        host = std::make_unique<net::NetSession>(hostGame, network.TransportOf(hostId));
-        network.SetEvents(hostId, host.get());
-        host->Host(NET_PERMANENT, {});
+        host = HostOn(network, hostId, hostGame);
         testedId = network.AddProgram("127.0.0.2");
-        tested = std::make_unique<net::NetSession>(testedGame, network.TransportOf(testedId));
-        network.SetEvents(testedId, tested.get());
-        tested->Join({FUZZ_NET_ID, FUZZ_NAME, 4, 5, 6});
-        network.Connect(testedId, hostId);
-        network.Pump();
+        tested = JoinOn(network, testedId, hostId, testedGame, {FUZZ_NET_ID, FUZZ_NAME, 4, 5, 6});
         honestId = network.AddProgram("127.0.0.3");
-        honest = std::make_unique<net::NetSession>(honestGame, network.TransportOf(honestId));
-        network.SetEvents(honestId, honest.get());
-        honest->Join({HONEST_NET_ID, "Honest", 1, 2, 3});
-        network.Connect(honestId, hostId);
-        network.Pump();
+        honest = JoinOn(network, honestId, hostId, honestGame, {HONEST_NET_ID, "Honest", 1, 2, 3});
 
-        GameRecord& rec = hostGame.rec;
-        rec.iColours = NET_COLOURS;
-        rec.iIsland = NET_ISLAND;
-        rec.iTimeLimit = 0;
-        rec.iDifficulty = 1;
-        for (int32_t& level : rec.iLevel)
-            level = 0;
-        if (!host->StartNetworkGame(false)) return false;
-        network.Pump();
+        if (!StartHostedGame(hostGame, *host, network)) return false;
         for (const net::ConnectionInfo& c : host->Connections())
             if (c.name == FUZZ_NAME) {
                 testedAtHost = c.id;
