@@ -97,7 +97,6 @@ class MemoryNetwork {
     size_t head_ = 0;
     std::vector<std::vector<uint8_t>> spare_; // piece buffers to reuse
     ConnectionId nextId_ = 1;
-    int nextLink_ = 1;
     size_t pieceBytes_;
 };
 
