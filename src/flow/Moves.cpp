@@ -115,13 +115,28 @@ int SelectedCapital(const Game& game) {
 // ---- Undo ----
 
 void PushUndo(Game& game) {
+    const bool boards = game.undoKeepsBoards;
     if (game.undoDepth >= UNDO_LIMIT) {
-        for (int k = 1; k < UNDO_LIMIT; ++k)
-            game.undoStack[k - 1] = game.undoStack[k];
+        for (int k = 1; k < UNDO_LIMIT; ++k) {
+            UndoEntry& to = game.undoStack[k - 1];
+            const UndoEntry& from = game.undoStack[k];
+            if (boards) {
+                to = from;
+            } else {
+                to.iSelected = from.iSelected;
+                to.iInHand = from.iInHand;
+            }
+        }
         game.undoDepth = UNDO_LIMIT - 1;
     }
     if (game.undoDepth < 0) game.undoDepth = 0;
-    Capture(game.undoStack[game.undoDepth], game);
+    UndoEntry& entry = game.undoStack[game.undoDepth];
+    if (boards) {
+        Capture(entry, game);
+    } else {
+        entry.iSelected = game.rec.iSelected;
+        entry.iInHand = game.rec.iInHand;
+    }
     ++game.undoDepth;
     game.iNothingToUndo = 0;
     game.iNoMoveYet = 0;
@@ -131,7 +146,13 @@ void PopUndo(Game& game) {
     if (game.undoDepth <= 0) return;
     if (game.undoDepth > UNDO_LIMIT) game.undoDepth = UNDO_LIMIT;
     --game.undoDepth;
-    Restore(game, game.undoStack[game.undoDepth]);
+    const UndoEntry& entry = game.undoStack[game.undoDepth];
+    if (game.undoKeepsBoards) {
+        Restore(game, entry);
+    } else {
+        game.rec.iSelected = entry.iSelected;
+        game.rec.iInHand = entry.iInHand;
+    }
 }
 
 void TakeTurnStartSnapshot(Game& game) {

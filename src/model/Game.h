@@ -52,6 +52,12 @@ struct Game {
     std::array<UndoEntry, UNDO_LIMIT> undoStack{};
     int undoDepth = 0;
     UndoEntry turnStartSnapshot{};
+    // False in a game whose owner keeps the boards of its Undo snapshots
+    // itself (the host's move checker records what each of its moves
+    // changed instead of a copy of the board for every lift): PushUndo then
+    // keeps only the selection and the hand of a snapshot, and PopUndo
+    // gives back only those. The turn start is always kept whole.
+    bool undoKeepsBoards = true;
     int iNothingToUndo = 1;
     int iNoMoveYet = 1;
 

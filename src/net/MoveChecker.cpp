@@ -8,6 +8,7 @@
 #include "protocol/Protocol.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vell::net {
 
@@ -94,7 +95,12 @@ bool SumOfPrices(int amount) {
 
 } // namespace
 
-MoveChecker::MoveChecker() : scratch_(std::make_unique<Game>()) {}
+MoveChecker::MoveChecker()
+    : scratch_(std::make_unique<Game>()), rebuilt_(std::make_unique<UndoEntry>()),
+      seen_(BOARD_SIZE + PROVINCE_TABLE_SIZE, 0) {
+    // The snapshots' boards come from the journal.
+    scratch_->undoKeepsBoards = false;
+}
 
 MoveChecker::~MoveChecker() = default;
 
@@ -128,6 +134,10 @@ void MoveChecker::Prepare(const Game& host) {
     pieces_.clear();
     for (std::vector<Piece>& p : piecesAt_)
         p.clear();
+    hexJournal_.clear();
+    provinceJournal_.clear();
+    marks_.fill({});
+    compactAt_ = CHECKER_JOURNAL_COMPACT;
     // The mover's colour is played "here" in the scratch game, so that the
     // move code acts for it; nothing of it is shown or sent.
     s.iNetworkStatus = NET_NONE;
@@ -147,8 +157,8 @@ void MoveChecker::Prepare(const Game& host) {
 
 void MoveChecker::Adopt(const Game& host) {
     if (!ready_) return; // the copy is made when a message needs it
-    scratch_->board = host.board;
-    scratch_->provinces = host.provinces;
+    // The scratch game held the true board as it was before this change.
+    Follow(scratch_->board, scratch_->provinces, host.board, host.provinces);
     ++generation_;
 }
 
@@ -212,16 +222,34 @@ bool MoveChecker::JudgeWorld(Game& host, const WholeWorld& w, CheckerVerdict& v,
     if (differs < 0) return true;
     // A state this turn has been in: the latest snapshot first (Undo, a
     // refused put-down), then older ones, then the turn start (Undo all).
+    // Each snapshot's board is the true board with the journal put back
+    // down to the snapshot's mark, newest entry first.
+    UndoEntry& r = *rebuilt_;
+    r.board = host.board;
+    r.provinces = host.provinces;
+    size_t hexes = hexJournal_.size(), provinces = provinceJournal_.size();
     for (int k = std::min(s.undoDepth, UNDO_LIMIT) - 1; k >= 0; --k) {
-        const UndoEntry& e = s.undoStack[static_cast<size_t>(k)];
-        if (WorldDifference(w, e.board) >= 0) continue;
-        s.board = e.board;
-        s.provinces = e.provinces;
-        s.rec.iSelected = e.iSelected;
+        const Mark& mark = marks_[static_cast<size_t>(k)];
+        for (; hexes > mark.hexes; --hexes) {
+            const auto& [at, was] = hexJournal_[hexes - 1];
+            r.board[static_cast<size_t>(at)] = was;
+        }
+        for (; provinces > mark.provinces; --provinces) {
+            const auto& [at, was] = provinceJournal_[provinces - 1];
+            r.provinces[static_cast<size_t>(at)] = was;
+        }
+        if (WorldDifference(w, r.board) >= 0) continue;
+        s.board = r.board;
+        s.provinces = r.provinces;
+        s.rec.iSelected = s.undoStack[static_cast<size_t>(k)].iSelected;
         s.rec.iInHand = 0;
         s.undoDepth = k;
         pieces_ = piecesAt_[static_cast<size_t>(k)];
-        CommitAll(host);
+        // Back to the snapshot: what the journal held since is undone.
+        hexJournal_.resize(mark.hexes);
+        provinceJournal_.resize(mark.provinces);
+        host.board = s.board;
+        host.provinces = s.provinces;
         v.boardChanged = true;
         return true;
     }
@@ -229,7 +257,10 @@ bool MoveChecker::JudgeWorld(Game& host, const WholeWorld& w, CheckerVerdict& v,
         UndoAllMoves(s);
         s.rec.iInHand = 0;
         pieces_.clear();
-        CommitAll(host);
+        hexJournal_.clear();
+        provinceJournal_.clear();
+        host.board = s.board;
+        host.provinces = s.provinces;
         v.boardChanged = true;
         return true;
     }
@@ -549,7 +580,9 @@ void MoveChecker::MarkExplained(Game& host) {
         }
         if (IsMan(h.content) && m.moved && !h.moved) { // he rests
             h.moved = 1;
-            host.board[static_cast<size_t>(m.hex)].moved = 1;
+            Hex& truth = host.board[static_cast<size_t>(m.hex)];
+            Record(truth, m.hex);
+            truth.moved = 1;
         }
     }
 }
@@ -625,9 +658,14 @@ void MoveChecker::Push(int depthBefore) {
         // Swapped down, so that the oldest one's buffer is reused at the top.
         for (int k = 1; k < UNDO_LIMIT; ++k)
             piecesAt_[static_cast<size_t>(k - 1)].swap(piecesAt_[static_cast<size_t>(k)]);
+        std::copy(marks_.begin() + 1, marks_.end(), marks_.begin());
         at = UNDO_LIMIT - 1;
     }
-    piecesAt_[static_cast<size_t>(std::max(at, 0))] = before_;
+    const size_t k = static_cast<size_t>(std::max(at, 0));
+    piecesAt_[k] = before_;
+    // The snapshot is the true board as it stands: its lift or purchase
+    // is committed after this.
+    marks_[k] = {hexJournal_.size(), provinceJournal_.size()};
 }
 
 void MoveChecker::ProvincesWithPieces(std::vector<int>& out) const {
@@ -691,13 +729,69 @@ bool MoveChecker::Justified(int piece) const {
 
 // ---- The true board ----
 
-void MoveChecker::CommitHex(Game& host, int hex) const {
-    host.board[static_cast<size_t>(hex)] = scratch_->board[static_cast<size_t>(hex)];
+void MoveChecker::CommitHex(Game& host, int hex) {
+    Hex& truth = host.board[static_cast<size_t>(hex)];
+    const Hex& next = scratch_->board[static_cast<size_t>(hex)];
+    if (truth == next) return;
+    Record(truth, hex);
+    truth = next;
 }
 
-void MoveChecker::CommitAll(Game& host) const {
-    host.board = scratch_->board;
-    host.provinces = scratch_->provinces;
+void MoveChecker::CommitAll(Game& host) {
+    Follow(host.board, host.provinces, scratch_->board, scratch_->provinces);
+}
+
+void MoveChecker::Record(const Hex& before, int hex) {
+    hexJournal_.emplace_back(hex, before);
+    if (hexJournal_.size() + provinceJournal_.size() >= compactAt_) Compact();
+}
+
+void MoveChecker::Follow(Board& board, ProvinceTable& provinces, const Board& next,
+                         const ProvinceTable& nextProvinces) {
+    // Byte for byte: the records are plain arrays of 16-bit fields.
+    for (size_t i = 0; i < board.size(); ++i) {
+        if (std::memcmp(&board[i], &next[i], sizeof(Hex)) == 0) continue;
+        hexJournal_.emplace_back(static_cast<int>(i), board[i]);
+        board[i] = next[i];
+    }
+    for (size_t i = 0; i < provinces.size(); ++i) {
+        if (std::memcmp(&provinces[i], &nextProvinces[i], sizeof(Province)) == 0) continue;
+        provinceJournal_.emplace_back(static_cast<int>(i), provinces[i]);
+        provinces[i] = nextProvinces[i];
+    }
+    if (hexJournal_.size() + provinceJournal_.size() >= compactAt_) Compact();
+}
+
+void MoveChecker::Compact() {
+    // A snapshot's board needs, of the entries between its mark and the
+    // next one, only the first for each hex or province entry (the oldest
+    // value is the one left when they are put back newest first); nothing
+    // before the oldest snapshot is needed (the turn start is kept whole).
+    // Bounded so: at most a board and a province table a snapshot.
+    const int depth = std::min(scratch_->undoDepth, UNDO_LIMIT);
+    const auto squeeze = [&](auto& journal, size_t Mark::*field, size_t offset) {
+        size_t kept = 0;
+        for (int k = 0; k < depth; ++k) {
+            size_t& mark = marks_[static_cast<size_t>(k)].*field;
+            const size_t from = mark;
+            const size_t to =
+                k + 1 < depth ? marks_[static_cast<size_t>(k + 1)].*field : journal.size();
+            mark = kept;
+            for (size_t e = from; e < to; ++e) {
+                uint8_t& seen = seen_[offset + static_cast<size_t>(journal[e].first)];
+                if (seen) continue;
+                seen = 1;
+                journal[kept++] = journal[e];
+            }
+            for (size_t e = mark; e < kept; ++e)
+                seen_[offset + static_cast<size_t>(journal[e].first)] = 0;
+        }
+        journal.resize(kept);
+    };
+    squeeze(hexJournal_, &Mark::hexes, 0);
+    squeeze(provinceJournal_, &Mark::provinces, BOARD_SIZE);
+    compactAt_ =
+        std::max(CHECKER_JOURNAL_COMPACT, 2 * (hexJournal_.size() + provinceJournal_.size()));
 }
 
 void MoveChecker::RollBack(const Game& host) {

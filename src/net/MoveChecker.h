@@ -46,7 +46,11 @@
 // A whole world of the mover is accepted only when it shows the true board
 // or a state this turn has been in (the turn start, or a snapshot the move
 // code pushed before a lift or purchase: Undo, Undo all moves, a refused
-// put-down). The host then goes back to that state.
+// put-down). The host then goes back to that state. The scratch game's
+// snapshots keep no board: the checker records, as it changes the true
+// board, what each hex and province entry held before (its journal), and
+// makes a snapshot's board from the true board and the journal only when a
+// whole world must be compared with it. A lift then costs no board copy.
 //
 // Bounds: each message costs a few scans of the board and at most a handful
 // of trial moves (one per province holding pieces), each one board copy and
@@ -54,6 +58,7 @@
 #pragma once
 
 #include "model/Constants.h"
+#include "model/Records.h"
 #include "protocol/Messages.h"
 
 #include <array>
@@ -64,7 +69,8 @@
 
 namespace vell {
 struct Game;
-}
+struct UndoEntry;
+} // namespace vell
 
 namespace vell::net {
 
@@ -74,6 +80,11 @@ namespace vell::net {
 // computer-driven sender's first step its lifts and purchases; far more
 // than that is no move.
 constexpr size_t CHECKER_QUEUE_LIMIT = 256;
+
+// The checker's journal (what its moves changed, from which it makes the
+// boards of older states) is first compacted at this many entries, about
+// four boards of hexes; later at twice what the last compaction kept.
+constexpr size_t CHECKER_JOURNAL_COMPACT = 4 * BOARD_SIZE;
 
 // A message of the mover as the checker passes it on.
 struct CheckedMessage {
@@ -163,9 +174,20 @@ class MoveChecker {
     bool Justified(int piece) const;
     // The provinces of the mover holding pieces, in the order of pieces_.
     void ProvincesWithPieces(std::vector<int>& out) const;
-    void CommitHex(Game& host, int hex) const;
-    void CommitAll(Game& host) const;
+    // The true board takes the scratch game's hex, or all of its board and
+    // provinces; the journal records what they replace.
+    void CommitHex(Game& host, int hex);
+    void CommitAll(Game& host);
     void RollBack(const Game& host);
+    // Hex `hex` of the true board is about to change: the journal records
+    // what it held.
+    void Record(const Hex& before, int hex);
+    // The board and provinces (the true ones, or the scratch game's) take
+    // those given; the journal records what they replace.
+    void Follow(Board& board, ProvinceTable& provinces, const Board& next,
+                const ProvinceTable& nextProvinces);
+    // Keeps of the journal only what a snapshot still needs.
+    void Compact();
 
     std::unique_ptr<Game> scratch_;
     int colour_ = -1;
@@ -174,9 +196,27 @@ class MoveChecker {
     bool ready_ = false;
     std::vector<Piece> pieces_;
     // The pieces off the board when each snapshot of the scratch game's undo
-    // stack was pushed (the stack holds the boards).
+    // stack was pushed (marks_ tell where their boards are in the journal).
     std::array<std::vector<Piece>, UNDO_LIMIT> piecesAt_{};
     std::vector<Queued> queue_;
+    // The journal: what the true board's hexes and province entries held
+    // before each change of this turn, in order. Snapshot k of the scratch
+    // game's undo stack is the true board with the entries from marks_[k]
+    // on put back, newest first.
+    struct Mark {
+        size_t hexes = 0;
+        size_t provinces = 0;
+    };
+    std::vector<std::pair<int, Hex>> hexJournal_;
+    std::vector<std::pair<int, Province>> provinceJournal_;
+    std::array<Mark, UNDO_LIMIT> marks_{};
+    // The journal is compacted when it grows to this many entries.
+    size_t compactAt_ = 0;
+    // A snapshot's board, made when a whole world is compared with it.
+    std::unique_ptr<UndoEntry> rebuilt_;
+    // While the journal is compacted: the hexes (then province entries,
+    // after BOARD_SIZE) already met in the part of one snapshot.
+    std::vector<uint8_t> seen_;
     // Counts the changes of the true board, so that a waiting change is
     // tried again only when the board has moved on.
     int generation_ = 0;

@@ -441,3 +441,54 @@ TEST_F(CheatTest, SeventeenLiftsAndEveryUndoMeetNoRefusal) {
     EXPECT_EQ(BoardDigest(host->game.board), BoardDigest(g.board));
     EXPECT_EQ(BoardDigest(other->game.board), BoardDigest(g.board));
 }
+
+TEST_F(CheatTest, ATurnOfThousandsOfMovesAndEveryUndoMeetNoRefusal) {
+    // A turn far longer than the undo stack: one man walks between two hexes
+    // of his province, now and then put back where he stood, thousands of
+    // times; a capture comes among the last moves. Every undo must show a
+    // state the host knows, the states before the capture among them. The
+    // host makes older states from what its moves changed, and keeps that
+    // record in bounds as the turn goes on: the walk is as long as makes it
+    // do so during the moves that the undos then take back.
+    SetUpScene();
+    if (HasFatalFailure()) return;
+    Game& g = mover->game;
+    const int a = scene.ownLand;
+    int b = -1;
+    for (int i = 0; i < BOARD_SIZE && b < 0; ++i)
+        if (i != a && g.board[i].content == LAND && g.board[i].colour == scene.colour &&
+            g.board[i].province == g.board[a].province)
+            b = i;
+    ASSERT_GE(b, 0);
+    Buy(1);
+    Drop(a);
+    int at = a;
+    int step = 0;
+    const auto walk = [&](int moves) {
+        for (int k = 0; k < moves; ++k, ++step) {
+            // Time goes on, as it would for a person making so many moves.
+            if (step % 100 == 0) host->session->Tick(now += net::FLOOD_WINDOW_MS);
+            const int to = step % 3 == 2 ? at : at == a ? b : a;
+            ASSERT_EQ(LiftMan(g, at, HexPixelX(at), HexPixelY(at)), 1);
+            network.Pump();
+            Drop(to);
+            at = to;
+        }
+    };
+    // Each move changes two hexes.
+    walk(static_cast<int>(net::CHECKER_JOURNAL_COMPACT / 2) - 6);
+    Buy(1);
+    Drop(scene.openEnemy);
+    walk(7);
+    ASSERT_EQ(RefusalsOf(*host), 0) << RefusalLines(*host);
+    for (int k = 0; k < UNDO_LIMIT; ++k) {
+        UndoCommand(g);
+        network.Pump();
+        EXPECT_EQ(BoardDigest(host->game.board), BoardDigest(g.board)) << k;
+    }
+    UndoAllMovesCommand(g);
+    network.Pump();
+    EXPECT_EQ(RefusalsOf(*host), 0) << RefusalLines(*host);
+    EXPECT_EQ(BoardDigest(host->game.board), BoardDigest(g.board));
+    EXPECT_EQ(BoardDigest(other->game.board), BoardDigest(g.board));
+}
