@@ -252,6 +252,22 @@ class CheatTest : public NetTest {
         network.Pump();
     }
 
+    // The mover takes back every move the undo stack holds, then the whole
+    // turn: each state must be one the host knows, and the others follow.
+    void UndoEveryMove() {
+        Game& g = mover->game;
+        for (int k = 0; k < UNDO_LIMIT; ++k) {
+            UndoCommand(g);
+            network.Pump();
+            EXPECT_EQ(BoardDigest(host->game.board), BoardDigest(g.board)) << k;
+        }
+        UndoAllMovesCommand(g);
+        network.Pump();
+        EXPECT_EQ(RefusalsOf(*host), 0) << RefusalLines(*host);
+        EXPECT_EQ(BoardDigest(host->game.board), BoardDigest(g.board));
+        EXPECT_EQ(BoardDigest(other->game.board), BoardDigest(g.board));
+    }
+
     Scene scene;
     Program* mover = nullptr;
     Program* other = nullptr;
@@ -430,16 +446,7 @@ TEST_F(CheatTest, SeventeenLiftsAndEveryUndoMeetNoRefusal) {
         network.Pump();
         Drop(man);
     }
-    for (int k = 0; k < UNDO_LIMIT; ++k) {
-        UndoCommand(g);
-        network.Pump();
-        EXPECT_EQ(BoardDigest(host->game.board), BoardDigest(g.board)) << k;
-    }
-    UndoAllMovesCommand(g);
-    network.Pump();
-    EXPECT_EQ(RefusalsOf(*host), 0) << RefusalLines(*host);
-    EXPECT_EQ(BoardDigest(host->game.board), BoardDigest(g.board));
-    EXPECT_EQ(BoardDigest(other->game.board), BoardDigest(g.board));
+    UndoEveryMove();
 }
 
 TEST_F(CheatTest, ATurnOfThousandsOfMovesAndEveryUndoMeetNoRefusal) {
@@ -481,14 +488,5 @@ TEST_F(CheatTest, ATurnOfThousandsOfMovesAndEveryUndoMeetNoRefusal) {
     Drop(scene.openEnemy);
     walk(7);
     ASSERT_EQ(RefusalsOf(*host), 0) << RefusalLines(*host);
-    for (int k = 0; k < UNDO_LIMIT; ++k) {
-        UndoCommand(g);
-        network.Pump();
-        EXPECT_EQ(BoardDigest(host->game.board), BoardDigest(g.board)) << k;
-    }
-    UndoAllMovesCommand(g);
-    network.Pump();
-    EXPECT_EQ(RefusalsOf(*host), 0) << RefusalLines(*host);
-    EXPECT_EQ(BoardDigest(host->game.board), BoardDigest(g.board));
-    EXPECT_EQ(BoardDigest(other->game.board), BoardDigest(g.board));
+    UndoEveryMove();
 }
