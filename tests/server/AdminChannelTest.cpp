@@ -148,6 +148,12 @@ TEST(ServerProcess, SigtermAndSigintStopCleanly) {
         auto patient = StartClient(server.Address(), "Patient", {});
         auto eager = StartClient(server.Address(), "Eager", {"--games", "1"});
         ASSERT_FALSE(server.program.WaitLine(true, "joined 2 ", SHORT_WAIT_MS).empty());
+        // The server logs a join before its acceptance has reached the
+        // client; a client that never heard it counts the close as a failed
+        // join.
+        for (auto* client : {patient.get(), eager.get()})
+            ASSERT_FALSE(client->WaitLine(false, "accepted", SHORT_WAIT_MS).empty())
+                << client->All(false);
         ::kill(static_cast<pid_t>(server.program.Pid()), sig);
         ASSERT_TRUE(server.program.WaitExit(SHORT_WAIT_MS));
         EXPECT_TRUE(server.program.ExitedNormally());
